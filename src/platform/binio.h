@@ -1,0 +1,60 @@
+#pragma once
+// Little-endian reads and writes at fixed offsets, bounded reads that fail cleanly on short
+// data, and whole-file replacement that never leaves a half-written file behind.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace platform::binio {
+
+// Reads at an offset; an out-of-range read yields nothing.
+std::optional<uint8_t> u8At(const QByteArray &data, qsizetype offset);
+std::optional<uint16_t> u16At(const QByteArray &data, qsizetype offset);
+std::optional<uint32_t> u32At(const QByteArray &data, qsizetype offset);
+std::optional<int32_t> i32At(const QByteArray &data, qsizetype offset);
+
+// Writes at an offset, growing the array with zero bytes when it is too short.
+void putU8(QByteArray &data, qsizetype offset, uint8_t value);
+void putU16(QByteArray &data, qsizetype offset, uint16_t value);
+void putU32(QByteArray &data, qsizetype offset, uint32_t value);
+inline void putI32(QByteArray &data, qsizetype offset, int32_t value) { putU32(data, offset, uint32_t(value)); }
+
+void appendU8(QByteArray &data, uint8_t value);
+void appendU16(QByteArray &data, uint16_t value);
+void appendU32(QByteArray &data, uint32_t value);
+inline void appendI32(QByteArray &data, int32_t value) { appendU32(data, uint32_t(value)); }
+
+// A sequential reader over a byte array. Once a read runs past the end the reader is failed
+// for good and every further read returns zero, so a parser checks ok() once at the end.
+class Reader {
+public:
+    explicit Reader(const QByteArray &data, qsizetype pos = 0) : m_data(data), m_pos(pos) {}
+    uint8_t u8();
+    uint16_t u16();
+    uint32_t u32();
+    int32_t i32() { return int32_t(u32()); }
+    QByteArray bytes(qsizetype n);
+    bool skip(qsizetype n);
+    qsizetype pos() const { return m_pos; }
+    qsizetype remaining() const { return m_ok ? m_data.size() - m_pos : 0; }
+    bool atEnd() const { return remaining() == 0; }
+    bool ok() const { return m_ok; }
+    void fail() { m_ok = false; }
+
+private:
+    bool need(qsizetype n);
+    const QByteArray &m_data;
+    qsizetype m_pos = 0;
+    bool m_ok = true;
+};
+
+// Reads a whole file of at most maxSize bytes. Fails (nullopt) when missing, unreadable or larger.
+std::optional<QByteArray> readFile(const QString &path, qsizetype maxSize = qsizetype(1) << 30);
+
+// Replaces the whole file through a temporary file and rename: on failure the old file stays.
+bool replaceFile(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+} // namespace platform::binio

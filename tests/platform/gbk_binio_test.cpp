@@ -1,0 +1,97 @@
+#include "platform/binio.h"
+#include "platform/filename.h"
+#include "platform/gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Gbk, EncodesChineseAsTwoBytesPerCharacter)
+{
+    // "画面" in GBK is BB AD C3 E6.
+    const QByteArray bytes = gbk::fromUnicode(QStringLiteral("画面"));
+    EXPECT_EQ(bytes, QByteArray::fromHex("BBADC3E6"));
+    EXPECT_EQ(gbk::toUnicode(bytes), QStringLiteral("画面"));
+    EXPECT_EQ(gbk::byteLength(QStringLiteral("Image 1画")), 9);
+}
+
+TEST(Gbk, CharacterWalkAndTruncation)
+{
+    const QByteArray mixed = QByteArray("a") + QByteArray::fromHex("BBAD") + "b" + QByteArray::fromHex("C3E6");
+    EXPECT_EQ(gbk::charCount(mixed), 4);
+    // A cut never splits a two-byte character.
+    EXPECT_EQ(gbk::truncateToBytes(mixed, 2), QByteArray("a"));
+    EXPECT_EQ(gbk::truncateToBytes(mixed, 3), mixed.left(3));
+    EXPECT_EQ(gbk::truncateToBytes(mixed, 5), mixed.left(4));
+    // A byte below 0xA0 is one character even when it is above 0x7F.
+    EXPECT_EQ(gbk::charCount(QByteArray::fromHex("9F9F")), 2);
+    // A dangling lead byte decodes to nothing rather than garbage.
+    EXPECT_EQ(gbk::toUnicode(QByteArray("ab") + char(0xBB)), QStringLiteral("ab"));
+}
+
+TEST(Gbk, FixedFields)
+{
+    const QByteArray slot = gbk::lengthByteField("abc", 6);
+    EXPECT_EQ(slot, QByteArray::fromHex("036162630000"));
+    EXPECT_EQ(gbk::readLengthByteField(slot.constData(), 6), QByteArray("abc"));
+    // A damaged length byte is bounded by the slot.
+    const QByteArray damaged = QByteArray::fromHex("FF61626364");
+    EXPECT_EQ(gbk::readLengthByteField(damaged.constData(), 5), QByteArray("abcd"));
+    EXPECT_EQ(gbk::zeroPadded("ab", 4), QByteArray::fromHex("61620000"));
+    EXPECT_EQ(gbk::readZeroPadded("abc", 2), QByteArray("ab"));
+}
+
+TEST(Binio, LittleEndianAndBoundedReads)
+{
+    QByteArray d;
+    binio::appendU16(d, 0x1234);
+    binio::appendU32(d, 0xA1B2C3D4);
+    EXPECT_EQ(d, QByteArray::fromHex("3412D4C3B2A1"));
+    EXPECT_EQ(*binio::u32At(d, 2), 0xA1B2C3D4u);
+    EXPECT_FALSE(binio::u32At(d, 3).has_value());
+    EXPECT_FALSE(binio::u16At(d, -1).has_value());
+
+    binio::Reader r(d);
+    EXPECT_EQ(r.u16(), 0x1234);
+    EXPECT_EQ(r.u32(), 0xA1B2C3D4u);
+    EXPECT_TRUE(r.ok());
+    EXPECT_EQ(r.u8(), 0);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.bytes(1), QByteArray());
+
+    binio::putU16(d, 8, 0xBEEF);
+    EXPECT_EQ(d.size(), 10);
+    EXPECT_EQ(d.mid(6), QByteArray::fromHex("0000EFBE"));
+}
+
+TEST(Binio, ReplaceFileKeepsOldFileOnFailure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.bin");
+    ASSERT_TRUE(binio::replaceFile(path, "first"));
+    EXPECT_EQ(*binio::readFile(path), QByteArray("first"));
+    ASSERT_TRUE(binio::replaceFile(path, "second"));
+    EXPECT_EQ(*binio::readFile(path), QByteArray("second"));
+    // A path whose folder is missing fails and reports why.
+    QString error;
+    EXPECT_FALSE(binio::replaceFile(dir.filePath("missing/a.bin"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(binio::readFile(dir.filePath("nothing")).has_value());
+    EXPECT_FALSE(binio::readFile(path, 3).has_value());
+}
+
+TEST(FileName, OnlyBareNamesPass)
+{
+    struct Case { const char16_t *name; bool ok; };
+    const Case cases[] = {
+        {u"Image 1.kvx", true}, {u"图片.bmp", true}, {u"", false}, {u"a/b", false},
+        {u"a\\b", false}, {u"..", false}, {u"a..b", false}, {u".", false}, {u"c:x", false},
+        {u"a\tb", false}, {u"a\nb", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isBareFileName(QString::fromUtf16(c.name)), c.ok) << QString::fromUtf16(c.name).toStdString();
+}
