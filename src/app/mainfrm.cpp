@@ -113,6 +113,12 @@ CMainFrame::CMainFrame(QWidget *parent) : QMainWindow(parent)
 
 CMainFrame::~CMainFrame()
 {
+    // The page frames go while this frame is still whole: their closing re-runs the update pass.
+    if (m_wndMdiArea) {
+        m_wndMdiArea->disconnect(this);
+        for (QMdiSubWindow *w : m_wndMdiArea->subWindowList())
+            delete w;
+    }
     if (theApp().m_pMainWnd == this)
         theApp().m_pMainWnd = nullptr;
 }

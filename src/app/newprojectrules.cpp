@@ -1,5 +1,7 @@
 #include "app/newprojectrules.h"
 
+#include "platform/filename.h"
+
 namespace newproject {
 
 std::optional<QString> CheckNamePage(const QString &name, const QString &location)
@@ -8,6 +10,9 @@ std::optional<QString> CheckNamePage(const QString &name, const QString &locatio
         return QStringLiteral("工程名称不得为空!");
     if (location.isEmpty())
         return QStringLiteral("工程位置不得为空!");
+    // The name becomes the project folder and file: it must be a bare file name.
+    if (!platform::isBareFileName(name))
+        return QStringLiteral("工程名称不能用作文件名!");
     return std::nullopt;
 }
 

@@ -7,7 +7,8 @@
 
 namespace newproject {
 
-// Page 1 "下一步": the first failure ("工程名称不得为空!", then "工程位置不得为空!").
+// Page 1 "下一步": the first failure ("工程名称不得为空!", then "工程位置不得为空!", then a
+// name that cannot be a folder name).
 std::optional<QString> CheckNamePage(const QString &name, const QString &location);
 
 // The location after a folder was chosen: the folder followed by a separator, also when it
