@@ -189,6 +189,7 @@ TEST(QrcodeDecode, ShortTextsOfEachModeReadBack)
         "7",
         "https://example.com/k7700?id=42",
         QByteArray("\xD6\xD0\xCE\xC4\xB6\xFE\xCE\xAC\xC2\xEB"), // GBK "中文二维码", byte mode
+        QByteArray("\x82\x30\x88\xA0", 4), // pairs in the double-byte range, one with a low trail byte
     };
     for (const QByteArray &text : texts) {
         SCOPED_TRACE(text.toHex().constData());
