@@ -5,6 +5,7 @@
 #include "qrcode/qrcodemath.h"
 #include "qrcode/qrcodersblock.h"
 #include "qrcode/qrcodeutil.h"
+#include "platform/ui.h"
 
 #include <QColor>
 #include <QImage>
@@ -62,6 +63,14 @@ std::unique_ptr<qrcode2> qrcode2::Create(const QByteArray &text, int level)
         symbol->m_strMessage = TooLargeMessage();
     }
     symbol->Make();
+    return symbol;
+}
+
+std::unique_ptr<qrcode2> qrcode2::CreateAndReport(const QByteArray &text, int level, QWidget *parent)
+{
+    auto symbol = Create(text, level);
+    if (!symbol->GetMessage().isEmpty())
+        platform::ui::PlainBox(symbol->GetMessage(), parent);
     return symbol;
 }
 

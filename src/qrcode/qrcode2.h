@@ -15,6 +15,7 @@ class CQrcodeData;
 class CQrcodeRSBlock;
 class QImage;
 class QPainter;
+class QWidget;
 
 class qrcode2
 {
@@ -33,6 +34,9 @@ public:
     // version that holds it. When no version up to 10 does, the symbol is version 1 without data
     // and GetMessage() returns the text the caller shows in a plain message box.
     static std::unique_ptr<qrcode2> Create(const QByteArray &text, int level);
+    // Create, and when the text fit no version show its message in a plain box (OK, no icon)
+    // through the UI seam, as the editor's and the preview's drawing expect.
+    static std::unique_ptr<qrcode2> CreateAndReport(const QByteArray &text, int level, QWidget *parent = nullptr);
     // The message for a text that fits no version.
     static QString TooLargeMessage();
 

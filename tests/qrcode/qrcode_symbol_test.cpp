@@ -3,6 +3,7 @@
 #include "qrcode/qrcode2.h"
 #include "qrcode/qrcodedata.h"
 #include "qrcode/qrcodeutil.h"
+#include "support/scriptedui.h"
 
 #include <QImage>
 #include <QPainter>
@@ -141,6 +142,21 @@ TEST(QrcodeCreate, TextBeyondVersion10GivesTheMessageAndAVersion1SymbolWithoutDa
             }
         }
     }
+}
+
+TEST(QrcodeCreate, ReportingVariantShowsThePlainMessageBoxOnlyWhenTooLarge)
+{
+    testsupport::ScriptedUi ui;
+    const auto fits = qrcode2::CreateAndReport(QByteArray(271, 'x'), kL);
+    EXPECT_EQ(fits->GetVersion(), 10);
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    const auto tooLarge = qrcode2::CreateAndReport(QByteArray(272, 'x'), kL);
+    EXPECT_EQ(tooLarge->GetVersion(), 1);
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("数据太大了"));
+    EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::None);
+    EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::Ok);
 }
 
 // ---- An independent reader gets the exact text back -----------------------------------------
