@@ -44,6 +44,15 @@ void BM_SavePage5000(benchmark::State &state)
 }
 BENCHMARK(BM_SavePage5000)->Unit(benchmark::kMillisecond);
 
+// The page file's bytes alone, without the file system.
+void BM_StorePage5000(benchmark::State &state)
+{
+    const auto graph = makePage(5000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CVELMDoc::PageFileBytes(kPage, graph));
+}
+BENCHMARK(BM_StorePage5000)->Unit(benchmark::kMillisecond);
+
 void BM_LoadPage5000(benchmark::State &state)
 {
     QTemporaryDir dir;

@@ -115,12 +115,19 @@ void CVELMDoc::SetModifiedFlag(bool modified)
 QByteArray CVELMDoc::PageFileBytes(const std::shared_ptr<CHuaTypeGraph> &page,
                                    const QList<std::shared_ptr<CDrawTypeGraph>> &graph)
 {
+    // One allocation for the whole file: class header and body of every record.
+    qsizetype size = 71;
+    uint32_t count = 0;
+    for (const auto &g : graph) {
+        if (g) {
+            ++count;
+            size += 20 + g->SerializedSize();
+        }
+    }
     QByteArray out;
+    out.reserve(size);
     platform::CArchive ar(&out);
     ar.WriteObject(page);
-    uint32_t count = 0;
-    for (const auto &g : graph)
-        count += g ? 1 : 0;
     ar.WriteU32(count);
     for (const auto &g : graph)
         if (g)
