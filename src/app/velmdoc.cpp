@@ -48,6 +48,20 @@ bool loadPage(platform::CArchive &ar, std::shared_ptr<CHuaTypeGraph> *page,
     return true;
 }
 
+// Writes the page record, the record count and the records (null entries are skipped).
+void storePage(platform::CArchive &ar, const std::shared_ptr<CHuaTypeGraph> &page,
+               const QList<std::shared_ptr<CDrawTypeGraph>> &graph)
+{
+    ar.WriteObject(page);
+    uint32_t count = 0;
+    for (const auto &g : graph)
+        count += g ? 1 : 0;
+    ar.WriteU32(count);
+    for (const auto &g : graph)
+        if (g)
+            ar.WriteObject(g);
+}
+
 } // namespace
 
 // ---- PageViewData ----------------------------------------------------------------------
@@ -117,21 +131,13 @@ QByteArray CVELMDoc::PageFileBytes(const std::shared_ptr<CHuaTypeGraph> &page,
 {
     // One allocation for the whole file: class header and body of every record.
     qsizetype size = 71;
-    uint32_t count = 0;
-    for (const auto &g : graph) {
-        if (g) {
-            ++count;
+    for (const auto &g : graph)
+        if (g)
             size += 20 + g->SerializedSize();
-        }
-    }
     QByteArray out;
     out.reserve(size);
     platform::CArchive ar(&out);
-    ar.WriteObject(page);
-    ar.WriteU32(count);
-    for (const auto &g : graph)
-        if (g)
-            ar.WriteObject(g);
+    storePage(ar, page, graph);
     return out;
 }
 
@@ -149,7 +155,7 @@ void CVELMDoc::Serialize(platform::CArchive &ar)
         return;
     }
     if (ar.IsStoring()) {
-        ar.WriteBytes(PageFileBytes(m_pView->PageRecord(), m_pView->m_arrGraph));
+        storePage(ar, m_pView->PageRecord(), m_pView->m_arrGraph);
         return;
     }
     std::shared_ptr<CHuaTypeGraph> page;

@@ -2,6 +2,7 @@
 #include "app/huatypegraph.h"
 #include "app/velm.h"
 #include "app/velmdoc.h"
+#include "platform/archive.h"
 #include "editor/velmview.h"
 #include "support/scriptedui.h"
 
@@ -120,6 +121,10 @@ TEST_F(PageDocTest, RecordsClassReferencesBackReferencesAndRoundTrip)
     EXPECT_EQ(file.mid(91, 20), QByteArray::fromHex("0A000000140000001E0000002800000031000000"));
     EXPECT_EQ(file.mid(267, 2), QByteArray::fromHex("0380")); // second record: class reference
     EXPECT_EQ(file.right(2), QByteArray::fromHex("0400"));    // the first record again: object 4
+    QByteArray stored;
+    platform::CArchive ar(&stored);
+    doc->Serialize(ar);
+    EXPECT_EQ(stored, file);
 
     // Opening appends the page record after the one in use and the records in order.
     openPage(2, 2, QStringLiteral("Draw"));
