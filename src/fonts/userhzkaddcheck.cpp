@@ -12,7 +12,7 @@ namespace fonts {
 const char *const kMsgChooseFontFile = "请选择一个字库文件";
 const char *const kMsgFontSizeRange = "请填写8-255之间的正整数！";
 const char *const kMsgColourMismatch = "颜色模式与当前工程系列不符，会发生错误，请谨慎选择";
-const char *const kFontFileFilter = "字库文件(*.dzk;*.hzk;*.yzk;)";
+const char *const kFontFileFilter = "字库文件(*.dzk *.hzk *.yzk)";
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "fonts/yzk.h"
 
+#include "app/velm.h"
 #include "compiler/devicecolor.h"
 #include "platform/binio.h"
 #include "platform/filename.h"
@@ -113,11 +114,11 @@ uint32_t ConvertPixel(int format, uint32_t argb, bool semiTransparent)
     switch (format) {
     case ArtFormatR5G5B5: {
         const uint32_t t = (a < 40 || semiTransparent) ? 0x8000u : 0u;
-        return t | compiler::ColorToDevice(compiler::RGB555, colour);
+        return t | CVELMApp::ColorToDevice(compiler::RGB555, colour);
     }
     case ArtFormatR5G6B5R:
     case ArtFormatR5G6B5V:
-        return compiler::ColorToDevice(compiler::RGB565, colour);
+        return CVELMApp::ColorToDevice(compiler::RGB565, colour);
     default:
         return (r << 16) | (g << 8) | b;
     }
