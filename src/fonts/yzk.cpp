@@ -144,21 +144,25 @@ QImage artGlyphImage(const QImage &picture, bool keepAlpha, int width, int heigh
 
 void appendArtGlyphBlock(QByteArray &out, const QImage &glyph, int format, bool vertical, bool semiTransparent)
 {
-    const qsizetype start = out.size();
     const int w = glyph.width();
     const int h = glyph.height();
+    const qint64 size = artBlockSize(format, w, h);
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(size), '\0'); // padding included
+    if (size == 0)
+        return;
     const int bpp = artBytesPerPixel(format);
-    out.reserve(start + artBlockSize(format, w, h));
     const QImage img = glyph.format() == QImage::Format_ARGB32 ? glyph : glyph.convertToFormat(QImage::Format_ARGB32);
-    std::vector<const QRgb *> rows(size_t(std::max(h, 0)));
+    std::vector<const QRgb *> rows(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
         rows[size_t(y)] = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+    auto *p = reinterpret_cast<unsigned char *>(out.data() + start);
     const auto put = [&](QRgb px) {
         const uint32_t v = ConvertPixel(format, px, semiTransparent);
-        out.append(char(v & 0xFF));
-        out.append(char((v >> 8) & 0xFF));
+        *p++ = uint8_t(v & 0xFF);
+        *p++ = uint8_t((v >> 8) & 0xFF);
         if (bpp == 3)
-            out.append(char((v >> 16) & 0xFF));
+            *p++ = uint8_t((v >> 16) & 0xFF);
     };
     if (vertical) {
         for (int x = w - 1; x >= 0; --x)
@@ -169,8 +173,6 @@ void appendArtGlyphBlock(QByteArray &out, const QImage &glyph, int format, bool 
             for (int x = 0; x < w; ++x)
                 put(rows[size_t(y)][x]);
     }
-    const qint64 padded = artBlockSize(format, w, h);
-    out.append(qsizetype(padded - (out.size() - start)), '\0');
 }
 
 } // namespace fonts
