@@ -146,6 +146,12 @@ TEST_F(LibraryFixture, BlockBudgetAllowsExactly256Blocks)
     // The rows are unchanged, so deleting one and saving again succeeds.
     lib.remove(42);
     EXPECT_EQ(lib.save().back().text, u("保存 UserHZK.hex 文件成功！"));
+
+    // A font too large for the page-count field is over budget on its own, never truncated.
+    lib.clear();
+    ASSERT_FALSE(lib.addOrChange(0, bind(sizedFile(source.path(), "huge.hzk", 65537LL * 2048))));
+    EXPECT_EQ(lib.rows()[0].pageCount, 65537);
+    EXPECT_EQ(lib.save().back().text, u("字库空间超出，保存 UserHZK.hex 文件失败！"));
 }
 
 TEST_F(LibraryFixture, DamagedRegistriesAreRefused)
@@ -248,6 +254,25 @@ TEST(UserFontAddCheck, ArtFontChoiceTakesSizeAndWarnsOnColourFormat)
     ASSERT_EQ(mismatch.notices.size(), 1u);
     EXPECT_EQ(mismatch.notices[0].text, u("颜色模式与当前工程系列不符，会发生错误，请谨慎选择"));
     EXPECT_TRUE(mismatch.taken);
+
+    // An art font with more glyphs than the slots is damaged: no size is taken from it, and the
+    // library refuses to measure it.
+    QFile bad(dir.path() + "/bad.yzk");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray::fromHex("151E0000300040000000") + QByteArray(20 + 630, '\0'));
+    bad.close();
+    const FontFileChoice damaged = chooseFontFile(bad.fileName(), 0, 0);
+    ASSERT_EQ(damaged.notices.size(), 1u);
+    EXPECT_EQ(damaged.notices[0].text, u("艺术字文件已损坏：") + bad.fileName());
+    EXPECT_FALSE(damaged.sizeFromFile);
+    QString why;
+    EXPECT_FALSE(fontPageInfo(bad.fileName(), &why));
+    EXPECT_EQ(why, u("艺术字文件已损坏：") + bad.fileName());
+    // A .yzk shorter than its own header and names.
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray::fromHex("141E0000300040000000") + QByteArray(20 + 100, '\0'));
+    bad.close();
+    EXPECT_FALSE(fontPageInfo(bad.fileName()));
 
     const FontFileChoice missing = chooseFontFile(dir.path() + "/gone.yzk", 0, 0);
     ASSERT_EQ(missing.notices.size(), 1u);
