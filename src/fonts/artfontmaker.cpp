@@ -11,7 +11,8 @@
 #include <QImageReader>
 #include <QSaveFile>
 
-namespace fonts {
+namespace fonts
+{
 
 const char *const kMsgGlyphNameTooLong = "图片名称过长，请更改";
 const char *const kMsgGenerated = "生成完毕!";
@@ -19,9 +20,13 @@ const char *const kMsgDeleteGlyph = "是否删除？";
 const char *const kMsgGlyphSizeRange = "请填写0-1920之间的整数！";
 const char *const kMsgCannotCreate = "无法创建";
 
-namespace {
+namespace
+{
 
-QString msg(const char *text) { return QString::fromUtf8(text); }
+QString msg(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 // Folder of a path, ending in a separator.
 QString folderOf(const QString &path)
@@ -150,7 +155,8 @@ FontNotices ArtFontMaker::OnOpenArtFont(const QString &path)
     return {};
 }
 
-FontNotices ArtFontMaker::OnMakeArtFont(const QString &widthText, const QString &heightText, const Progress &progress)
+FontNotices ArtFontMaker::OnMakeArtFont(const QString &widthText, const QString &heightText,
+                                        const Progress &progress)
 {
     if (m_strFilePath.isEmpty())
         return {};
@@ -198,7 +204,8 @@ FontNotices ArtFontMaker::OnMakeArtFont(const QString &widthText, const QString 
     QByteArray head = header.toBytes();
     for (int i = 0; i < m_nGlyphCount; ++i) {
         const CDanduTupianGraph &g = m_arrGlyphs[size_t(i)];
-        head.append(platform::gbk::zeroPadded(g.m_strPath.isEmpty() ? QByteArray() : platform::gbk::fromUnicode(g.m_strName),
+        head.append(platform::gbk::zeroPadded(g.m_strPath.isEmpty() ? QByteArray()
+                                                                    : platform::gbk::fromUnicode(g.m_strName),
                                               kArtNameRecordSize));
     }
     if (out.write(head) != head.size())

@@ -12,7 +12,8 @@
 #include <functional>
 #include <optional>
 
-namespace fonts {
+namespace fonts
+{
 
 // One glyph slot: its number, the picture's file name and its full path (both empty when the
 // slot holds no picture).
@@ -22,14 +23,15 @@ struct CDanduTupianGraph {
     QString m_strPath;
 };
 
-extern const char *const kMsgGlyphNameTooLong;   // "图片名称过长，请更改"
-extern const char *const kMsgGenerated;          // "生成完毕!"
-extern const char *const kMsgDeleteGlyph;        // "是否删除？"
-extern const char *const kMsgGlyphSizeRange;     // the glyph size is not a whole number in range
-extern const char *const kMsgCannotCreate;       // + path
+extern const char *const kMsgGlyphNameTooLong; // "图片名称过长，请更改"
+extern const char *const kMsgGenerated;        // "生成完毕!"
+extern const char *const kMsgDeleteGlyph;      // "是否删除？"
+extern const char *const kMsgGlyphSizeRange;   // the glyph size is not a whole number in range
+extern const char *const kMsgCannotCreate;     // + path
 
-class ArtFontMaker {
-public:
+class ArtFontMaker
+{
+  public:
     explicit ArtFontMaker(bool portrait = false);
 
     // Which of the two option boxes the colour format leaves enabled.
@@ -58,7 +60,8 @@ public:
     // progress receives 0..100. Returns the messages to show; "生成完毕!" only when every picture
     // and the font file were written. Nothing happens without a chosen file.
     using Progress = std::function<void(int)>;
-    FontNotices OnMakeArtFont(const QString &widthText, const QString &heightText, const Progress &progress = {});
+    FontNotices OnMakeArtFont(const QString &widthText, const QString &heightText,
+                              const Progress &progress = {});
 
     // The font name for a file name: without a trailing ".yzk", else the whole name.
     static QString fontNameFor(const QString &fileName);

@@ -5,17 +5,21 @@
 #include "fonts/userhzkdlg.h"
 #include "platform/ui.h"
 
-namespace fonts {
+namespace fonts
+{
 
-bool fontCommandsEnabled() { return theApp().m_bProjectOpen; }
+bool fontCommandsEnabled()
+{
+    return theApp().m_bProjectOpen;
+}
 
 void OnUserFontConfig(QWidget *parent)
 {
     if (!fontCommandsEnabled())
         return;
     const CVELMApp &app = theApp();
-    CUserHZKDlg dlg(app.m_strProjectDir, app.m_nFontSlots ? app.m_nFontSlots : 256, app.m_nSeries, app.m_nColorDepth,
-                    parent);
+    CUserHZKDlg dlg(app.m_strProjectDir, app.m_nFontSlots ? app.m_nFontSlots : 256, app.m_nSeries,
+                    app.m_nColorDepth, parent);
     platform::ui::RunModal(&dlg);
 }
 

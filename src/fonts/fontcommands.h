@@ -4,7 +4,8 @@
 
 class QWidget;
 
-namespace fonts {
+namespace fonts
+{
 
 constexpr int ID_USER_FONT_CONFIG = 32907;
 constexpr int ID_MAKE_ART_NUMERALS = 32973;

@@ -4,7 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace fonts {
+namespace fonts
+{
 
 bool copyFileReplacing(const QString &source, const QString &target)
 {

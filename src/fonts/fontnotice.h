@@ -6,7 +6,8 @@
 
 #include <vector>
 
-namespace fonts {
+namespace fonts
+{
 
 struct FontNotice {
     enum Kind { Plain, Exclamation, Question };
@@ -17,8 +18,14 @@ struct FontNotice {
 
 using FontNotices = std::vector<FontNotice>;
 
-inline FontNotice plainNotice(const QString &text) { return {FontNotice::Plain, text}; }
-inline FontNotice warningNotice(const QString &text) { return {FontNotice::Exclamation, text}; }
+inline FontNotice plainNotice(const QString &text)
+{
+    return {FontNotice::Plain, text};
+}
+inline FontNotice warningNotice(const QString &text)
+{
+    return {FontNotice::Exclamation, text};
+}
 
 // Copies a file onto target through a temporary file in the target's folder: a failed copy
 // leaves an existing target untouched. Reads in chunks, so large font files are not held whole.

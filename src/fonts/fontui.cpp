@@ -2,7 +2,8 @@
 
 #include "platform/ui.h"
 
-namespace fonts {
+namespace fonts
+{
 
 void showNotice(QWidget *parent, const FontNotice &notice)
 {

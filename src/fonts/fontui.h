@@ -5,7 +5,8 @@
 
 class QWidget;
 
-namespace fonts {
+namespace fonts
+{
 
 void showNotice(QWidget *parent, const FontNotice &notice);
 void showNotices(QWidget *parent, const FontNotices &notices);

@@ -5,8 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImage>
@@ -19,9 +19,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace fonts {
+namespace fonts
+{
 
-namespace {
+namespace
+{
 
 const char *const kHint = "点击加载";
 const char *const kPictureFilter = "图片文件(*.bmp *.jpg *.jpeg *.png)";
@@ -29,7 +31,10 @@ const char *const kArtFontFilter = "艺术字文件(*.yzk)";
 constexpr int kFrameSize = 84;
 
 // The bare character a slot shows until it is used.
-QString bareLabel(int slot) { return artGlyphLabel(slot).trimmed(); }
+QString bareLabel(int slot)
+{
+    return artGlyphLabel(slot).trimmed();
+}
 
 } // namespace
 
@@ -118,8 +123,8 @@ CMakeYishuZiDlg::CMakeYishuZiDlg(bool portrait, QWidget *parent) : QDialog(paren
     layout->addLayout(glyphGrid);
     layout->addLayout(right);
 
-    const QList<QWidget *> order = {previous, m_pOpen, m_pCustomSize, m_pWidth, m_pHeight, m_pFormat,
-                                    m_pVertical, m_pSemi, m_pChooseName, m_pPath, m_pMake};
+    const QList<QWidget *> order = {previous,    m_pOpen, m_pCustomSize, m_pWidth, m_pHeight, m_pFormat,
+                                    m_pVertical, m_pSemi, m_pChooseName, m_pPath,  m_pMake};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -186,7 +191,8 @@ void CMakeYishuZiDlg::showGlyph(int slot)
         return;
     m_labels[size_t(slot)]->setText(artGlyphLabel(slot) + g.m_strName);
     const QImage picture(g.m_strPath);
-    frame->setIcon(QPixmap::fromImage(picture.scaled(frame->iconSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    frame->setIcon(QPixmap::fromImage(
+        picture.scaled(frame->iconSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     frame->setToolButtonStyle(Qt::ToolButtonIconOnly);
     frame->setAccessibleName(artGlyphLabel(slot) + g.m_strName);
 }
@@ -203,8 +209,8 @@ void CMakeYishuZiDlg::showEmptyGlyph(int slot, const QString &label)
 
 void CMakeYishuZiDlg::LoadGlyphPicture(int slot)
 {
-    const QString path = platform::ui::current().openFileName(this, QString(), QString(),
-                                                              QString::fromUtf8(kPictureFilter));
+    const QString path =
+        platform::ui::current().openFileName(this, QString(), QString(), QString::fromUtf8(kPictureFilter));
     if (path.isEmpty())
         return;
     const QString name = QFileInfo(path).fileName();
@@ -220,8 +226,8 @@ void CMakeYishuZiDlg::LoadGlyphPicture(int slot)
 
 void CMakeYishuZiDlg::OnGlyphDelete(int slot)
 {
-    if (platform::ui::Ask(QString::fromUtf8(kMsgDeleteGlyph), platform::ui::Buttons::YesNo, platform::ui::IDYES,
-                          platform::ui::Icon::Question, this) != platform::ui::IDYES)
+    if (platform::ui::Ask(QString::fromUtf8(kMsgDeleteGlyph), platform::ui::Buttons::YesNo,
+                          platform::ui::IDYES, platform::ui::Icon::Question, this) != platform::ui::IDYES)
         return;
     m_maker.clearGlyph(slot);
     showEmptyGlyph(slot, artGlyphLabel(slot));
@@ -254,8 +260,8 @@ void CMakeYishuZiDlg::OnColourFormatChanged(int index)
 
 void CMakeYishuZiDlg::OnChooseFileName()
 {
-    const QString path = platform::ui::current().saveFileName(this, QString(), QString(),
-                                                              QString::fromUtf8(kArtFontFilter));
+    const QString path =
+        platform::ui::current().saveFileName(this, QString(), QString(), QString::fromUtf8(kArtFontFilter));
     if (path.isEmpty())
         return;
     m_maker.setFilePath(path);
@@ -264,8 +270,8 @@ void CMakeYishuZiDlg::OnChooseFileName()
 
 void CMakeYishuZiDlg::OnOpenArtFont()
 {
-    const QString path = platform::ui::current().openFileName(this, QString(), QString(),
-                                                              QString::fromUtf8(kArtFontFilter));
+    const QString path =
+        platform::ui::current().openFileName(this, QString(), QString(), QString::fromUtf8(kArtFontFilter));
     if (path.isEmpty())
         return;
     const FontNotices notices = m_maker.OnOpenArtFont(path);

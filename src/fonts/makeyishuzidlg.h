@@ -15,12 +15,14 @@ class QProgressBar;
 class QPushButton;
 class QToolButton;
 
-namespace fonts {
+namespace fonts
+{
 
-class CMakeYishuZiDlg : public QDialog {
+class CMakeYishuZiDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     // portrait is the project's portrait setting, the initial point order.
     explicit CMakeYishuZiDlg(bool portrait, QWidget *parent = nullptr);
 
@@ -44,7 +46,7 @@ public:
     QPushButton *fileNameButton() const { return m_pChooseName; }
     QPushButton *makeButton() const { return m_pMake; }
 
-public slots:
+  public slots:
     void LoadGlyphPicture(int slot);
     void OnGlyphDelete(int slot);
     void OnCustomSizeToggled();
@@ -55,7 +57,7 @@ public slots:
     void OnOpenArtFont();
     void OnMakeArtFont();
 
-private:
+  private:
     void EnableSizeEdits();
     void ApplyColourFormatRules();
     void showOptions();

@@ -11,7 +11,8 @@
 
 #include <algorithm>
 
-namespace fonts {
+namespace fonts
+{
 
 const char *const kUserHZKFileName = "UserHZK.hex";
 const char *const kMsgRecreateOnOpen = "重新生成 UserHZK.hex 文件，请重新配置！";
@@ -24,11 +25,18 @@ const char *const kMsgCannotFind = "无法找到";
 const char *const kMsgArtFontDamaged = "艺术字文件已损坏：";
 const char *const kMsgFontNameTooLong = "字库名称不得超过20个字节，请更改";
 
-namespace {
+namespace
+{
 
 // Offsets inside a record after the name field.
-int pageSizeOffset(const UserHZKHeader &h) { return 2 + h.nameFieldSize; }
-int minimumRecordSize(int nameFieldSize) { return 2 + nameFieldSize + 7; }
+int pageSizeOffset(const UserHZKHeader &h)
+{
+    return 2 + h.nameFieldSize;
+}
+int minimumRecordSize(int nameFieldSize)
+{
+    return 2 + nameFieldSize + 7;
+}
 
 } // namespace
 
@@ -86,7 +94,8 @@ std::optional<UserHZKContents> parseUserHZK(const QByteArray &data, unsigned fon
         row.number = *platform::binio::u16At(data, pos);
         if (row.number < kFirstUserFont || row.number >= int(fontSlots))
             return std::nullopt;
-        const QByteArray name = platform::gbk::readZeroPadded(data.constData() + pos + 2, header->nameFieldSize);
+        const QByteArray name =
+            platform::gbk::readZeroPadded(data.constData() + pos + 2, header->nameFieldSize);
         row.fileName = platform::gbk::toUnicode(name);
         if (!platform::isBareFileName(row.fileName))
             return std::nullopt;
@@ -113,7 +122,8 @@ std::optional<QByteArray> buildUserHZK(const UserHZKHeader &header, std::vector<
             continue;
         QByteArray rec(header.recordSize, '\0');
         platform::binio::putU16(rec, 0, uint16_t(row.number));
-        const QByteArray name = platform::gbk::zeroPadded(platform::gbk::fromUnicode(row.fileName), header.nameFieldSize);
+        const QByteArray name =
+            platform::gbk::zeroPadded(platform::gbk::fromUnicode(row.fileName), header.nameFieldSize);
         rec.replace(2, name.size(), name);
         platform::binio::putU16(rec, ps, uint16_t(row.pageSize));
         platform::binio::putU16(rec, ps + 2, uint16_t(row.pageCount));
@@ -165,9 +175,15 @@ UserFontLibrary::UserFontLibrary(QString projectDir, unsigned fontSlots)
     }
 }
 
-QString UserFontLibrary::configDir() const { return m_strProjectDir + QStringLiteral("/Configuration/"); }
+QString UserFontLibrary::configDir() const
+{
+    return m_strProjectDir + QStringLiteral("/Configuration/");
+}
 
-QString UserFontLibrary::registryPath() const { return configDir() + QString::fromUtf8(kUserHZKFileName); }
+QString UserFontLibrary::registryPath() const
+{
+    return configDir() + QString::fromUtf8(kUserHZKFileName);
+}
 
 bool UserFontLibrary::createHeaderOnly()
 {

@@ -13,9 +13,15 @@
 #include <optional>
 #include <vector>
 
-namespace fonts {
+namespace fonts
+{
 
-enum FontEncoding { FontEncodingASCII = 0, FontEncodingGB2312 = 1, FontEncodingGBK = 2, FontEncodingWordArt = 3 };
+enum FontEncoding {
+    FontEncodingASCII = 0,
+    FontEncodingGB2312 = 1,
+    FontEncodingGBK = 2,
+    FontEncodingWordArt = 3
+};
 
 // "ASCII", "GB2312", "GBK", "WordArt"; any other value shows as "ASCII".
 QString fontEncodingName(int encoding);
@@ -29,16 +35,16 @@ constexpr int kFontPageSize24 = 2112;
 constexpr int kMaxUserHZKRecordSize = 4096;
 constexpr qint64 kMaxUserHZKFileSize = kUserHZKHeaderSize + 256 * qint64(kMaxUserHZKRecordSize);
 
-extern const char *const kUserHZKFileName;          // "UserHZK.hex"
-extern const char *const kMsgRecreateOnOpen;        // shown when the dialog opens without a registry
-extern const char *const kMsgRecreateOnSave;        // shown when saving without a registry
-extern const char *const kMsgBudgetExceeded;        // the block budget is exceeded
-extern const char *const kMsgSaved;                 // the registry was written
-extern const char *const kMsgRegistryDamaged;       // the registry cannot be read
-extern const char *const kMsgCannotOpen;            // "无法打开" + path
-extern const char *const kMsgCannotFind;            // "无法找到" + path
-extern const char *const kMsgArtFontDamaged;        // + path
-extern const char *const kMsgFontNameTooLong;       // a font name over 20 bytes
+extern const char *const kUserHZKFileName;    // "UserHZK.hex"
+extern const char *const kMsgRecreateOnOpen;  // shown when the dialog opens without a registry
+extern const char *const kMsgRecreateOnSave;  // shown when saving without a registry
+extern const char *const kMsgBudgetExceeded;  // the block budget is exceeded
+extern const char *const kMsgSaved;           // the registry was written
+extern const char *const kMsgRegistryDamaged; // the registry cannot be read
+extern const char *const kMsgCannotOpen;      // "无法打开" + path
+extern const char *const kMsgCannotFind;      // "无法找到" + path
+extern const char *const kMsgArtFontDamaged;  // + path
+extern const char *const kMsgFontNameTooLong; // a font name over 20 bytes
 
 struct UserHZKHeader {
     uint16_t capacity = 256;
@@ -75,7 +81,10 @@ struct UserHZKContents {
 std::optional<UserHZKContents> parseUserHZK(const QByteArray &data, unsigned fontSlots = 256);
 
 // Blocks of 64 pages a font occupies.
-inline qint64 fontBlocks(qint64 pageCount) { return (pageCount + kPagesPerBlock - 1) / kPagesPerBlock; }
+inline qint64 fontBlocks(qint64 pageCount)
+{
+    return (pageCount + kPagesPerBlock - 1) / kPagesPerBlock;
+}
 
 // Builds the whole registry for the bound rows in ascending number order. Fails (nothing) when
 // the running block total exceeds fontSlots; then nothing should be written.
@@ -93,8 +102,9 @@ std::optional<FontPages> fontPageInfo(const QString &path, QString *message = nu
 
 // The library as the dialog edits it: one row per user font number, loaded from and saved to
 // the project's registry. All paths derive from the project folder given at construction.
-class UserFontLibrary {
-public:
+class UserFontLibrary
+{
+  public:
     explicit UserFontLibrary(QString projectDir, unsigned fontSlots = 256);
 
     QString configDir() const;
@@ -125,7 +135,7 @@ public:
 
     UserHZKHeader header() const { return m_header; }
 
-private:
+  private:
     bool createHeaderOnly();
 
     QString m_strProjectDir;

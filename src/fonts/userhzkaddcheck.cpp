@@ -7,14 +7,16 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace fonts {
+namespace fonts
+{
 
 const char *const kMsgChooseFontFile = "请选择一个字库文件";
 const char *const kMsgFontSizeRange = "请填写8-255之间的正整数！";
 const char *const kMsgColourMismatch = "颜色模式与当前工程系列不符，会发生错误，请谨慎选择";
 const char *const kFontFileFilter = "字库文件(*.dzk *.hzk *.yzk)";
 
-namespace {
+namespace
+{
 
 std::optional<unsigned> parseSize(const QString &text)
 {
@@ -53,7 +55,8 @@ FontFileChoice chooseFontFile(const QString &path, int series, int colorDepth)
         c.notices.push_back(plainNotice(QString::fromUtf8(kMsgCannotFind) + path));
         return c;
     }
-    const auto header = f.open(QIODevice::ReadOnly) ? ArtFontHeader::parse(f.read(kArtHeaderSize)) : std::nullopt;
+    const auto header =
+        f.open(QIODevice::ReadOnly) ? ArtFontHeader::parse(f.read(kArtHeaderSize)) : std::nullopt;
     if (!header) {
         c.notices.push_back(warningNotice(QString::fromUtf8(kMsgArtFontDamaged) + path));
         return c;

@@ -8,12 +8,13 @@
 
 #include <optional>
 
-namespace fonts {
+namespace fonts
+{
 
-extern const char *const kMsgChooseFontFile;   // "请选择一个字库文件"
-extern const char *const kMsgFontSizeRange;    // "请填写8-255之间的正整数！"
-extern const char *const kMsgColourMismatch;   // the art font's colour format does not suit the project
-extern const char *const kFontFileFilter;      // the open-file dialog's filter
+extern const char *const kMsgChooseFontFile; // "请选择一个字库文件"
+extern const char *const kMsgFontSizeRange;  // "请填写8-255之间的正整数！"
+extern const char *const kMsgColourMismatch; // the art font's colour format does not suit the project
+extern const char *const kFontFileFilter;    // the open-file dialog's filter
 
 // The longest font file name (with its extension) the library takes, in GBK bytes.
 constexpr int kMaxFontFileNameBytes = 24;
@@ -23,14 +24,14 @@ bool artFormatSuitsProject(int format, int series, int colorDepth);
 
 // The outcome of choosing a file with "字库文件".
 struct FontFileChoice {
-    bool taken = false;             // m_strFilePath and m_strFileName take the choice
+    bool taken = false; // m_strFilePath and m_strFileName take the choice
     QString filePath;
     QString fileName;
-    bool wordArt = false;           // encoding becomes WordArt and the size edits are disabled
-    bool sizeFromFile = false;      // width and height below come from the art font's header
+    bool wordArt = false;      // encoding becomes WordArt and the size edits are disabled
+    bool sizeFromFile = false; // width and height below come from the art font's header
     unsigned width = 0;
     unsigned height = 0;
-    FontNotices notices;            // messages to show, in order
+    FontNotices notices; // messages to show, in order
 };
 FontFileChoice chooseFontFile(const QString &path, int series, int colorDepth);
 

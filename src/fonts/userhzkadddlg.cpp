@@ -14,7 +14,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-namespace fonts {
+namespace fonts
+{
 
 CUserHZKAddDlg::CUserHZKAddDlg(int series, int colorDepth, QWidget *parent)
     : QDialog(parent), m_nSeries(series), m_nColorDepth(colorDepth)
@@ -132,8 +133,8 @@ void CUserHZKAddDlg::rereadSizes()
 
 void CUserHZKAddDlg::OnChooseFontFile()
 {
-    const QString path = platform::ui::current().openFileName(this, QString(), QString(),
-                                                              QString::fromUtf8(kFontFileFilter));
+    const QString path =
+        platform::ui::current().openFileName(this, QString(), QString(), QString::fromUtf8(kFontFileFilter));
     if (path.isEmpty())
         return;
     const FontFileChoice choice = chooseFontFile(path, m_nSeries, m_nColorDepth);
@@ -176,7 +177,8 @@ void CUserHZKAddDlg::OnEncodingChanged(int index)
 
 void CUserHZKAddDlg::OnOK()
 {
-    const UserFontCheck check = checkUserFontAdd(m_strFileName, m_pWidth->text(), m_pHeight->text(), m_nEncoding);
+    const UserFontCheck check =
+        checkUserFontAdd(m_strFileName, m_pWidth->text(), m_pHeight->text(), m_nEncoding);
     if (check.failure) {
         platform::ui::WarningBox(check.failure->message, this);
         QWidget *focus = m_pFileButton;

@@ -9,12 +9,14 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-namespace fonts {
+namespace fonts
+{
 
-class CUserHZKAddDlg : public QDialog {
+class CUserHZKAddDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     // series and colorDepth are the project's, for the art-font colour check.
     CUserHZKAddDlg(int series, int colorDepth, QWidget *parent = nullptr);
 
@@ -36,13 +38,13 @@ public:
     QSpinBox *heightSpin() const { return m_pHeightSpin; }
     QComboBox *encodingCombo() const { return m_pEncoding; }
 
-public slots:
+  public slots:
     void OnChooseFontFile();
     void OnEncodingChanged(int index);
     // OK: checks the fields in order; the first failure shows its message and takes the focus.
     void OnOK();
 
-private:
+  private:
     void enableSizes(bool enabled);
     void rereadSizes();
 

@@ -10,9 +10,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace fonts {
+namespace fonts
+{
 
-CUserHZKDlg::CUserHZKDlg(const QString &projectDir, unsigned fontSlots, int series, int colorDepth, QWidget *parent)
+CUserHZKDlg::CUserHZKDlg(const QString &projectDir, unsigned fontSlots, int series, int colorDepth,
+                         QWidget *parent)
     : QDialog(parent), m_library(projectDir, fontSlots), m_nSeries(series), m_nColorDepth(colorDepth)
 {
     setObjectName(QStringLiteral("CUserHZKDlg"));
@@ -22,8 +24,9 @@ CUserHZKDlg::CUserHZKDlg(const QString &projectDir, unsigned fontSlots, int seri
     m_pList = new QTableWidget(this);
     m_pList->setAccessibleName(QStringLiteral("用户字库配置"));
     m_pList->setColumnCount(5);
-    m_pList->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("字库名"), QStringLiteral("字体宽"),
-                                        QStringLiteral("字体高"), QStringLiteral("编码方式")});
+    m_pList->setHorizontalHeaderLabels({QStringLiteral("编号"), QStringLiteral("字库名"),
+                                        QStringLiteral("字体宽"), QStringLiteral("字体高"),
+                                        QStringLiteral("编码方式")});
     const int widths[] = {40, 180, 50, 50, 100};
     for (int c = 0; c < 5; ++c)
         m_pList->setColumnWidth(c, widths[c] * 3 / 2);
@@ -55,7 +58,8 @@ CUserHZKDlg::CUserHZKDlg(const QString &projectDir, unsigned fontSlots, int seri
     connect(m_pClear, &QPushButton::clicked, this, &CUserHZKDlg::OnClear);
     connect(m_pSave, &QPushButton::clicked, this, &CUserHZKDlg::OnSave);
     connect(m_pList, &QTableWidget::cellClicked, this, [this](int row, int) { OnRowClicked(row); });
-    connect(m_pList, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { OnRowDoubleClicked(row); });
+    connect(m_pList, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int) { OnRowDoubleClicked(row); });
     // The keyboard moves the selection as a click does.
     connect(m_pList, &QTableWidget::currentCellChanged, this, [this](int row, int) { m_nSelRow = row; });
     OnInitDialog();
@@ -82,7 +86,10 @@ void CUserHZKDlg::showRow(int row)
     m_pList->item(row, 4)->setText(r.bound() ? fontEncodingName(r.encoding) : QString());
 }
 
-void CUserHZKDlg::OnRowClicked(int row) { m_nSelRow = row >= 0 && row < m_library.rowCount() ? row : -1; }
+void CUserHZKDlg::OnRowClicked(int row)
+{
+    m_nSelRow = row >= 0 && row < m_library.rowCount() ? row : -1;
+}
 
 void CUserHZKDlg::OnRowDoubleClicked(int row)
 {
@@ -134,6 +141,9 @@ void CUserHZKDlg::OnClear()
         showRow(row);
 }
 
-void CUserHZKDlg::OnSave() { showNotices(this, m_library.save()); }
+void CUserHZKDlg::OnSave()
+{
+    showNotices(this, m_library.save());
+}
 
 } // namespace fonts

@@ -8,14 +8,17 @@
 class QPushButton;
 class QTableWidget;
 
-namespace fonts {
+namespace fonts
+{
 
-class CUserHZKDlg : public QDialog {
+class CUserHZKDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     // projectDir is the open project's folder; series and colorDepth go to the add dialog.
-    CUserHZKDlg(const QString &projectDir, unsigned fontSlots, int series, int colorDepth, QWidget *parent = nullptr);
+    CUserHZKDlg(const QString &projectDir, unsigned fontSlots, int series, int colorDepth,
+                QWidget *parent = nullptr);
 
     // Lists the numbers and reads the registry (showing its messages).
     void OnInitDialog();
@@ -29,7 +32,7 @@ public:
 
     int m_nSelRow = -1;
 
-public slots:
+  public slots:
     void OnAddChange();
     void OnDelete();
     void OnClear();
@@ -37,7 +40,7 @@ public slots:
     void OnRowClicked(int row);
     void OnRowDoubleClicked(int row);
 
-private:
+  private:
     void showRow(int row);
 
     UserFontLibrary m_library;

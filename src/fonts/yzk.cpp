@@ -10,11 +10,18 @@
 
 #include <cmath>
 
-namespace fonts {
+namespace fonts
+{
 
-int artBytesPerPixel(int format) { return format == ArtFormatR8G8B8 ? 3 : 2; }
+int artBytesPerPixel(int format)
+{
+    return format == ArtFormatR8G8B8 ? 3 : 2;
+}
 
-int artBlockUnit(int format) { return format == ArtFormatR8G8B8 ? 2112 : 2048; }
+int artBlockUnit(int format)
+{
+    return format == ArtFormatR8G8B8 ? 2112 : 2048;
+}
 
 qint64 artBlockSize(int format, int width, int height)
 {
@@ -79,8 +86,8 @@ std::optional<ArtFontHeader> ArtFontHeader::parse(const QByteArray &data)
     h.vertical = r.u8() != 0;
     h.semiTransparent = r.u8() != 0;
     r.skip(20);
-    if (!r.ok() || h.glyphCount > kArtGlyphCount || h.nameRecordSize == 0 || h.colourFormat > ArtFormatR8G8B8 ||
-        h.width > kArtMaxGlyphSide || h.height > kArtMaxGlyphSide)
+    if (!r.ok() || h.glyphCount > kArtGlyphCount || h.nameRecordSize == 0 ||
+        h.colourFormat > ArtFormatR8G8B8 || h.width > kArtMaxGlyphSide || h.height > kArtMaxGlyphSide)
         return std::nullopt;
     return h;
 }
@@ -94,7 +101,8 @@ std::optional<ArtFontNames> parseArtFontNames(const QByteArray &data)
     out.header = *header;
     for (int i = 0; i < header->glyphCount; ++i) {
         const char *record = data.constData() + kArtHeaderSize + qsizetype(i) * header->nameRecordSize;
-        const QString name = platform::gbk::toUnicode(platform::gbk::readZeroPadded(record, header->nameRecordSize));
+        const QString name =
+            platform::gbk::toUnicode(platform::gbk::readZeroPadded(record, header->nameRecordSize));
         if (!name.isEmpty() && !platform::isBareFileName(name))
             return std::nullopt;
         out.names.push_back(name);
@@ -142,7 +150,8 @@ QImage artGlyphImage(const QImage &picture, bool keepAlpha, int width, int heigh
     return canvas.convertToFormat(QImage::Format_ARGB32);
 }
 
-void appendArtGlyphBlock(QByteArray &out, const QImage &glyph, int format, bool vertical, bool semiTransparent)
+void appendArtGlyphBlock(QByteArray &out, const QImage &glyph, int format, bool vertical,
+                         bool semiTransparent)
 {
     const int w = glyph.width();
     const int h = glyph.height();
@@ -152,7 +161,8 @@ void appendArtGlyphBlock(QByteArray &out, const QImage &glyph, int format, bool 
     if (size == 0)
         return;
     const int bpp = artBytesPerPixel(format);
-    const QImage img = glyph.format() == QImage::Format_ARGB32 ? glyph : glyph.convertToFormat(QImage::Format_ARGB32);
+    const QImage img =
+        glyph.format() == QImage::Format_ARGB32 ? glyph : glyph.convertToFormat(QImage::Format_ARGB32);
     std::vector<const QRgb *> rows(static_cast<size_t>(h));
     for (int y = 0; y < h; ++y)
         rows[size_t(y)] = reinterpret_cast<const QRgb *>(img.constScanLine(y));

@@ -11,9 +11,15 @@
 #include <optional>
 #include <vector>
 
-namespace fonts {
+namespace fonts
+{
 
-enum ArtFontColourFormat { ArtFormatR5G5B5 = 0, ArtFormatR5G6B5R = 1, ArtFormatR5G6B5V = 2, ArtFormatR8G8B8 = 3 };
+enum ArtFontColourFormat {
+    ArtFormatR5G5B5 = 0,
+    ArtFormatR5G6B5R = 1,
+    ArtFormatR5G6B5V = 2,
+    ArtFormatR8G8B8 = 3
+};
 
 constexpr int kArtHeaderSize = 30;
 constexpr int kArtGlyphCount = 20;
@@ -74,6 +80,7 @@ QImage artGlyphImage(const QImage &picture, bool keepAlpha, int width, int heigh
 // Appends one full pixel block (pixels in the font's order, then zero padding) for a glyph
 // picture already at the glyph size. With vertical, pixels run column by column from the
 // rightmost, each top to bottom; else row by row from the top, each left to right.
-void appendArtGlyphBlock(QByteArray &out, const QImage &glyph, int format, bool vertical, bool semiTransparent);
+void appendArtGlyphBlock(QByteArray &out, const QImage &glyph, int format, bool vertical,
+                         bool semiTransparent);
 
 } // namespace fonts

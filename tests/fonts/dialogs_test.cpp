@@ -24,9 +24,13 @@
 using namespace fonts;
 using platform::ui::Icon;
 
-namespace {
+namespace
+{
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -49,7 +53,8 @@ QStringList buddyLabels(QWidget *dialog)
 QList<QWidget *> tabChain(QWidget *first, int count)
 {
     QList<QWidget *> chain{first};
-    for (QWidget *w = first->nextInFocusChain(); w && w != first && chain.size() < count; w = w->nextInFocusChain())
+    for (QWidget *w = first->nextInFocusChain(); w && w != first && chain.size() < count;
+         w = w->nextInFocusChain())
         // Inner editors of spin and combo boxes belong to their box.
         if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QAbstractSpinBox *>(w->parentWidget()) &&
             !qobject_cast<QComboBox *>(w->parentWidget()))
@@ -118,8 +123,9 @@ TEST(UserFontDialogs, AddDialogChecksAndFocus)
     QApplication::setActiveWindow(&dlg);
     EXPECT_EQ(buddyLabels(&dlg), (QStringList{u("字体宽:"), u("字体高:"), u("编码方式:")}));
     const QList<QWidget *> chain = tabChain(dlg.fileButton(), 7);
-    EXPECT_EQ(chain.mid(0, 7), (QList<QWidget *>{dlg.fileButton(), dlg.fileNameEdit(), dlg.widthEdit(), dlg.widthSpin(),
-                                                 dlg.heightEdit(), dlg.heightSpin(), dlg.encodingCombo()}));
+    EXPECT_EQ(chain.mid(0, 7),
+              (QList<QWidget *>{dlg.fileButton(), dlg.fileNameEdit(), dlg.widthEdit(), dlg.widthSpin(),
+                                dlg.heightEdit(), dlg.heightSpin(), dlg.encodingCombo()}));
 
     dlg.OnOK();
     ASSERT_EQ(ui.messages.size(), 1);

@@ -11,7 +11,8 @@
 
 using namespace fonts;
 
-namespace {
+namespace
+{
 
 QByteArray readAll(const QString &path)
 {
@@ -36,7 +37,10 @@ QString sizedFile(const QString &dir, const QString &name, qint64 size)
     return path;
 }
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 struct LibraryFixture : ::testing::Test {
     QTemporaryDir project;
@@ -95,20 +99,33 @@ TEST_F(LibraryFixture, SaveWritesAscendingRecordsAndDeleteDropsOne)
     UserFontLibrary lib(project.path());
     lib.open();
     const QString font = sizedFile(source.path(), "a.dzk", 4096 + 1);
-    ASSERT_FALSE(lib.addOrChange(6, bind(font, 16, 32, 0)));  // number 10
-    ASSERT_FALSE(lib.addOrChange(0, bind(font, 24, 24, 2)));  // number 4
-    ASSERT_FALSE(lib.addOrChange(3, bind(font, 300, 8, 3)));  // number 7: width keeps its low byte
+    ASSERT_FALSE(lib.addOrChange(6, bind(font, 16, 32, 0))); // number 10
+    ASSERT_FALSE(lib.addOrChange(0, bind(font, 24, 24, 2))); // number 4
+    ASSERT_FALSE(lib.addOrChange(3, bind(font, 300, 8, 3))); // number 7: width keeps its low byte
     lib.remove(0);
     const FontNotices notices = lib.save();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, u("保存 UserHZK.hex 文件成功！"));
 
-    const QByteArray expected = QByteArray::fromHex(
-        "00013C00190000000000"
-        "0700" "612E647A6B" "0000000000000000000000000000000000000000"
-        "0008" "0300" "2C" "08" "03" "0000000000000000000000000000000000000000000000000000"
-        "0A00" "612E647A6B" "0000000000000000000000000000000000000000"
-        "0008" "0300" "10" "20" "00" "0000000000000000000000000000000000000000000000000000");
+    const QByteArray expected = QByteArray::fromHex("00013C00190000000000"
+                                                    "0700"
+                                                    "612E647A6B"
+                                                    "0000000000000000000000000000000000000000"
+                                                    "0008"
+                                                    "0300"
+                                                    "2C"
+                                                    "08"
+                                                    "03"
+                                                    "0000000000000000000000000000000000000000000000000000"
+                                                    "0A00"
+                                                    "612E647A6B"
+                                                    "0000000000000000000000000000000000000000"
+                                                    "0008"
+                                                    "0300"
+                                                    "10"
+                                                    "20"
+                                                    "00"
+                                                    "0000000000000000000000000000000000000000000000000000");
     EXPECT_EQ(readAll(registry()).toHex(), expected.toHex());
 
     // Reopening shows the same bindings.
@@ -124,20 +141,20 @@ TEST_F(LibraryFixture, BlockBudgetAllowsExactly256Blocks)
     UserFontLibrary lib(project.path());
     lib.open();
     // 64 pages fill one block, 65 pages take two.
-    const QString big = sizedFile(source.path(), "big.hzk", 64 * 64 * 2048);       // 64 blocks
-    const QString onePlus = sizedFile(source.path(), "b65.hzk", 65 * 2048);         // 2 blocks
-    const QString page = sizedFile(source.path(), "p.hzk", 10);                    // 1 block
+    const QString big = sizedFile(source.path(), "big.hzk", 64 * 64 * 2048); // 64 blocks
+    const QString onePlus = sizedFile(source.path(), "b65.hzk", 65 * 2048);  // 2 blocks
+    const QString page = sizedFile(source.path(), "p.hzk", 10);              // 1 block
     for (int row = 0; row < 3; ++row)
         ASSERT_FALSE(lib.addOrChange(row, bind(big)));
     for (int row = 3; row < 3 + 31; ++row)
         ASSERT_FALSE(lib.addOrChange(row, bind(onePlus)));
     ASSERT_FALSE(lib.addOrChange(40, bind(page)));
-    ASSERT_FALSE(lib.addOrChange(41, bind(page)));   // 3*64 + 31*2 + 2 = 256
+    ASSERT_FALSE(lib.addOrChange(41, bind(page))); // 3*64 + 31*2 + 2 = 256
     ASSERT_EQ(lib.save().back().text, u("保存 UserHZK.hex 文件成功！"));
     const QByteArray saved = readAll(registry());
     EXPECT_EQ(saved.size(), 10 + 36 * 60);
 
-    ASSERT_FALSE(lib.addOrChange(42, bind(page)));   // 257 blocks
+    ASSERT_FALSE(lib.addOrChange(42, bind(page))); // 257 blocks
     const FontNotices notices = lib.save();
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, u("字库空间超出，保存 UserHZK.hex 文件失败！"));
@@ -160,7 +177,12 @@ TEST_F(LibraryFixture, DamagedRegistriesAreRefused)
     QByteArray record(60, '\0');
     record[0] = 5;
     record.replace(2, 5, "a.hzk");
-    auto withNumber = [&](int n) { QByteArray r = record; r[0] = char(n & 0xFF); r[1] = char(n >> 8); return header + r; };
+    auto withNumber = [&](int n) {
+        QByteArray r = record;
+        r[0] = char(n & 0xFF);
+        r[1] = char(n >> 8);
+        return header + r;
+    };
     QByteArray evil = record;
     evil.replace(2, 8, "../x.hzk");
     const struct {
@@ -245,7 +267,7 @@ TEST(UserFontAddCheck, ArtFontChoiceTakesSizeAndWarnsOnColourFormat)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray::fromHex("141E0000300040000000") + QByteArray(20 + 600, '\0'));
     f.close();
-    const FontFileChoice suits = chooseFontFile(path, 2, 0);   // format 0 on series 2
+    const FontFileChoice suits = chooseFontFile(path, 2, 0); // format 0 on series 2
     EXPECT_TRUE(suits.wordArt);
     EXPECT_EQ(suits.width, 48u);
     EXPECT_EQ(suits.height, 64u);
@@ -287,20 +309,18 @@ TEST(UserFontAddCheck, OkChecksInOrder)
         int encoding;
         std::optional<UserFontField> field;
     } cases[] = {
-        {"", "24", "24", 0, UserFontField::FileName},
-        {"a.hzk", "7", "300", 0, UserFontField::Width},
-        {"a.hzk", "x", "24", 1, UserFontField::Width},
-        {"a.hzk", "8", "256", 2, UserFontField::Height},
-        {"a.hzk", "8", "255", 2, std::nullopt},
-        {"a.yzk", "300", "2", 3, std::nullopt},
+        {"", "24", "24", 0, UserFontField::FileName},  {"a.hzk", "7", "300", 0, UserFontField::Width},
+        {"a.hzk", "x", "24", 1, UserFontField::Width}, {"a.hzk", "8", "256", 2, UserFontField::Height},
+        {"a.hzk", "8", "255", 2, std::nullopt},        {"a.yzk", "300", "2", 3, std::nullopt},
     };
     for (const auto &c : cases) {
         const UserFontCheck r = checkUserFontAdd(c.name, c.width, c.height, c.encoding);
         ASSERT_EQ(r.failure.has_value(), c.field.has_value()) << c.name << c.width << c.height;
         if (c.field) {
             EXPECT_EQ(r.failure->field, *c.field);
-            EXPECT_EQ(r.failure->message, c.field == UserFontField::FileName ? u("请选择一个字库文件")
-                                                                            : u("请填写8-255之间的正整数！"));
+            EXPECT_EQ(r.failure->message, c.field == UserFontField::FileName
+                                              ? u("请选择一个字库文件")
+                                              : u("请填写8-255之间的正整数！"));
         }
     }
     EXPECT_EQ(checkUserFontAdd("a.yzk", "300", "2", 3).values.width, 300u);

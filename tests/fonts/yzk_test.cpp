@@ -11,9 +11,13 @@
 
 using namespace fonts;
 
-namespace {
+namespace
+{
 
-QString u(const char *text) { return QString::fromUtf8(text); }
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
 
 QByteArray readAll(const QString &path)
 {
@@ -131,7 +135,9 @@ TEST_F(MakerFixture, VerticalOrderStartsTopRightAndReopenRegenerates)
     ASSERT_EQ(first.size(), 630 + 20 * 2112);
     const qsizetype block = 630 + 19 * 2112;
     // Column x = 3 top to bottom, then x = 2; each pixel blue, green, red.
-    EXPECT_EQ(first.mid(block, 9), QByteArray::fromHex("302013" "302113" "302213"));
+    EXPECT_EQ(first.mid(block, 9), QByteArray::fromHex("302013"
+                                                       "302113"
+                                                       "302213"));
     EXPECT_EQ(first.mid(block + 9, 3), QByteArray::fromHex("302012"));
 
     // Reopening reads the options and pictures back; regenerating gives the same bytes.
@@ -152,7 +158,7 @@ TEST_F(MakerFixture, FormatThreeBlockOfThirtyTwoByTwentyThree)
     ArtFontMaker maker;
     maker.m_nColourFormat = ArtFormatR8G8B8;
     maker.SetGlyphPicture(0, path("p.png"), "p.png");
-    maker.setFilePath(path("w"));   // no extension: the font name is the whole file name
+    maker.setFilePath(path("w")); // no extension: the font name is the whole file name
     ASSERT_EQ(maker.OnMakeArtFont("32", "23").back().text, u("生成完毕!"));
     const QByteArray file = readAll(path("w/w.yzk"));
     ASSERT_EQ(file.size(), 630 + 20 * 4224);
@@ -221,7 +227,11 @@ TEST_F(MakerFixture, FailuresKeepTheOldFontAndReportNoSuccess)
 TEST_F(MakerFixture, DamagedOrHostileFontFilesAreRefused)
 {
     const QByteArray header = QByteArray::fromHex("141E0000100010000000") + QByteArray(20, '\0');
-    auto withByte = [&](int at, char v) { QByteArray h = header + QByteArray(600, '\0'); h[at] = v; return h; };
+    auto withByte = [&](int at, char v) {
+        QByteArray h = header + QByteArray(600, '\0');
+        h[at] = v;
+        return h;
+    };
     QByteArray hostile = header + QByteArray(600, '\0');
     hostile.replace(30, 12, "../../x.png\0");
     QByteArray absolute = header + QByteArray(600, '\0');
@@ -260,7 +270,8 @@ TEST_F(MakerFixture, DamagedOrHostileFontFilesAreRefused)
 
 TEST_F(MakerFixture, MissingPictureStopsLoadingLaterSlots)
 {
-    QByteArray data = QByteArray::fromHex("141E0000100010000001") + QByteArray(20, '\0') + QByteArray(600, '\0');
+    QByteArray data =
+        QByteArray::fromHex("141E0000100010000001") + QByteArray(20, '\0') + QByteArray(600, '\0');
     data.replace(30, 5, "a.png");
     data.replace(60, 5, "b.png");
     data.replace(90, 5, "c.png");
