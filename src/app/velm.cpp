@@ -5,6 +5,7 @@
 #include "app/drawtypegraph.h"
 #include "app/fileview.h"
 #include "app/huatypegraph.h"
+#include "app/initkongjiandlg.h"
 #include "app/mainfrm.h"
 #include "app/newprojectnamedlg.h"
 #include "app/outputwnd.h"
@@ -14,6 +15,8 @@
 #include "app/registerconfig.h"
 #include "app/velmdoc.h"
 #include "compiler/devicecolor.h"
+#include "fonts/fontcommands.h"
+#include "fonts/userhzk.h"
 #include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
@@ -58,6 +61,17 @@ CVELMApp::CVELMApp(QObject *parent) : QObject(parent)
     ConnectCommand(ID_SAVE_ALL, [this] { OnSaveAll(); });
     ConnectCommand(ID_NEW_PAGE, [this] { OnNewPage(); });
     ConnectCommand(ID_OPEN_PAGE, [this] { OnOpenPage(); });
+    // Register initial-value tables in their three modes, and the font tools.
+    const std::pair<int, int> tables[] = {{ID_VAR_REGISTER_CONFIG, 0}, {ID_STRING_REGISTER_CONFIG, 1},
+                                          {ID_WAVE_REGISTER_CONFIG, 2}};
+    for (const auto &[id, mode] : tables) {
+        ConnectCommand(id, [this, mode = mode] {
+            CInitKongjianDlg dialog(mode, m_pMainWnd);
+            platform::ui::RunModal(&dialog);
+        });
+    }
+    ConnectCommand(ID_USER_FONT_CONFIG, [this] { fonts::OnUserFontConfig(m_pMainWnd); });
+    ConnectCommand(ID_MAKE_ART_NUMERALS, [this] { fonts::OnMakeArtNumerals(m_pMainWnd); });
     m_fnPageSettingsDialog = [](PageSettingsValues &values) { return CPageSettingsPrompt::Run(values); };
 }
 
@@ -242,7 +256,7 @@ QSettings appSettings()
 }
 
 // The ten-byte header of an empty user font registry.
-const QByteArray kEmptyFontRegistry = QByteArray::fromHex("00013C00190000000000");
+const QByteArray kEmptyFontRegistry = fonts::UserHZKHeader{}.toBytes();
 
 } // namespace
 
