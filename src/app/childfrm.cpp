@@ -7,6 +7,8 @@
 
 #include <QCloseEvent>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 
 using namespace platform;
 
@@ -14,6 +16,10 @@ CChildFrame::CChildFrame(CVELMDoc *document, CVELMView *view, QWidget *parent)
     : QMdiSubWindow(parent), m_pDocument(document), m_pView(view)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Page tabs carry no document icon.
+    QPixmap none(16, 16);
+    none.fill(Qt::transparent);
+    setWindowIcon(QIcon(none));
     document->setParent(this);
     setWidget(view);
     connect(document, &CVELMDoc::titleChanged, this, [this] { UpdateTitle(); });

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSettings>
 #include <QMdiArea>
 #include <QTemporaryDir>
 
@@ -43,6 +44,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        // The program's settings (recent files, layout) live in the test's own folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + QStringLiteral("/settings"));
         CVELMApp::resetInstance();
         ASSERT_TRUE(theApp().InitInstance({QStringLiteral("qk7700builder")}, false));
         frame = theApp().m_pMainWnd;

@@ -204,3 +204,56 @@ TEST_F(ShellTest, TreeMenusFollowTheItemAndOpenPages)
     EXPECT_EQ(pane->PrepareContextMenu(pointOf(pane->m_hTouchScreen), false), pane->m_pSettingsMenu);
     EXPECT_EQ(pane->PrepareContextMenu(pointOf(pane->m_hRoot), false), nullptr);
 }
+
+TEST_F(ShellTest, OpenPageSavesAtOnceAndTheCommandLineOpensAPage)
+{
+    NewProject();
+    QueuePage(0u, QStringLiteral("Main"));
+    theApp().OnNewPage();
+    const QString main = theApp().PageFilePath(QStringLiteral("Main"));
+    Frames()[0]->CloseWithoutPrompt();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QFile(main).resize(80); // trailing bytes the save drops again
+    ui.files.push_back(main);
+    theApp().OnOpenPage();
+    ASSERT_EQ(Frames().size(), 1);
+    EXPECT_EQ(ReadAll(main).size(), 71);
+    EXPECT_FALSE(Frames()[0]->GetDocument()->IsModified());
+    EXPECT_EQ(theApp().m_recentFiles.value(0), QFileInfo(main).absoluteFilePath());
+
+    // A page file given on the command line goes through OpenPageFile.
+    CVELMApp::resetInstance();
+    ASSERT_TRUE(theApp().InitInstance({QStringLiteral("qk7700builder"), main}));
+    frame = theApp().m_pMainWnd;
+    ASSERT_EQ(frame->ChildFrames().size(), 1);
+    EXPECT_EQ(frame->ChildFrames()[0]->GetDocument()->GetTitle(), QStringLiteral("Main.kvx"));
+    EXPECT_TRUE(ui.dialogsRun.filter(QStringLiteral("CNewProjectNameDlg")).size() == 1); // only the first wizard
+}
+
+TEST_F(ShellTest, RecentFileListKeepsFourEntries)
+{
+    for (int i = 0; i < 6; ++i)
+        theApp().AddToRecentFileList(location + QStringLiteral("p%1.kvx").arg(i));
+    theApp().AddToRecentFileList(location + QStringLiteral("p3.kvx"));
+    ASSERT_EQ(theApp().m_recentFiles.size(), 4);
+    EXPECT_EQ(theApp().m_recentFiles[0], location + QStringLiteral("p3.kvx"));
+    EXPECT_EQ(theApp().m_recentFiles[1], location + QStringLiteral("p5.kvx"));
+    // A new start reads the list back.
+    CVELMApp::resetInstance();
+    ASSERT_TRUE(theApp().InitInstance({QStringLiteral("qk7700builder")}, false));
+    EXPECT_EQ(theApp().m_recentFiles.value(0), location + QStringLiteral("p3.kvx"));
+}
+
+TEST_F(ShellTest, AboutBoxRunsModally)
+{
+    ui.dialogHandlers.push_back([](QDialog *d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("关于QK7700Builder"));
+        QStringList texts;
+        for (QLabel *l : d->findChildren<QLabel *>())
+            texts << l->text();
+        EXPECT_TRUE(texts.contains(QStringLiteral("QK7700 Builder，3.11 版")));
+        return int(QDialog::Accepted);
+    });
+    EXPECT_TRUE(frame->m_pCommands->Execute(ID_APP_ABOUT));
+    EXPECT_EQ(ui.dialogsRun, QStringList(QStringLiteral("CAboutDlg")));
+}
