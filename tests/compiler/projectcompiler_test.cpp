@@ -327,3 +327,25 @@ TEST_F(ProjectCompilerTest, PortraitImageLayout)
     EXPECT_EQ(img.mid(pic0 + 14, 12), QByteArray::fromHex("FF7F").repeated(6));
     EXPECT_EQ(img.size(), pic0 + 14 + 2048);
 }
+
+TEST_F(ProjectCompilerTest, PageSpaceAndBlockCountLimits)
+{
+    state.settings.series = 1;
+    writeProject();
+    for (int slot = 0; slot <= 6; ++slot)
+        addPage(slot, QByteArray("p") + QByteArray::number(slot), 0, 0, {control(KIND_NUMBER, {0, 0}, {1, 1})});
+    ProjectCompiler compiler(state, host);
+    compiler.SetEncoder(KIND_NUMBER, [](const CDrawTypeGraph &, EncodeContext &ctx) {
+        const int blocks = ctx.page.pageNumber == 0 ? 256 : 255;
+        return EncodeResult{QByteArray(blocks * 2048 - 6, '\x01'), true};
+    });
+    const CompileOutcome out = compiler.Run();
+    EXPECT_TRUE(host.lines.contains(u("1>error: 画面 0000 数据超过255块！\r\n")));
+    const int spaceLine = host.lines.indexOf(u("1>error: 画面空间已超出！\r\n"));
+    ASSERT_GT(spaceLine, 0);
+    EXPECT_EQ(host.lines[spaceLine - 1], u("1> 编译编号 0005 画面 \r\n"));
+    EXPECT_FALSE(host.lines.contains(u("1> 编译编号 0006 画面 \r\n")));
+    EXPECT_EQ(out.buildErrors, 3u);
+    EXPECT_FALSE(read("Record.txt").contains("p5"));
+    EXPECT_TRUE(read("Record.txt").contains("p4"));
+}
