@@ -75,7 +75,7 @@ void ProjectCompiler::StoreInApp(const CompileOutcome &o, CVELMApp &app)
     app.m_nBuildErrors = o.buildErrors;
     app.m_nBuildWarnings = o.buildWarnings;
     app.m_nBuildSucceeded = o.buildSucceeded;
-    if (o.endedEarly && o.pictureSlots == 0)
+    if (!o.projectRead)
         return;
     app.m_nPictureSlots = o.pictureSlots;
     app.m_bRotate180 = o.rotate180;
@@ -133,6 +133,7 @@ CompileOutcome ProjectCompiler::Run()
     project.truncate(layout.pictureTableOffset());
     const unsigned P = platform::binio::u16At(project, layout.pictureCountOffset()).value_or(0);
     out.pictureSlots = P;
+    out.projectRead = true;
     project.append(QByteArray(qsizetype(P) * PictureTable::kRecordSize, '\0'));
     platform::binio::replaceFile(projectPath, project);
     PictureTable pictures(P);

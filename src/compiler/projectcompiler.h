@@ -62,7 +62,8 @@ struct CompileOutcome {
     unsigned pictureSlots = 0;
     bool rotate180 = false;
     bool portrait = false;
-    bool endedEarly = false; // a message box ended the run without summary
+    bool endedEarly = false;  // a message box ended the run without summary
+    bool projectRead = false; // the project file was read: the values below come from it
 };
 
 using KindEncoder = std::function<EncodeResult(const CDrawTypeGraph &, EncodeContext &)>;

@@ -1,6 +1,7 @@
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
 #include "app/projectfile.h"
+#include "app/velm.h"
 #include "compiler/projectcompiler.h"
 #include "platform/binio.h"
 #include "platform/gbk.h"
@@ -173,6 +174,13 @@ TEST_F(ProjectCompilerTest, MissingProjectFileEndsWithAMessage)
     EXPECT_TRUE(out.endedEarly);
     EXPECT_EQ(host.boxes, QStringList{u("无法找到") + state.projectFile});
     EXPECT_EQ(host.lines.size(), 2);
+    CVELMApp app;
+    app.m_nPictureSlots = 77;
+    app.m_bPortrait = true;
+    ProjectCompiler::StoreInApp(out, app);
+    EXPECT_EQ(app.m_nBuildErrors, 1u);
+    EXPECT_EQ(app.m_nPictureSlots, 77u); // nothing was read: the project values stay
+    EXPECT_TRUE(app.m_bPortrait);
 
     // A project file too short for its slot table is refused, not read past its end.
     QFile f(state.projectFile);
