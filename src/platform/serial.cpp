@@ -265,8 +265,13 @@ void CMscomm1::onError()
     if (!m_port)
         return;
     const auto error = m_port->error();
-    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError || error == QSerialPort::WriteError)
-        m_lineFailed = true;
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
+        return;
+    if (m_lineFailed)
+        return;
+    m_lineFailed = true;
+    m_commEvent = EventLineFailed;
+    emit OnComm();
 }
 
 bool openPortSequence(CMscomm1 &comm, unsigned portNumber, int baudRate, bool closeFirst)

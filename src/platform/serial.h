@@ -37,7 +37,8 @@ class CMscomm1 : public QObject
     Q_OBJECT
 
 public:
-    enum CommEvent : short { EventNone = 0, EventSend = 1, EventReceive = 2 };
+    // EventLineFailed: the device reported that the line went away or cannot be read or written.
+    enum CommEvent : short { EventNone = 0, EventSend = 1, EventReceive = 2, EventLineFailed = 1000 };
 
     explicit CMscomm1(QObject *parent = nullptr);
     ~CMscomm1() override;
