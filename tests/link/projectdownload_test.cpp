@@ -307,7 +307,7 @@ TEST_F(ProjectDownloadTest, LineDroppedDuringTheHandshakeRunsIntoTheTimeOut)
     SimTerminal terminal(pty);
     terminal.mode = SimTerminal::Mode::Silent;
     ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
-    pty.close();
+    terminal.dropLine();
     ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
     EXPECT_EQ(warnings.first(), QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。"));
     download.StopDownload();

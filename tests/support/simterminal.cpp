@@ -270,9 +270,7 @@ void SimTerminal::takeUnit(Unit::Kind kind, const QByteArray &bytes)
     if (mode == Mode::Silent)
         return;
     if (mode == Mode::DropLine && index == dropAt) {
-        m_dropped = true;
-        m_notifier->setEnabled(false);
-        m_pty.close();
+        dropLine();
         return;
     }
     if (mode == Mode::WrongAck && index == wrongAckAt) {
@@ -283,6 +281,13 @@ void SimTerminal::takeUnit(Unit::Kind kind, const QByteArray &bytes)
         return;
     }
     answer(QByteArray(1, char(0x55)));
+}
+
+void SimTerminal::dropLine()
+{
+    m_dropped = true;
+    m_notifier->setEnabled(false);
+    m_pty.close();
 }
 
 void SimTerminal::answer(const QByteArray &bytes)

@@ -69,6 +69,8 @@ public:
     QStringList errors() const { return m_errors; }
     QByteArray received() const { return m_raw; }
     bool lineDropped() const { return m_dropped; }
+    // Hangs the line up now.
+    void dropLine();
     // True once the stream announced by the frames so far has fully arrived.
     bool idle() const { return m_pending.isEmpty() && m_buffer.isEmpty(); }
 
