@@ -1,0 +1,100 @@
+#pragma once
+// The application object: the state of the open project, the terminal's dimensions and register
+// limits, the hand-over lists for new page views and picture conversion, the editor clipboard
+// and the build counters. There is one instance for the whole run (theApp()).
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class CDrawTypeGraph;
+class CHuaTypeGraph;
+
+class CVELMApp : public QObject {
+    Q_OBJECT
+
+public:
+    explicit CVELMApp(QObject *parent = nullptr);
+    ~CVELMApp() override;
+
+    // The one application object; created on first use.
+    static CVELMApp &instance();
+    // Replaces the application object with a fresh one (tests start every case from scratch).
+    static void resetInstance();
+
+    // The project defaults set at start-up before any project opens.
+    void InitProjectDefaults();
+
+    // Register limits of a terminal series; a code outside 0..5 sets only the record sizes.
+    void SetSeriesLimits(int series);
+    // Screen size of a resolution index (17 entries); portrait swaps width and height; an
+    // index outside the table leaves the size unchanged.
+    void SetResolutionByIndex(int index, bool portrait);
+    // Picture table capacity of a flash size code.
+    void SetPictureCapacity(int flashCode);
+    // Landscape size of a resolution index; false outside the table.
+    static bool ResolutionSize(int index, unsigned *width, unsigned *height);
+    // Picture capacity of a flash size code.
+    static unsigned PictureCapacity(int flashCode);
+    // The list texts of the resolution table, "320*240" ... "1280*768".
+    static QStringList ResolutionNames();
+
+    void AddToClipboard(const std::shared_ptr<CDrawTypeGraph> &record);
+
+    // Device colour word of an editor colour, and the CRC-16/MODBUS step (one of each program-wide).
+    static unsigned ColorToDevice(int mode, uint32_t colour);
+    static unsigned Crc16Step(uint8_t data, uint8_t crcLow, uint8_t crcHigh);
+
+    // Paths inside the project folder.
+    QString PictureDir() const;
+    QString ConfigDir() const;
+    QString PageFilePath(const QString &pageName) const;
+
+    // Members, in the order the application object declares them.
+    QString m_strTitlePrefix;
+    bool m_bProjectOpen = false;
+    QString m_strProjectName;
+    QString m_strProjectLocation;
+    QString m_strProjectDir;
+    QString m_strProjectFile;
+    unsigned m_nOpenPages = 0;
+    int m_nResolutionIndex = 0;
+    QList<std::shared_ptr<CHuaTypeGraph>> m_arrPageInfo;
+    unsigned m_nHeaderSize = 0;
+    unsigned m_nPageSlots = 0;
+    unsigned m_nPictureSlots = 0;
+    unsigned m_nWidth = 0;
+    unsigned m_nHeight = 0;
+    int m_nSeries = 0;
+    bool m_bRotate180 = false;
+    bool m_bPortrait = false;
+    int m_nFlashSize = 0;
+    int m_nColorDepth = 0;
+    unsigned m_nRefreshInterval = 0;
+    bool m_bWizardDone = false;
+    QList<std::shared_ptr<CDrawTypeGraph>> m_arrClipboard;
+    QList<std::shared_ptr<CDrawTypeGraph>> m_arrPictureControl;
+    unsigned m_nFontSlots = 0;
+    unsigned m_nVarRegBytes = 0;
+    unsigned m_nStringRegLength = 0;
+    unsigned m_nStringRegCount = 0;
+    unsigned m_nBuildErrors = 0;
+    unsigned m_nBuildSucceeded = 0;
+    unsigned m_nBuildWarnings = 0;
+    unsigned m_nVarRecordSize = 0;
+    unsigned m_nStringRecordSize = 0;
+
+    // Increments and decrements of the open-page count never wrap.
+    void PageViewCreated() { ++m_nOpenPages; }
+    void PageViewDestroyed()
+    {
+        if (m_nOpenPages > 0)
+            --m_nOpenPages;
+    }
+};
+
+// The application object, as every part of the program reaches it.
+inline CVELMApp &theApp() { return CVELMApp::instance(); }
