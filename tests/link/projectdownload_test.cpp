@@ -387,3 +387,54 @@ TEST(ProjectDownloadStation, FieldIsReadAsLeadingHexDigits)
     for (const auto &c : cases)
         EXPECT_EQ(ProjectDownload::ParseStation(QString::fromLatin1(c.field)), c.station) << c.field;
 }
+
+TEST_F(ProjectDownloadTest, StopMidTransferSendsTheSoftResetAndRemovesTheTemporaryFiles)
+{
+    SimTerminal terminal(pty);
+    terminal.mode = SimTerminal::Mode::WrongAck;
+    terminal.wrongAckAt = 5; // the first page block: answered wrongly, never acknowledged
+    terminal.ackAfterWrong = false;
+    setOptions(true, true, true, true);
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    EXPECT_TRUE(QFile::exists(download.configHexPath()));
+    EXPECT_TRUE(QFile::exists(download.fontRegistryPath()));
+    ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("串口连接出错5")});
+    EXPECT_EQ(download.DownloadState(), 5);
+
+    download.StopDownload();
+    EXPECT_FALSE(download.portOpened());
+    EXPECT_EQ(download.DownloadState(), 5); // the state keeps its value
+    ASSERT_TRUE(waitUntil([&] { return terminal.received().endsWith(hexBytes("1B 00 04 1A AA 00 AA E6 86")); }, 3000));
+    EXPECT_FALSE(QFile::exists(download.configHexPath()));
+    EXPECT_FALSE(QFile::exists(download.fontRegistryPath()));
+    // A second stop with the port closed does nothing.
+    download.StopDownload();
+    spin(30);
+    EXPECT_EQ(terminal.received().count(hexBytes("1B 00 04 1A AA 00 AA E6 86")), 1);
+}
+
+TEST_F(ProjectDownloadTest, TwentyFourBitPicturesTravelInPacketsOf2112Bytes)
+{
+    // A 41 × 50 picture at 24-bit colour: 6150 bytes as 2112 + 2112 + 1926.
+    const QByteArray pixels = pattern(6150, 30);
+    const QByteArray frame = withCrc(hexBytes("7F 7F 09 22 07 00 00 00 29 00 32 00"));
+    const QByteArray registry = pattern(72 * 32, 13);
+    const QByteArray img = hexBytes("7F 7F 01 25 E8 63") + properties + hexBytes("7F 7F 03 21 01 00 4F C0") + pageRegistry
+                           + registryFrame + registry + frame + padded(pixels, 2112);
+    ASSERT_TRUE(writeFile(imagePath(), img));
+    download.setProject(project.path(), DownloadSizes::forSeries(1, 1));
+    SimTerminal terminal(pty);
+    terminal.packetSize = 2112;
+    terminal.bytesPerPixel = 3;
+    terminal.ackDelayMs = 2;
+    terminal.expected = {registryFrame, registry.left(2048), registry.mid(2048), frame,
+                         pixels.left(2112), pixels.mid(2112, 2112), pixels.mid(4224)};
+    setOptions(false, true, false, false);
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 10000)) << download.display().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(terminal.expected.isEmpty());
+    EXPECT_TRUE(warnings.isEmpty());
+}
