@@ -2,7 +2,7 @@
 // What a project download sends besides the compiled image: the register section (variable and
 // string register images with their frames) and the user font registry with the list of fonts to
 // send. They are built from the register configuration files and the user font library when a
-// download starts; the builder is a separate piece so the download does not depend on how those
+// download starts; the builder is kept apart so the download does not depend on how those
 // files are read.
 
 #include <QByteArray>
