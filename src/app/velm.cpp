@@ -17,6 +17,7 @@
 #include "compiler/devicecolor.h"
 #include "fonts/fontcommands.h"
 #include "fonts/userhzk.h"
+#include "link/xiazaigongchengdlg.h"
 #include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
@@ -72,6 +73,10 @@ CVELMApp::CVELMApp(QObject *parent) : QObject(parent)
     }
     ConnectCommand(ID_USER_FONT_CONFIG, [this] { fonts::OnUserFontConfig(m_pMainWnd); });
     ConnectCommand(ID_MAKE_ART_NUMERALS, [this] { fonts::OnMakeArtNumerals(m_pMainWnd); });
+    ConnectCommand(ID_PROJECT_DOWNLOAD, [this] {
+        devicelink::CXiazaiGongchengDlg dialog(m_pMainWnd);
+        platform::ui::RunModal(&dialog);
+    });
     m_fnPageSettingsDialog = [](PageSettingsValues &values) { return CPageSettingsPrompt::Run(values); };
 }
 
