@@ -1,5 +1,6 @@
 #include "app/registertable.h"
 
+#include "app/registerconfig.h"
 #include "platform/binio.h"
 #include "platform/gbk.h"
 
@@ -163,33 +164,24 @@ Row waveformRow(const QByteArray &rec, int r)
     return row;
 }
 
-struct Block {
-    int page;
-    QList<QByteArray> records;
-};
-
-// The blocks of a file in order; a block whose records run past the end ends the walk.
-QList<Block> blocks(const QByteArray &file, int minRecordSize, int maxBlocks = -1)
+// The records of each whole block of a file in order, each at least minRecordSize bytes long
+// (shorter records read as if zero-padded); a damaged tail is left out.
+QList<std::pair<int, QList<QByteArray>>> blocks(const QByteArray &file, int minRecordSize, int maxBlocks = -1)
 {
-    QList<Block> out;
-    qsizetype pos = 0;
-    while (pos + 6 <= file.size() && (maxBlocks < 0 || out.size() < maxBlocks)) {
-        const int page = *u16At(file, pos);
-        const int count = *u16At(file, pos + 2);
-        const int size = *u16At(file, pos + 4);
-        pos += 6;
-        if (qsizetype(count) * size > file.size() - pos)
+    QList<registerconfig::Block> parsed;
+    registerconfig::ParseBlocks(file, &parsed);
+    QList<std::pair<int, QList<QByteArray>>> out;
+    for (const registerconfig::Block &b : parsed) {
+        if (maxBlocks >= 0 && out.size() >= maxBlocks)
             break;
-        Block b{page, {}};
-        for (int i = 0; i < count; ++i) {
-            QByteArray rec = file.mid(pos + qsizetype(i) * size, size);
-            // Records shorter than the layout are read as if zero-padded.
+        QList<QByteArray> records;
+        for (int i = 0; i < b.count; ++i) {
+            QByteArray rec = b.record(i);
             if (rec.size() < minRecordSize)
                 rec.append(QByteArray(minRecordSize - rec.size(), '\0'));
-            b.records.append(rec);
+            records.append(rec);
         }
-        pos += qsizetype(count) * size;
-        out.append(b);
+        out.append({b.page, records});
     }
     return out;
 }
@@ -308,18 +300,18 @@ QList<Row> Load(const QByteArray &file, const Settings &s)
     QList<Row> rows;
     if (s.mode == WaveformMode) {
         const int wanted = s.series == 0 ? 13 : (s.series == 5 ? 25 : 0);
-        const QList<Block> first = blocks(file, 50, 1);
+        const auto first = blocks(file, 50, 1);
         if (first.isEmpty())
             return rows;
-        const QList<QByteArray> &recs = first.front().records;
+        const QList<QByteArray> &recs = first.front().second;
         for (int r = 0; r < std::min<int>(wanted, int(recs.size())); ++r)
             rows.append(waveformRow(recs[r], r));
         return rows;
     }
     const bool str = s.mode == StringMode;
-    for (const Block &b : blocks(file, str ? 400 : 50))
-        for (const QByteArray &rec : b.records)
-            rows.append(str ? stringRow(rec, b.page) : variableRow(rec, b.page));
+    for (const auto &[page, records] : blocks(file, str ? 400 : 50))
+        for (const QByteArray &rec : records)
+            rows.append(str ? stringRow(rec, page) : variableRow(rec, page));
     return rows;
 }
 

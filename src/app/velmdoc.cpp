@@ -1,5 +1,7 @@
 #include "app/velmdoc.h"
 
+#include "app/projectfile.h"
+
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
 #include "app/registerconfig.h"
@@ -233,25 +235,13 @@ bool CVELMDoc::KeepOnSave(CDrawTypeGraph &g)
 bool CVELMDoc::PageInProject(const QString &projectFile, unsigned headerSize, unsigned pageSlots, int pageNumber,
                              const QString &title)
 {
+    Q_UNUSED(headerSize);
     if (pageNumber < 0 || unsigned(pageNumber) >= pageSlots)
         return false;
-    // The project file's page table: S used flags at H + 4, then S names of 10 bytes.
-    QFile f(projectFile);
-    if (!f.open(QIODevice::ReadOnly))
+    bool used = false;
+    QByteArray stored;
+    if (projectfile::ReadSlot(projectFile, pageNumber, &used, &stored) != projectfile::Status::Ok || !used)
         return false;
-    const qint64 flagOffset = qint64(headerSize) + 4 + pageNumber;
-    if (!f.seek(flagOffset))
-        return false;
-    const auto flag = platform::binio::u8At(f.read(1), 0);
-    if (!flag || *flag == 0)
-        return false;
-    const qint64 nameOffset = qint64(headerSize) + 4 + pageSlots + qint64(kPageNameSize) * pageNumber;
-    if (!f.seek(nameOffset))
-        return false;
-    const QByteArray field = f.read(kPageNameSize);
-    if (field.size() != kPageNameSize)
-        return false;
-    const QByteArray stored = platform::gbk::readZeroPadded(field.constData(), kPageNameSize);
     QString name = title;
     if (name.endsWith(QStringLiteral(".kvx")))
         name.chop(4);

@@ -1,3 +1,4 @@
+#include "app/projectfile.h"
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
 #include "app/velm.h"
@@ -50,7 +51,7 @@ protected:
         app.m_strProjectFile = dir.filePath(QStringLiteral("P.kvgc"));
         app.m_nWidth = 800;
         app.m_nHeight = 480;
-        project = QByteArray(13318, '\0');
+        project = projectfile::NewProjectBytes({});
         writeAll(app.m_strProjectFile, project);
     }
     void TearDown() override { CVELMApp::resetInstance(); }

@@ -1,3 +1,4 @@
+#include "app/projectfile.h"
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
 #include "app/registerconfig.h"
@@ -73,7 +74,7 @@ protected:
         CVELMApp &app = theApp();
         app.m_strProjectDir = dir.path();
         app.m_strProjectFile = dir.filePath(QStringLiteral("P.kvgc"));
-        QByteArray project(13318, '\0');
+        QByteArray project = projectfile::NewProjectBytes({});
         project[2052 + 3] = 1;
         project.replace(3076 + 30, 4, "Main");
         writeAll(app.m_strProjectFile, project);
