@@ -15,13 +15,15 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 constexpr int kPages = 100;
 constexpr int kRecords = 500;
 
-class Shell : public pagecommands::PageShell {
-public:
+class Shell : public pagecommands::PageShell
+{
+  public:
     void RefreshPageTree(const QString &) override {}
     void AppendPageItem(const QString &) override {}
     void CloseDocument(CVELMDoc *) override {}

@@ -31,7 +31,10 @@ CCopyHuamianDlg::CCopyHuamianDlg(QWidget *parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-void CCopyHuamianDlg::OnInitDialog() { m_editName->setText(m_strName); }
+void CCopyHuamianDlg::OnInitDialog()
+{
+    m_editName->setText(m_strName);
+}
 
 int CCopyHuamianDlg::DoModal()
 {

@@ -6,10 +6,11 @@
 
 class QLineEdit;
 
-class CCopyHuamianDlg : public QDialog {
+class CCopyHuamianDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CCopyHuamianDlg(QWidget *parent = nullptr);
 
     void OnInitDialog();

@@ -20,14 +20,18 @@
 
 #include <algorithm>
 
-namespace {
+namespace
+{
 
 constexpr unsigned kMaxNumber = 1023;
 constexpr int kMaxNameBytes = 10;
 
 QString cssColor(uint32_t c)
 {
-    return QStringLiteral("background-color: rgb(%1,%2,%3);").arg(c & 0xFF).arg((c >> 8) & 0xFF).arg((c >> 16) & 0xFF);
+    return QStringLiteral("background-color: rgb(%1,%2,%3);")
+        .arg(c & 0xFF)
+        .arg((c >> 8) & 0xFF)
+        .arg((c >> 16) & 0xFF);
 }
 
 } // namespace
@@ -79,7 +83,8 @@ CNewHuamianDlg::CNewHuamianDlg(QWidget *parent) : QDialog(parent)
     grid->addWidget(types, 2, 0, 1, 3);
 
     m_cmbRefresh = new QComboBox;
-    m_cmbRefresh->addItems({QStringLiteral("有画面弹出时不刷新底层画面"), QStringLiteral("有画面弹出时刷新底层画面")});
+    m_cmbRefresh->addItems(
+        {QStringLiteral("有画面弹出时不刷新底层画面"), QStringLiteral("有画面弹出时刷新底层画面")});
     auto *lRefresh = new QLabel(QStringLiteral("刷新类型"));
     lRefresh->setBuddy(m_cmbRefresh);
     grid->addWidget(lRefresh, 3, 0);
@@ -121,7 +126,7 @@ void CNewHuamianDlg::OnInitDialog()
 {
     m_editName->setText(m_strName);
     m_editNumber->setText(QString::number(m_nNumber));
-    if (QAbstractButton *b = m_nType == 1 ? static_cast<QAbstractButton *>(m_radPopup)
+    if (QAbstractButton *b = m_nType == 1   ? static_cast<QAbstractButton *>(m_radPopup)
                              : m_nType == 2 ? static_cast<QAbstractButton *>(m_radDrawing)
                                             : static_cast<QAbstractButton *>(m_radNormal))
         b->setChecked(true);

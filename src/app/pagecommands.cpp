@@ -18,11 +18,13 @@
 
 #include <QFile>
 
-namespace pagecommands {
+namespace pagecommands
+{
 
 using namespace platform;
 
-namespace {
+namespace
+{
 
 constexpr int kPageNameBytes = 10;
 constexpr qsizetype kMaxProjectFileSize = qsizetype(64) << 20;
@@ -31,9 +33,18 @@ constexpr qsizetype kPageNumberOffset = 19;
 
 PageShell *g_shell = nullptr;
 
-void plain(const QString &text) { ui::PlainBox(text); }
-void notFound(const QString &path) { plain(QStringLiteral("无法找到") + path); }
-QString numberTaken(int m) { return QStringLiteral("已存在%1编号画面").arg(m, 4, 10, QLatin1Char('0')); }
+void plain(const QString &text)
+{
+    ui::PlainBox(text);
+}
+void notFound(const QString &path)
+{
+    plain(QStringLiteral("无法找到") + path);
+}
+QString numberTaken(int m)
+{
+    return QStringLiteral("已存在%1编号画面").arg(m, 4, 10, QLatin1Char('0'));
+}
 
 void refreshTree(const CVELMApp &app)
 {
@@ -46,7 +57,8 @@ bool slotHolds(const QString &projectFile, int n, const QByteArray &name)
 {
     bool used = false;
     QByteArray stored;
-    return projectfile::ReadSlot(projectFile, n, &used, &stored) == projectfile::Status::Ok && used && stored == name;
+    return projectfile::ReadSlot(projectFile, n, &used, &stored) == projectfile::Status::Ok && used &&
+           stored == name;
 }
 
 bool slotUsed(const QString &projectFile, int n, bool *used)
@@ -65,7 +77,8 @@ bool moveSlot(const QString &projectFile, int n, int m, const QByteArray &name)
         return false;
     QByteArray d = *file;
     d[layout.flagsOffset() + n] = 0;
-    d.replace(layout.namesOffset() + qsizetype(kPageNameBytes) * n, kPageNameBytes, QByteArray(kPageNameBytes, '\0'));
+    d.replace(layout.namesOffset() + qsizetype(kPageNameBytes) * n, kPageNameBytes,
+              QByteArray(kPageNameBytes, '\0'));
     d[layout.flagsOffset() + m] = 1;
     d.replace(layout.namesOffset() + qsizetype(kPageNameBytes) * m, kPageNameBytes,
               gbk::zeroPadded(name, kPageNameBytes));
@@ -77,7 +90,8 @@ bool moveSlot(const QString &projectFile, int n, int m, const QByteArray &name)
 // block already under m (m's slot was free) goes first.
 void carryRegisterBlocks(const QString &configDir, int n, int m)
 {
-    for (const QString &path : {registerconfig::VariableFilePath(configDir), registerconfig::StringFilePath(configDir)}) {
+    for (const QString &path :
+         {registerconfig::VariableFilePath(configDir), registerconfig::StringFilePath(configDir)}) {
         if (!QFile::exists(path))
             continue;
         const auto file = binio::readFile(path, registerconfig::kMaxFileSize);
@@ -94,7 +108,10 @@ void carryRegisterBlocks(const QString &configDir, int n, int m)
     }
 }
 
-PageViewData *viewOf(const CVELMDoc &doc) { return doc.GetView(); }
+PageViewData *viewOf(const CVELMDoc &doc)
+{
+    return doc.GetView();
+}
 
 // The page file of a page name in the project folder; empty when the name cannot be a file name.
 QString pagePath(const CVELMApp &app, const QString &name)
@@ -104,12 +121,21 @@ QString pagePath(const CVELMApp &app, const QString &name)
 }
 
 // The page name of a tree item: its text without the "%04d:" prefix.
-QString itemPageName(const QString &itemText) { return itemText.mid(5); }
+QString itemPageName(const QString &itemText)
+{
+    return itemText.mid(5);
+}
 
 } // namespace
 
-void InstallShell(PageShell *shell) { g_shell = shell; }
-PageShell *Shell() { return g_shell; }
+void InstallShell(PageShell *shell)
+{
+    g_shell = shell;
+}
+PageShell *Shell()
+{
+    return g_shell;
+}
 
 QString PageName(const QString &title)
 {
@@ -273,8 +299,8 @@ bool DeletePage(CVELMDoc &doc, CVELMApp &app, bool deleteFile)
 
     // A page that stays on disk keeps what was edited when the user wants it.
     if (!deleteFile && doc.IsModified()) {
-        const int answer = ui::Ask(QStringLiteral("是否保存对 %1 的更改?").arg(doc.GetTitle()), ui::Buttons::YesNoCancel,
-                                   ui::IDYES, ui::Icon::Warning);
+        const int answer = ui::Ask(QStringLiteral("是否保存对 %1 的更改?").arg(doc.GetTitle()),
+                                   ui::Buttons::YesNoCancel, ui::IDYES, ui::Icon::Warning);
         if (answer == ui::IDCANCEL)
             return false;
         if (answer == ui::IDYES && !path.isEmpty() && !doc.OnSaveDocument(path))
@@ -383,7 +409,8 @@ bool CopyPage(CVELMApp &app, const QString &sourceName, const QString &newName, 
     }
     // The copy is made first and the slot entered only when the copy is complete, so a failed
     // copy leaves no slot pointing at a missing file.
-    const auto bytes = sourcePath.isEmpty() ? std::nullopt : binio::readFile(sourcePath, CVELMDoc::kMaxPageFileSize);
+    const auto bytes =
+        sourcePath.isEmpty() ? std::nullopt : binio::readFile(sourcePath, CVELMDoc::kMaxPageFileSize);
     if (!bytes || bytes->size() < kPageNumberOffset + 2) {
         plain(QStringLiteral("无法找到") + sourcePath);
         return false;
@@ -416,8 +443,14 @@ static void onTreePage(CVELMApp &app, const QString &itemText, void (*command)(C
     command(*doc, app);
 }
 
-void OnTreePageProperties(CVELMApp &app, const QString &itemText) { onTreePage(app, itemText, &OnPageAttribute); }
-void OnTreeDeletePage(CVELMApp &app, const QString &itemText) { onTreePage(app, itemText, &OnDeletePage); }
+void OnTreePageProperties(CVELMApp &app, const QString &itemText)
+{
+    onTreePage(app, itemText, &OnPageAttribute);
+}
+void OnTreeDeletePage(CVELMApp &app, const QString &itemText)
+{
+    onTreePage(app, itemText, &OnDeletePage);
+}
 
 // ---- Terminal settings --------------------------------------------------------------------
 

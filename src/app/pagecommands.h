@@ -12,11 +12,13 @@
 class CVELMApp;
 class CVELMDoc;
 
-namespace pagecommands {
+namespace pagecommands
+{
 
 // What the page commands need of the main frame, its project tree and its page windows.
-class PageShell {
-public:
+class PageShell
+{
+  public:
     virtual ~PageShell() = default;
     // Rebuilds the tree's page items from the project file (CVELMView::RefreshPageTree).
     virtual void RefreshPageTree(const QString &projectFile) = 0;

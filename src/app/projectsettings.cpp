@@ -12,12 +12,14 @@
 
 #include <limits>
 
-namespace projectsettings {
+namespace projectsettings
+{
 
 using namespace projectfile;
 using namespace platform;
 
-namespace {
+namespace
+{
 
 // Page files are read only as far as their type byte.
 constexpr qint64 kPageTypeOffset = 23;
@@ -116,8 +118,9 @@ qint64 ParseDecimal(const QString &text)
 {
     int i = 0;
     const int n = int(text.size());
-    while (i < n && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') || text[i] == QLatin1Char('\n') ||
-                     text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\v') || text[i] == QLatin1Char('\f')))
+    while (i < n &&
+           (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t') || text[i] == QLatin1Char('\n') ||
+            text[i] == QLatin1Char('\r') || text[i] == QLatin1Char('\v') || text[i] == QLatin1Char('\f')))
         ++i;
     bool negative = false;
     if (i < n && (text[i] == QLatin1Char('+') || text[i] == QLatin1Char('-')))
@@ -205,8 +208,8 @@ int ScaleCoordinate(int value, unsigned newSize, unsigned oldSize)
     return int(std::clamp<qint64>(r, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-bool RescaleRecords(const QList<std::shared_ptr<CDrawTypeGraph>> &records, unsigned oldWidth, unsigned oldHeight,
-                    unsigned newWidth, unsigned newHeight)
+bool RescaleRecords(const QList<std::shared_ptr<CDrawTypeGraph>> &records, unsigned oldWidth,
+                    unsigned oldHeight, unsigned newWidth, unsigned newHeight)
 {
     if (oldWidth == 0 || oldHeight == 0)
         return false;

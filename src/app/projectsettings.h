@@ -16,7 +16,8 @@
 class CDrawTypeGraph;
 class CVELMApp;
 
-namespace projectsettings {
+namespace projectsettings
+{
 
 // The block image: 2048 bytes starting at file offset 2.
 constexpr int kBlockFileOffset = 2;
@@ -65,7 +66,14 @@ SystemSettings ReadSystemSettings(const QByteArray &block);
 QByteArray BuildSystemBlock(const SystemSettings &s, unsigned width, unsigned height);
 
 // The five edits OK checks, in the order it checks them.
-enum Field { FieldWorkBrightness, FieldSaverBrightness, FieldSaverTime, FieldBuzzerTime, FieldRefreshInterval, FieldCount };
+enum Field {
+    FieldWorkBrightness,
+    FieldSaverBrightness,
+    FieldSaverTime,
+    FieldBuzzerTime,
+    FieldRefreshInterval,
+    FieldCount
+};
 
 struct FieldFailure {
     Field field;
@@ -83,10 +91,10 @@ std::optional<FieldFailure> CheckFields(const std::array<QString, FieldCount> &t
 // The start-page list of 系统状态: the project's normal pages as "%04d:" + name.
 struct StartPageList {
     QStringList items;
-    QList<int> numbers;   // page number of each item
-    int selected = -1;    // item to select; -1 when the list could not be completed
-    int startPage = 0;    // the start page after the list was built
-    QString missingPath;  // a file that was not found: the list stops there
+    QList<int> numbers;  // page number of each item
+    int selected = -1;   // item to select; -1 when the list could not be completed
+    int startPage = 0;   // the start page after the list was built
+    QString missingPath; // a file that was not found: the list stops there
 };
 StartPageList BuildStartPageList(const QString &projectFile, const QString &projectDir, int startPage);
 
@@ -96,17 +104,17 @@ int ScaleCoordinate(int value, unsigned newSize, unsigned oldSize);
 
 // Scales both points of every record; a record that stands in the list more than once is
 // scaled once. Returns false (and changes nothing) when an old width or height is 0.
-bool RescaleRecords(const QList<std::shared_ptr<CDrawTypeGraph>> &records, unsigned oldWidth, unsigned oldHeight,
-                    unsigned newWidth, unsigned newHeight);
+bool RescaleRecords(const QList<std::shared_ptr<CDrawTypeGraph>> &records, unsigned oldWidth,
+                    unsigned oldHeight, unsigned newWidth, unsigned newHeight);
 
 // Shown instead of rescaling when the project's old screen size holds a zero.
 QString ZeroSizeMessage();
 
 // What confirming the dialog did.
 struct ApplyResult {
-    bool written = false;      // the block and the picture capacity were written
-    QString error;             // message shown when nothing was written
-    bool rescale = false;      // the resolution index or the portrait bit changed
+    bool written = false; // the block and the picture capacity were written
+    QString error;        // message shown when nothing was written
+    bool rescale = false; // the resolution index or the portrait bit changed
     unsigned oldWidth = 0, oldHeight = 0, newWidth = 0, newHeight = 0;
 };
 

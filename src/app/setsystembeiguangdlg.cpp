@@ -26,8 +26,9 @@ CSetSystemBeiguangDlg::CSetSystemBeiguangDlg(projectsettings::SystemSettings *se
                                   [&s](int v) { s.m_nSaverTime = v; });
     auto *buzzer = new QGroupBox(QStringLiteral("蜂鸣器设置"));
     auto *g2 = new QGridLayout(buzzer);
-    m_cmbBuzzerMode = AddCombo(g2, 0, QStringLiteral("响应方式"),
-                               {QStringLiteral("全屏响应"), QStringLiteral("控件响应"), QStringLiteral("触摸不响应")});
+    m_cmbBuzzerMode =
+        AddCombo(g2, 0, QStringLiteral("响应方式"),
+                 {QStringLiteral("全屏响应"), QStringLiteral("控件响应"), QStringLiteral("触摸不响应")});
     m_editBuzzerTime = AddEditSpin(g2, 1, QStringLiteral("响应时间[0--15] ( x 20 ms )"), 0, 15,
                                    [&s](int v) { s.m_nBuzzerTime = v; });
     top->addWidget(backlight);

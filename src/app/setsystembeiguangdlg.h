@@ -7,14 +7,16 @@
 class QComboBox;
 class QLineEdit;
 
-namespace projectsettings {
+namespace projectsettings
+{
 struct SystemSettings;
 }
 
-class CSetSystemBeiguangDlg : public QWidget {
+class CSetSystemBeiguangDlg : public QWidget
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CSetSystemBeiguangDlg(projectsettings::SystemSettings *settings, QWidget *parent = nullptr);
 
     void OnInitDialog();
@@ -25,6 +27,6 @@ public:
     QComboBox *m_cmbBuzzerMode = nullptr;       // 1604
     QLineEdit *m_editBuzzerTime = nullptr;      // 1271 (spin 1272)
 
-private:
+  private:
     projectsettings::SystemSettings *m_pSettings;
 };

@@ -18,14 +18,16 @@ CSetSystemBotelvDlg::CSetSystemBotelvDlg(projectsettings::SystemSettings *settin
     auto *top = new QVBoxLayout(this);
     auto *serial = new QGroupBox(QStringLiteral("串口设置"));
     auto *g1 = new QGridLayout(serial);
-    m_cmbBaud = AddCombo(g1, 0, QStringLiteral("波特率"), {"2400", "4800", "9600", "19200", "38400", "57600", "115200"});
+    m_cmbBaud = AddCombo(g1, 0, QStringLiteral("波特率"),
+                         {"2400", "4800", "9600", "19200", "38400", "57600", "115200"});
     m_chk485 = new QCheckBox(QStringLiteral("485口通信"));
     g1->addWidget(m_chk485, 1, 0, 1, 2);
     m_cmbPortMode = AddCombo(g1, 2, QStringLiteral("串口模式"), {"RS422", "RS485"});
     auto *video = new QGroupBox(QStringLiteral("视频设置"));
     auto *g2 = new QGridLayout(video);
     for (int i = 0; i < 4; ++i) {
-        m_cmbMirror[i] = AddCombo(g2, i, QStringLiteral("视频通道%1 镜像").arg(i), {QStringLiteral("开"), QStringLiteral("关")});
+        m_cmbMirror[i] = AddCombo(g2, i, QStringLiteral("视频通道%1 镜像").arg(i),
+                                  {QStringLiteral("开"), QStringLiteral("关")});
         connect(m_cmbMirror[i], &QComboBox::activated, this, [&s, i](int v) { s.m_nMirror[i] = v; });
     }
     top->addWidget(serial);

@@ -9,25 +9,27 @@
 class QCheckBox;
 class QComboBox;
 
-namespace projectsettings {
+namespace projectsettings
+{
 struct SystemSettings;
 }
 
-class CSetSystemBotelvDlg : public QWidget {
+class CSetSystemBotelvDlg : public QWidget
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CSetSystemBotelvDlg(projectsettings::SystemSettings *settings, QWidget *parent = nullptr);
 
     void OnInitDialog();
     void On485Clicked();
 
-    QComboBox *m_cmbBaud = nullptr;          // 1020
-    QCheckBox *m_chk485 = nullptr;           // 1207
-    QComboBox *m_cmbPortMode = nullptr;      // 1021
+    QComboBox *m_cmbBaud = nullptr;           // 1020
+    QCheckBox *m_chk485 = nullptr;            // 1207
+    QComboBox *m_cmbPortMode = nullptr;       // 1021
     std::array<QComboBox *, 4> m_cmbMirror{}; // 1154..1157
 
-private:
+  private:
     void ApplyPortRule();
     projectsettings::SystemSettings *m_pSettings;
 };

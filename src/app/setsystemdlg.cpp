@@ -57,8 +57,8 @@ int CSetSystemDlg::DoModal()
 
 std::array<QLineEdit *, projectsettings::FieldCount> CSetSystemDlg::CheckedEdits() const
 {
-    return {m_dlgBeiguang->m_editWorkBrightness, m_dlgBeiguang->m_editSaverBrightness, m_dlgBeiguang->m_editSaverTime,
-            m_dlgBeiguang->m_editBuzzerTime, m_dlgKaiji->m_editRefresh};
+    return {m_dlgBeiguang->m_editWorkBrightness, m_dlgBeiguang->m_editSaverBrightness,
+            m_dlgBeiguang->m_editSaverTime, m_dlgBeiguang->m_editBuzzerTime, m_dlgKaiji->m_editRefresh};
 }
 
 void CSetSystemDlg::accept()

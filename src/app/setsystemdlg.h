@@ -16,10 +16,11 @@ class CSetSystemBotelvDlg;
 class CSetSystemFenbianlvDlg;
 class CSetSystemKaijiDlg;
 
-class CSetSystemDlg : public QDialog {
+class CSetSystemDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CSetSystemDlg(QWidget *parent = nullptr);
     ~CSetSystemDlg() override;
 

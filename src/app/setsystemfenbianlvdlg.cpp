@@ -18,7 +18,8 @@ CSetSystemFenbianlvDlg::CSetSystemFenbianlvDlg(projectsettings::SystemSettings *
     auto *grid = new QGridLayout(this);
     m_cmbSeries = AddCombo(grid, 0, QStringLiteral("系列"),
                            {"K7700P", "K7700R", "K7700T", "K7700V", "K7700W", "K7700X"});
-    m_cmbFlash = AddCombo(grid, 1, QStringLiteral("FLASH空间"), {"2Gbit", "4Gbit", "8Gbit", "16Gbit", "1Gbit"});
+    m_cmbFlash =
+        AddCombo(grid, 1, QStringLiteral("FLASH空间"), {"2Gbit", "4Gbit", "8Gbit", "16Gbit", "1Gbit"});
     m_cmbColor = AddCombo(grid, 2, QStringLiteral("颜色"), {QStringLiteral("16位"), QStringLiteral("24位")});
     m_cmbResolution = AddCombo(grid, 3, QStringLiteral("分辨率"), CVELMApp::ResolutionNames());
 
@@ -45,8 +46,10 @@ CSetSystemFenbianlvDlg::CSetSystemFenbianlvDlg(projectsettings::SystemSettings *
     connect(m_cmbFlash, &QComboBox::activated, this, &CSetSystemFenbianlvDlg::OnFlashChosen);
     connect(m_cmbColor, &QComboBox::activated, this, &CSetSystemFenbianlvDlg::OnColorChosen);
     connect(m_cmbResolution, &QComboBox::activated, this, &CSetSystemFenbianlvDlg::OnResolutionChosen);
-    connect(m_chkRotate180, &QCheckBox::clicked, this, [this] { m_pSettings->m_bRotate180 = !m_pSettings->m_bRotate180; });
-    connect(m_chkPortrait, &QCheckBox::clicked, this, [this] { m_pSettings->m_bPortrait = !m_pSettings->m_bPortrait; });
+    connect(m_chkRotate180, &QCheckBox::clicked, this,
+            [this] { m_pSettings->m_bRotate180 = !m_pSettings->m_bRotate180; });
+    connect(m_chkPortrait, &QCheckBox::clicked, this,
+            [this] { m_pSettings->m_bPortrait = !m_pSettings->m_bPortrait; });
 }
 
 void CSetSystemFenbianlvDlg::OnInitDialog()
@@ -91,9 +94,15 @@ void CSetSystemFenbianlvDlg::OnSeriesChosen(int index)
     ApplyColorRule();
 }
 
-void CSetSystemFenbianlvDlg::OnFlashChosen(int index) { m_pSettings->m_nFlashSize = index; }
+void CSetSystemFenbianlvDlg::OnFlashChosen(int index)
+{
+    m_pSettings->m_nFlashSize = index;
+}
 
-void CSetSystemFenbianlvDlg::OnColorChosen(int index) { m_pSettings->m_nColorDepth = index; }
+void CSetSystemFenbianlvDlg::OnColorChosen(int index)
+{
+    m_pSettings->m_nColorDepth = index;
+}
 
 void CSetSystemFenbianlvDlg::OnResolutionChosen(int index)
 {

@@ -8,14 +8,16 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-namespace projectsettings {
+namespace projectsettings
+{
 struct SystemSettings;
 }
 
-class CSetSystemFenbianlvDlg : public QWidget {
+class CSetSystemFenbianlvDlg : public QWidget
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CSetSystemFenbianlvDlg(projectsettings::SystemSettings *settings, QWidget *parent = nullptr);
 
     // Fills the controls from the members, computes the shown size and applies the colour rule.
@@ -36,7 +38,7 @@ public:
     QCheckBox *m_chkRotate180 = nullptr;  // 1207
     QCheckBox *m_chkPortrait = nullptr;   // 1208
 
-private:
+  private:
     void ShowSize(int index);
     void ApplyColorRule();
     projectsettings::SystemSettings *m_pSettings;

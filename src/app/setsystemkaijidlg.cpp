@@ -15,16 +15,19 @@ CSetSystemKaijiDlg::CSetSystemKaijiDlg(projectsettings::SystemSettings *settings
     : QWidget(parent), m_pSettings(settings)
 {
     auto *grid = new QGridLayout(this);
-    m_cmbNotice = AddCombo(grid, 0, QStringLiteral("开机通知"), {QStringLiteral("不通知"), QStringLiteral("通知")});
+    m_cmbNotice =
+        AddCombo(grid, 0, QStringLiteral("开机通知"), {QStringLiteral("不通知"), QStringLiteral("通知")});
     m_cmbStartPage = AddCombo(grid, 1, QStringLiteral("启动画面"), {});
     m_cmbTouch = AddCombo(grid, 2, QStringLiteral("触摸屏使能"),
                           {QStringLiteral("使用触摸屏"), QStringLiteral("不使用触摸屏")});
-    m_cmbMouse = AddCombo(grid, 3, QStringLiteral("鼠标"), {QStringLiteral("显示鼠标"), QStringLiteral("不显示鼠标")});
+    m_cmbMouse =
+        AddCombo(grid, 3, QStringLiteral("鼠标"), {QStringLiteral("显示鼠标"), QStringLiteral("不显示鼠标")});
     m_cmbCommand = AddCombo(grid, 4, QStringLiteral("命令自动应答"),
                             {QStringLiteral("不自动应答"), QStringLiteral("自动应答")});
     m_cmbCheck = AddCombo(grid, 5, QStringLiteral("校验自动应答"),
                           {QStringLiteral("不自动应答"), QStringLiteral("自动应答")});
-    m_cmbMenu = AddCombo(grid, 6, QStringLiteral("系统菜单"), {QStringLiteral("不显示"), QStringLiteral("显示")});
+    m_cmbMenu =
+        AddCombo(grid, 6, QStringLiteral("系统菜单"), {QStringLiteral("不显示"), QStringLiteral("显示")});
     m_cmbSlide = AddCombo(grid, 7, QStringLiteral("滑动触摸"),
                           {QStringLiteral("滑动触摸不打开"), QStringLiteral("滑动触摸打开")});
     m_editRefresh = AddEditSpin(grid, 8, QStringLiteral("画面刷新间隔时间[1-20] （*20ms）"), 1, 20,
@@ -55,7 +58,8 @@ void CSetSystemKaijiDlg::OnInitDialog()
         // The list holds the pages found so far; the other lists show no selection and their
         // members keep the values read from the block.
         platform::ui::PlainBox(QStringLiteral("无法找到") + list.missingPath, this);
-        for (QComboBox *c : {m_cmbNotice, m_cmbTouch, m_cmbMouse, m_cmbCommand, m_cmbCheck, m_cmbMenu, m_cmbSlide})
+        for (QComboBox *c :
+             {m_cmbNotice, m_cmbTouch, m_cmbMouse, m_cmbCommand, m_cmbCheck, m_cmbMenu, m_cmbSlide})
             c->setCurrentIndex(-1);
         return;
     }

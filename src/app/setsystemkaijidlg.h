@@ -7,14 +7,16 @@
 class QComboBox;
 class QLineEdit;
 
-namespace projectsettings {
+namespace projectsettings
+{
 struct SystemSettings;
 }
 
-class CSetSystemKaijiDlg : public QWidget {
+class CSetSystemKaijiDlg : public QWidget
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CSetSystemKaijiDlg(projectsettings::SystemSettings *settings, QWidget *parent = nullptr);
 
     // Fills the start-page list from the project file and shows the members.
@@ -33,6 +35,6 @@ public:
     QComboBox *m_cmbSlide = nullptr;     // 1186
     QLineEdit *m_editRefresh = nullptr;  // 1153 (spin 1283)
 
-private:
+  private:
     projectsettings::SystemSettings *m_pSettings;
 };

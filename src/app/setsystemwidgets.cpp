@@ -11,7 +11,8 @@
 
 #include <algorithm>
 
-namespace setsystem {
+namespace setsystem
+{
 
 QComboBox *AddCombo(QGridLayout *grid, int row, const QString &label, const QStringList &items)
 {

@@ -13,7 +13,8 @@ class QGridLayout;
 class QLineEdit;
 class QWidget;
 
-namespace setsystem {
+namespace setsystem
+{
 
 // Adds "label  [combo]" as a row of the grid; the combo holds items.
 QComboBox *AddCombo(QGridLayout *grid, int row, const QString &label, const QStringList &items);

@@ -6,10 +6,11 @@
 
 class QPushButton;
 
-class CShanchuHuamianDlg : public QDialog {
+class CShanchuHuamianDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CShanchuHuamianDlg(QWidget *parent = nullptr);
 
     int DoModal();

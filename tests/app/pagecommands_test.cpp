@@ -33,7 +33,8 @@ using namespace pagecommands;
 using platform::binio::readFile;
 using platform::binio::replaceFile;
 
-namespace {
+namespace
+{
 
 std::shared_ptr<CDrawTypeGraph> rect(int x1, int y1, int x2, int y2)
 {
@@ -47,8 +48,9 @@ struct OpenPage {
     std::unique_ptr<CVELMDoc> doc;
 };
 
-class FakeShell : public PageShell {
-public:
+class FakeShell : public PageShell
+{
+  public:
     void RefreshPageTree(const QString &) override { ++refreshes; }
     void AppendPageItem(const QString &text) override { appended << text; }
     void CloseDocument(CVELMDoc *doc) override { closed << doc; }
@@ -69,8 +71,9 @@ public:
     std::map<QString, CVELMDoc *> byPath;
 };
 
-class PageCommands : public ::testing::Test {
-protected:
+class PageCommands : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         CVELMApp::resetInstance();
@@ -87,7 +90,8 @@ protected:
         QDir(dir.path()).mkdir("Configuration");
         ASSERT_TRUE(replaceFile(registerconfig::VariableFilePath(app.ConfigDir()), {}));
         ASSERT_TRUE(replaceFile(registerconfig::StringFilePath(app.ConfigDir()), {}));
-        ASSERT_TRUE(replaceFile(registerconfig::WaveformFilePath(app.ConfigDir()), registerconfig::StandardWaveformBlock()));
+        ASSERT_TRUE(replaceFile(registerconfig::WaveformFilePath(app.ConfigDir()),
+                                registerconfig::StandardWaveformBlock()));
         InstallShell(&shell);
     }
     void TearDown() override
@@ -105,7 +109,8 @@ protected:
     {
         if (type != 2)
             ASSERT_TRUE(projectfile::WriteSlot(theApp().m_strProjectFile, n, true, name.toLatin1()));
-        ASSERT_TRUE(replaceFile(path(name), CVELMDoc::PageFileBytes(CHuaTypeGraph::Make(n, type, 0, 0, 0xFFFFFF), graph)));
+        ASSERT_TRUE(replaceFile(
+            path(name), CVELMDoc::PageFileBytes(CHuaTypeGraph::Make(n, type, 0, 0, 0xFFFFFF), graph)));
     }
 
     // Opens a page file in a view and a document, as the page opener does.
@@ -183,7 +188,8 @@ TEST_F(PageCommands, ResolutionChangeRescalesAndSavesEveryPage)
         EXPECT_EQ(f.mid(91, 16), moved.left(16)) << name;
     }
     // (0,0)-(800,480) -> (0,0)-(1024,600).
-    EXPECT_EQ(readFile(path("B"))->mid(91 + 176 + 2, 16), QByteArray::fromHex("00000000000000000004000058020000"));
+    EXPECT_EQ(readFile(path("B"))->mid(91 + 176 + 2, 16),
+              QByteArray::fromHex("00000000000000000004000058020000"));
     for (const OpenPage &op : pages) {
         EXPECT_EQ(op.view->m_nPageWidth, 1024u);
         EXPECT_FALSE(op.doc->IsModified());
@@ -279,7 +285,8 @@ TEST_F(PageCommands, RenumberAndRenameMoveSlotFileAndRegisterBlocks)
     // Variable file: a block of page 2, then page 1's block with one 50-byte record.
     const QString var = registerconfig::VariableFilePath(theApp().ConfigDir());
     QByteArray record(50, '\x11');
-    ASSERT_TRUE(replaceFile(var, registerconfig::BlockHeader(2, 0, 50) + registerconfig::BlockHeader(1, 1, 50) + record));
+    ASSERT_TRUE(replaceFile(var, registerconfig::BlockHeader(2, 0, 50) +
+                                     registerconfig::BlockHeader(1, 1, 50) + record));
     CVELMDoc *doc = open("Main");
 
     ui.dialogHandlers.push_back(pageSettings("Home", "7"));
@@ -310,11 +317,13 @@ TEST_F(PageCommands, RenumberCarriesRegisterBlocksWithoutSave)
     makePage(1, "Main", 0);
     const QString var = registerconfig::VariableFilePath(theApp().ConfigDir());
     const QByteArray record(50, '\x22');
-    ASSERT_TRUE(replaceFile(var, registerconfig::BlockHeader(1, 1, 50) + record + registerconfig::BlockHeader(3, 0, 50)));
+    ASSERT_TRUE(replaceFile(var, registerconfig::BlockHeader(1, 1, 50) + record +
+                                     registerconfig::BlockHeader(3, 0, 50)));
     CVELMDoc *doc = open("Main");
     ui.dialogHandlers.push_back(pageSettings("Main", "9"));
     OnPageAttribute(*doc, theApp());
-    EXPECT_EQ(*readFile(var), registerconfig::BlockHeader(3, 0, 50) + registerconfig::BlockHeader(9, 1, 50) + record);
+    EXPECT_EQ(*readFile(var),
+              registerconfig::BlockHeader(3, 0, 50) + registerconfig::BlockHeader(9, 1, 50) + record);
     EXPECT_EQ(doc->GetView()->PageRecord()->PageNumber(), 9);
     // The page file on disk keeps its old number until the page is saved.
     EXPECT_EQ(readFile(path("Main"))->mid(19, 2), QByteArray::fromHex("0100"));
@@ -432,7 +441,8 @@ TEST_F(PageCommands, DeleteFromProjectClearsSlotAndFirstBlocksKeepsFile)
     const QByteArray r50(50, '\x33');
     const QByteArray r400(400, '\x44');
     const QByteArray b2 = registerconfig::BlockHeader(2, 1, 50) + r50;
-    ASSERT_TRUE(replaceFile(var, registerconfig::BlockHeader(1, 1, 50) + r50 + b2 + registerconfig::BlockHeader(1, 0, 50)));
+    ASSERT_TRUE(replaceFile(var, registerconfig::BlockHeader(1, 1, 50) + r50 + b2 +
+                                     registerconfig::BlockHeader(1, 0, 50)));
     ASSERT_TRUE(replaceFile(str, registerconfig::BlockHeader(1, 1, 400) + r400));
     CVELMDoc *doc = open("Main");
     EXPECT_TRUE(CanDeletePage(*doc, theApp()));
@@ -546,7 +556,8 @@ TEST_F(PageCommands, CopyTakesFirstFreeSlotAndDiffersOnlyInPageNumber)
         return d->result();
     });
     OnCopyPage(theApp(), "0002:P2");
-    EXPECT_EQ(ui.messageTexts(), (QStringList{QStringLiteral("新画面名称与原画面名称相同！"), QStringLiteral("已存在") + path("P6")}));
+    EXPECT_EQ(ui.messageTexts(), (QStringList{QStringLiteral("新画面名称与原画面名称相同！"),
+                                              QStringLiteral("已存在") + path("P6")}));
     EXPECT_EQ(uint8_t(project()[2052 + 7]), 0);
     // A missing source ends silently.
     OnCopyPage(theApp(), "0009:Nope");

@@ -16,23 +16,24 @@
 using namespace projectsettings;
 using platform::binio::readFile;
 
-namespace {
+namespace
+{
 
 // A project file of 800 x 480 with the fields below set away from New Project's values.
 QByteArray sampleProject()
 {
     QByteArray d = projectfile::NewProjectBytes({});
-    d[5] = char(0xBF);  // bit 7 set, working brightness 63
+    d[5] = char(0xBF); // bit 7 set, working brightness 63
     d[6] = 0x1E;
-    d[7] = 0x25;        // mode 2, time 5
+    d[7] = 0x25; // mode 2, time 5
     d[12] = 3;
-    d[14] = 7;          // start page 7
+    d[14] = 7; // start page 7
     d[16] = 2;
-    d[19] = 0x55;       // reserved byte, carried
-    d[21] = 9;          // stale current page
+    d[19] = 0x55; // reserved byte, carried
+    d[21] = 9;    // stale current page
     d[23] = 4;
     d[33] = 2;
-    d[41] = 0x77;       // never written by the settings
+    d[41] = 0x77; // never written by the settings
     d[43] = 0x0A;
     d[66] = char(0x81);
     d[170] = 1;
@@ -74,7 +75,7 @@ TEST(SettingsBlock, ReadThenRebuildRewritesBytes2To2049)
     // File offsets 2..44: 25..32 become 0, 21..22 copy 14..15, 13 = 2, 17 = 0x1B, 35 and 36 = 1,
     // 41 = 0, bit 7 of byte 5 is copied into byte 6.
     EXPECT_EQ(block.left(42).toHex(),
-              QByteArray("000306bf9e25000000000302070002" // 2..16
+              QByteArray("000306bf9e25000000000302070002"   // 2..16
                          "1b005506070004000000000000000000" // 17..32
                          "020001010000000000000a"));        // 33..43
     EXPECT_EQ(uint8_t(block[66 - 2]), 0x81);
@@ -83,8 +84,8 @@ TEST(SettingsBlock, ReadThenRebuildRewritesBytes2To2049)
     EXPECT_EQ(block.mid(1026 - 2, 6).toHex(), QByteArray("01012003e001"));
     // Every other byte is 0.
     QByteArray rest = block;
-    for (int off : {3, 4, 5, 6, 7, 12, 13, 14, 16, 17, 19, 20, 21, 23, 33, 35, 36, 43, 66, 170, 171, 1026, 1027,
-                    1028, 1029, 1030, 1031})
+    for (int off : {3,  4,  5,  6,  7,  12,  13,  14,   16,   17,   19,   20,   21,  23,
+                    33, 35, 36, 43, 66, 170, 171, 1026, 1027, 1028, 1029, 1030, 1031})
         rest[off - 2] = 0;
     EXPECT_EQ(rest, QByteArray(2048, '\0'));
 }

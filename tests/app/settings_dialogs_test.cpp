@@ -22,7 +22,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 // Every edit and list of the dialog is some label's buddy.
 void expectBuddies(QWidget *dialog)
@@ -69,8 +70,8 @@ TEST(SettingsDialogs, KeyboardAndLabels)
     CNewHuamianDlg page;
     page.OnInitDialog();
     expectBuddies(&page);
-    const QList<QWidget *> pageFields{page.m_editName, page.m_editNumber, page.m_radNormal, page.m_cmbRefresh,
-                                      page.m_stcBack, page.m_stcFore};
+    const QList<QWidget *> pageFields{page.m_editName,   page.m_editNumber, page.m_radNormal,
+                                      page.m_cmbRefresh, page.m_stcBack,    page.m_stcFore};
     EXPECT_EQ(tabOrder(page.m_editName, pageFields), pageFields);
     ASSERT_TRUE(defaultButton(&page));
     EXPECT_EQ(defaultButton(&page)->text(), QStringLiteral("确定"));
@@ -89,8 +90,8 @@ TEST(SettingsDialogs, KeyboardAndLabels)
     EXPECT_EQ(settings.m_tab->tabText(3), QStringLiteral("波特率与视频  "));
     EXPECT_EQ(settings.m_tab->currentIndex(), 1);
     auto *f = settings.m_dlgFenbianlv;
-    const QList<QWidget *> fields{f->m_cmbSeries, f->m_cmbFlash, f->m_cmbColor, f->m_cmbResolution,
-                                  f->m_chkRotate180, f->m_chkPortrait};
+    const QList<QWidget *> fields{f->m_cmbSeries,     f->m_cmbFlash,     f->m_cmbColor,
+                                  f->m_cmbResolution, f->m_chkRotate180, f->m_chkPortrait};
     EXPECT_EQ(tabOrder(f->m_cmbSeries, fields), fields);
     auto *b = settings.m_dlgBeiguang;
     const QList<QWidget *> light{b->m_editWorkBrightness, b->m_editSaverBrightness, b->m_editSaverTime,
