@@ -259,3 +259,43 @@ TEST_F(IntegrationTree, SlotNameLeadingOutOfTheProjectFolderIsRefusedEverywhere)
     EXPECT_EQ(QDir(QFileInfo(outside).absolutePath()).entryList({QStringLiteral("*.kvx")}),
               QStringList{QStringLiteral("x.kvx")});
 }
+
+// The page view's own commands come from one call; their rules follow the page's slot.
+TEST_F(IntegrationTree, ViewCommandHookConnectsPageSettingsDeleteAndAdd)
+{
+    NewProject();
+    NewPage(4, QStringLiteral("Main"));
+    ASSERT_EQ(Frames().size(), 1);
+    CVELMDoc *doc = Frames()[0]->GetDocument();
+    platform::CommandTarget view;
+    CVELMDoc *current = doc;
+    pagecommands::ConnectViewCommands(view, [&current] { return current; });
+    auto enabled = [&view](int id) {
+        CCmdUI ui(id);
+        EXPECT_TRUE(view.DispatchUpdate(ui)) << id;
+        return ui.m_bEnabled;
+    };
+    EXPECT_TRUE(enabled(ID_PAGE_ATTRIBUTE));
+    EXPECT_TRUE(enabled(ID_DELETE_PAGE));
+    EXPECT_FALSE(enabled(ID_ADD_PAGE_TO_PROJECT));
+
+    // Out of the project (slot freed behind its back): add is offered and enters it again.
+    ASSERT_TRUE(projectfile::WriteSlot(theApp().m_strProjectFile, 4, false, QByteArray()));
+    EXPECT_FALSE(enabled(ID_DELETE_PAGE));
+    EXPECT_TRUE(enabled(ID_ADD_PAGE_TO_PROJECT));
+    ASSERT_TRUE(view.DispatchCommand(ID_ADD_PAGE_TO_PROJECT));
+    EXPECT_EQ(frame->m_wndProjectPane->PageItemTexts(), QStringList{QStringLiteral("0004:Main")});
+
+    // Page settings run the dialog on the view's document.
+    ASSERT_TRUE(view.DispatchCommand(ID_PAGE_ATTRIBUTE));
+    EXPECT_EQ(ui.dialogsRun.last(), QStringLiteral("CNewHuamianDlg"));
+
+    // Without a document nothing runs and delete/add are greyed.
+    current = nullptr;
+    EXPECT_FALSE(enabled(ID_DELETE_PAGE));
+    EXPECT_FALSE(enabled(ID_ADD_PAGE_TO_PROJECT));
+    const qsizetype runs = ui.dialogsRun.size();
+    view.DispatchCommand(ID_PAGE_ATTRIBUTE);
+    view.DispatchCommand(ID_DELETE_PAGE);
+    EXPECT_EQ(ui.dialogsRun.size(), runs);
+}
