@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFont>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,9 +28,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace macro {
+namespace macro
+{
 
-namespace {
+namespace
+{
 const QString kFilter = QStringLiteral("hzl文件(*.hzl)");
 const QString kProposedName = QStringLiteral(".hzl");
 
@@ -66,8 +69,10 @@ CHongzhilingBianyiKuangDlg::CHongzhilingBianyiKuangDlg(QWidget *parent) : QDialo
     m_category->setCurrentIndex(0);
     m_instruction->setCurrentIndex(0);
     ShowInstructionHelp(0, 0);
-    connect(m_category, &QComboBox::currentIndexChanged, this, &CHongzhilingBianyiKuangDlg::OnCbnSelchangeCategory);
-    connect(m_instruction, &QComboBox::currentIndexChanged, this, &CHongzhilingBianyiKuangDlg::OnCbnSelchangeMnemonic);
+    connect(m_category, &QComboBox::currentIndexChanged, this,
+            &CHongzhilingBianyiKuangDlg::OnCbnSelchangeCategory);
+    connect(m_instruction, &QComboBox::currentIndexChanged, this,
+            &CHongzhilingBianyiKuangDlg::OnCbnSelchangeMnemonic);
 
     connect(m_download, &MacroDownload::warning, this, &CHongzhilingBianyiKuangDlg::warn);
     connect(m_download, &MacroDownload::statusChanged, this, [this](const QString &s) {
@@ -82,7 +87,8 @@ CHongzhilingBianyiKuangDlg::~CHongzhilingBianyiKuangDlg() = default;
 void CHongzhilingBianyiKuangDlg::build()
 {
     auto *menuBar = new QMenuBar(this);
-    auto addAction = [this](QMenu *menu, int id, const QString &text, const QString &tip, void (CHongzhilingBianyiKuangDlg::*slot)()) {
+    auto addAction = [this](QMenu *menu, int id, const QString &text, const QString &tip,
+                            void (CHongzhilingBianyiKuangDlg::*slot)()) {
         auto *a = new QAction(text, this);
         a->setData(id);
         a->setToolTip(tip);
@@ -95,20 +101,29 @@ void CHongzhilingBianyiKuangDlg::build()
         return a;
     };
     QMenu *file = menuBar->addMenu(QStringLiteral("文件"));
-    QAction *newAct = addAction(file, ID_FILE_NEW, QStringLiteral("新建"), QStringLiteral("新建"), &CHongzhilingBianyiKuangDlg::OnFileNew);
-    QAction *openAct = addAction(file, ID_FILE_OPEN, QStringLiteral("打开"), QStringLiteral("打开"), &CHongzhilingBianyiKuangDlg::OnFileOpen);
-    QAction *saveAct = addAction(file, ID_FILE_SAVE, QStringLiteral("保存"), QStringLiteral("保存"), &CHongzhilingBianyiKuangDlg::OnFileSave);
+    QAction *newAct = addAction(file, ID_FILE_NEW, QStringLiteral("新建"), QStringLiteral("新建"),
+                                &CHongzhilingBianyiKuangDlg::OnFileNew);
+    QAction *openAct = addAction(file, ID_FILE_OPEN, QStringLiteral("打开"), QStringLiteral("打开"),
+                                 &CHongzhilingBianyiKuangDlg::OnFileOpen);
+    QAction *saveAct = addAction(file, ID_FILE_SAVE, QStringLiteral("保存"), QStringLiteral("保存"),
+                                 &CHongzhilingBianyiKuangDlg::OnFileSave);
     addAction(file, ID_FILE_SAVE_AS, QStringLiteral("另存为"), QStringLiteral("另存为"), nullptr);
     QMenu *edit = menuBar->addMenu(QStringLiteral("编辑"));
     addAction(edit, ID_EDIT_INSTRUCTIONS, QStringLiteral("指令集"), QStringLiteral("指令集"), nullptr);
     QMenu *config = menuBar->addMenu(QStringLiteral("配置"));
-    addAction(config, ID_CONFIG_SYSTEM, QStringLiteral("系统"), QStringLiteral("系统配置"), &CHongzhilingBianyiKuangDlg::OnConfigSystem);
-    addAction(config, ID_CONFIG_INTERFACE, QStringLiteral("接口"), QStringLiteral("接口配置"), &CHongzhilingBianyiKuangDlg::OnConfigInterface);
-    addAction(config, ID_CONFIG_COM1, QStringLiteral("连接1"), QStringLiteral("触摸屏配置"), &CHongzhilingBianyiKuangDlg::OnConfigCom1);
-    addAction(config, ID_CONFIG_COM2, QStringLiteral("连接2"), QStringLiteral("用户端配置"), &CHongzhilingBianyiKuangDlg::OnConfigCom2);
+    addAction(config, ID_CONFIG_SYSTEM, QStringLiteral("系统"), QStringLiteral("系统配置"),
+              &CHongzhilingBianyiKuangDlg::OnConfigSystem);
+    addAction(config, ID_CONFIG_INTERFACE, QStringLiteral("接口"), QStringLiteral("接口配置"),
+              &CHongzhilingBianyiKuangDlg::OnConfigInterface);
+    addAction(config, ID_CONFIG_COM1, QStringLiteral("连接1"), QStringLiteral("触摸屏配置"),
+              &CHongzhilingBianyiKuangDlg::OnConfigCom1);
+    addAction(config, ID_CONFIG_COM2, QStringLiteral("连接2"), QStringLiteral("用户端配置"),
+              &CHongzhilingBianyiKuangDlg::OnConfigCom2);
     QMenu *debug = menuBar->addMenu(QStringLiteral("调试"));
-    QAction *compileAct = addAction(debug, ID_COMPILE, QStringLiteral("编译生成"), QStringLiteral("编译"), &CHongzhilingBianyiKuangDlg::OnCompile);
-    QAction *downloadAct = addAction(nullptr, ID_DOWNLOAD, QStringLiteral("下载"), QStringLiteral("下载"), &CHongzhilingBianyiKuangDlg::OnDownload);
+    QAction *compileAct = addAction(debug, ID_COMPILE, QStringLiteral("编译生成"), QStringLiteral("编译"),
+                                    &CHongzhilingBianyiKuangDlg::OnCompile);
+    QAction *downloadAct = addAction(nullptr, ID_DOWNLOAD, QStringLiteral("下载"), QStringLiteral("下载"),
+                                     &CHongzhilingBianyiKuangDlg::OnDownload);
 
     m_toolBar = new QToolBar(this);
     m_toolBar->setIconSize(QSize(25, 25));
@@ -144,7 +159,8 @@ void CHongzhilingBianyiKuangDlg::build()
     auto *portLabel = new QLabel(QStringLiteral("COM口选择"), this);
     m_ports = new devicelink::ComPortCombo(this);
     portLabel->setBuddy(m_ports);
-    connect(m_ports, &devicelink::ComPortCombo::aboutToDropDown, this, &CHongzhilingBianyiKuangDlg::EnumComPorts);
+    connect(m_ports, &devicelink::ComPortCombo::aboutToDropDown, this,
+            &CHongzhilingBianyiKuangDlg::EnumComPorts);
     connect(m_ports, &QComboBox::activated, this, &CHongzhilingBianyiKuangDlg::OnCbnSelchangePort);
     m_status = new QLineEdit(this);
     m_status->setReadOnly(true);
@@ -198,6 +214,15 @@ QAction *CHongzhilingBianyiKuangDlg::action(int id) const
         if (a->data().toInt() == id)
             return a;
     return nullptr;
+}
+
+void CHongzhilingBianyiKuangDlg::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != m_editor) {
+        hide();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 QComboBox *CHongzhilingBianyiKuangDlg::portList() const

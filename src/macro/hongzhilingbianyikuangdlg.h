@@ -10,17 +10,20 @@
 #include <QList>
 
 class QAction;
+class QKeyEvent;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
 class QToolBar;
 
-namespace devicelink {
+namespace devicelink
+{
 class ComPortCombo;
 }
 
-namespace macro {
+namespace macro
+{
 
 class MacroDownload;
 
@@ -28,7 +31,7 @@ class CHongzhilingBianyiKuangDlg : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     // Command ids of the window.
     enum Command {
         ID_FILE_NEW = 1451,
@@ -82,7 +85,11 @@ public:
     QPlainTextEdit *helpBox() const { return m_help; }
     QToolBar *toolBar() const { return m_toolBar; }
 
-private:
+  protected:
+    // Enter outside the editor hides the window, as Esc and the close box do.
+    void keyPressEvent(QKeyEvent *event) override;
+
+  private:
     void build();
     void showOutput(const QString &text);
     bool askNewPath(); // the save dialog of New, Save and Compile; false when cancelled

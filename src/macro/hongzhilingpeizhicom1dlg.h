@@ -3,11 +3,12 @@
 
 #include "macro/hongzhilingpeizhicomdlg.h"
 
-namespace macro {
+namespace macro
+{
 
 class CHongzhilingPeizhiCOM1Dlg : public CHongzhilingPeizhiComDlg
 {
-public:
+  public:
     explicit CHongzhilingPeizhiCOM1Dlg(const MacroComConfig &config, QWidget *parent = nullptr)
         : CHongzhilingPeizhiComDlg(1, config, parent)
     {

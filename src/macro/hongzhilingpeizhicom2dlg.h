@@ -3,11 +3,12 @@
 
 #include "macro/hongzhilingpeizhicomdlg.h"
 
-namespace macro {
+namespace macro
+{
 
 class CHongzhilingPeizhiCOM2Dlg : public CHongzhilingPeizhiComDlg
 {
-public:
+  public:
     explicit CHongzhilingPeizhiCOM2Dlg(const MacroComConfig &config, QWidget *parent = nullptr)
         : CHongzhilingPeizhiComDlg(2, config, parent)
     {

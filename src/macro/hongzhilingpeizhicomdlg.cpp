@@ -12,13 +12,15 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace macro {
+namespace macro
+{
 
 CHongzhilingPeizhiComDlg::CHongzhilingPeizhiComDlg(int port, const MacroComConfig &config, QWidget *parent)
     : QDialog(parent), m_port(port), m_config(config)
 {
     const bool one = port == 1;
-    setObjectName(one ? QStringLiteral("CHongzhilingPeizhiCOM1Dlg") : QStringLiteral("CHongzhilingPeizhiCOM2Dlg"));
+    setObjectName(one ? QStringLiteral("CHongzhilingPeizhiCOM1Dlg")
+                      : QStringLiteral("CHongzhilingPeizhiCOM2Dlg"));
     setWindowTitle(one ? QStringLiteral("COM1触摸屏端口配置") : QStringLiteral("COM2用户设备端口配置"));
 
     auto *commGroup = new QGroupBox(QStringLiteral("通信参数"), this);
@@ -34,7 +36,8 @@ CHongzhilingPeizhiComDlg::CHongzhilingPeizhiComDlg(int port, const MacroComConfi
 
     auto *otherGroup = new QGroupBox(QStringLiteral("其他"), this);
     auto *otherGrid = new QGridLayout(otherGroup);
-    auto *stationLabel = new QLabel(one ? QStringLiteral("触摸屏站地址") : QStringLiteral("设备站地址"), otherGroup);
+    auto *stationLabel =
+        new QLabel(one ? QStringLiteral("触摸屏站地址") : QStringLiteral("设备站地址"), otherGroup);
     m_station = new QLineEdit(otherGroup);
     m_station->setAccessibleName(stationLabel->text());
     stationLabel->setBuddy(m_station);

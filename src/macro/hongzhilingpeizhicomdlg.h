@@ -10,13 +10,14 @@
 class QComboBox;
 class QLineEdit;
 
-namespace macro {
+namespace macro
+{
 
 class CHongzhilingPeizhiComDlg : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     // port 1 (the terminal's port) or 2 (the user device's).
     CHongzhilingPeizhiComDlg(int port, const MacroComConfig &config, QWidget *parent = nullptr);
 
@@ -28,7 +29,7 @@ public:
     QLineEdit *stationEdit() const { return m_station; }
     QLineEdit *timeEdit() const { return m_time; }
 
-private:
+  private:
     int m_port;
     MacroComConfig m_config;
     QComboBox *m_baud = nullptr;

@@ -8,7 +8,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace macro {
+namespace macro
+{
 
 CHongzhilingPeizhiJiekouDlg::CHongzhilingPeizhiJiekouDlg(int model, const MacroInterfaceConfig &config,
                                                          QWidget *parent)

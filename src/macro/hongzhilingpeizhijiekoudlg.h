@@ -8,7 +8,8 @@
 
 class QTabWidget;
 
-namespace macro {
+namespace macro
+{
 
 class CHongzhilingPeizhiJiekouXing0XDlg;
 class CHongzhilingPeizhiJiekouXing0YDlg;
@@ -17,7 +18,7 @@ class CHongzhilingPeizhiJiekouDlg : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     CHongzhilingPeizhiJiekouDlg(int model, const MacroInterfaceConfig &config, QWidget *parent = nullptr);
 
     int model() const { return m_model; }
@@ -30,7 +31,7 @@ public:
     CHongzhilingPeizhiJiekouXing0XDlg *inputPage() const { return m_inputs; }
     CHongzhilingPeizhiJiekouXing0YDlg *outputPage() const { return m_outputs; }
 
-private:
+  private:
     int m_model;
     MacroInterfaceConfig m_config;
     QTabWidget *m_tabs = nullptr;

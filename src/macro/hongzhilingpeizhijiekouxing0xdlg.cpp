@@ -10,11 +10,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace macro {
+namespace macro
+{
 
-namespace {
-const char *const kStrip[] = {"X0", "X1", "GND", "X2", "X3", "X4", "X5", "X6-", "X6+", "X7-", "X7+",
-                              "TXD", "RXD", "GND", "RX/A", "TX/B", "12V", "GND", "24V"};
+namespace
+{
+const char *const kStrip[] = {"X0",  "X1",  "GND", "X2",  "X3",   "X4",   "X5",  "X6-", "X6+", "X7-",
+                              "X7+", "TXD", "RXD", "GND", "RX/A", "TX/B", "12V", "GND", "24V"};
 // The strip column of each pin's terminal.
 const int kPinColumn[kInputPins] = {0, 1, 3, 4, 5, 6, 7, 9};
 } // namespace
@@ -82,7 +84,8 @@ CHongzhilingPeizhiJiekouXing0XDlg::CHongzhilingPeizhiJiekouXing0XDlg(const Macro
             m_enable[size_t(pin)] = m_enable[size_t(pin)] ? 0 : 1;
             applyEnable(pin);
         });
-        connect(list, &QComboBox::currentIndexChanged, this, [this, pin](int i) { onFunctionChanged(pin, i); });
+        connect(list, &QComboBox::currentIndexChanged, this,
+                [this, pin](int i) { onFunctionChanged(pin, i); });
     }
 
     auto *layout = new QVBoxLayout(this);

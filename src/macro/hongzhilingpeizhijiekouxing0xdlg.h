@@ -15,13 +15,14 @@ class QLabel;
 class QLineEdit;
 class QSpinBox;
 
-namespace macro {
+namespace macro
+{
 
 class CHongzhilingPeizhiJiekouXing0XDlg : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     explicit CHongzhilingPeizhiJiekouXing0XDlg(const MacroInterfaceConfig &config, QWidget *parent = nullptr);
 
     // direction 1: function index -> code; 0: code -> function index.
@@ -38,7 +39,7 @@ public:
     QLineEdit *valueEdit(int pin) const { return m_value[size_t(pin)]; }
     QLabel *unitLabel(int pin) const { return m_unit[size_t(pin)]; }
 
-private:
+  private:
     void applyEnable(int pin);
     void showFunction(int pin);
     void onFunctionChanged(int pin, int index);

@@ -8,9 +8,11 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace macro {
+namespace macro
+{
 
-namespace {
+namespace
+{
 const char *const kStrip[] = {"COM1", "GND", "Y0",  "Y1",  "Y2",  "Y3",  "Y4",  "Y5",   "Y6+",
                               "Y6-",  "Y7+", "Y7-", "Y8+", "Y8-", "Y9+", "Y9-", "Y10+", "Y10-"};
 const int kPinColumn[kOutputPins] = {2, 3, 4, 5, 6, 7, 8, 10, 12, 14, 16};

@@ -12,13 +12,14 @@
 class QCheckBox;
 class QComboBox;
 
-namespace macro {
+namespace macro
+{
 
 class CHongzhilingPeizhiJiekouXing0YDlg : public QWidget
 {
     Q_OBJECT
 
-public:
+  public:
     explicit CHongzhilingPeizhiJiekouXing0YDlg(const MacroInterfaceConfig &config, QWidget *parent = nullptr);
 
     static int ConvertPinCode(int direction, int pin, int value)
@@ -33,7 +34,7 @@ public:
     QComboBox *functionList(int pin) const { return m_function[size_t(pin)]; }
     QComboBox *optionList(int pin) const { return m_option[size_t(pin)]; }
 
-private:
+  private:
     void showOptions(int pin, bool functionChanged = false);
 
     std::array<int, kOutputPins> m_enable{};

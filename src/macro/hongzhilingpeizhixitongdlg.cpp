@@ -12,7 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace macro {
+namespace macro
+{
 
 CHongzhilingPeizhiXitongDlg::CHongzhilingPeizhiXitongDlg(const MacroSystemConfig &config, QWidget *parent)
     : QDialog(parent), m_config(config)
@@ -29,7 +30,8 @@ CHongzhilingPeizhiXitongDlg::CHongzhilingPeizhiXitongDlg(const MacroSystemConfig
     m_description->setReadOnly(true);
     m_description->setAccessibleName(QStringLiteral("型号说明"));
     ShowModelText(m_config.model);
-    connect(m_model, &QComboBox::currentIndexChanged, this, &CHongzhilingPeizhiXitongDlg::OnCbnSelchangeModel);
+    connect(m_model, &QComboBox::currentIndexChanged, this,
+            &CHongzhilingPeizhiXitongDlg::OnCbnSelchangeModel);
 
     auto *stationLabel = new QLabel(QStringLiteral("本机站地址"), this);
     m_station = new QLineEdit(this);
@@ -53,7 +55,8 @@ CHongzhilingPeizhiXitongDlg::CHongzhilingPeizhiXitongDlg(const MacroSystemConfig
         list->addItems({QStringLiteral("关"), QStringLiteral("开")});
         list->setCurrentIndex(m_config.timers[size_t(i)] ? 1 : 0);
         label->setBuddy(list);
-        connect(list, &QComboBox::currentIndexChanged, this, [this, i](int v) { m_config.timers[size_t(i)] = v; });
+        connect(list, &QComboBox::currentIndexChanged, this,
+                [this, i](int v) { m_config.timers[size_t(i)] = v; });
         m_timers[size_t(i)] = list;
         timerGrid->addWidget(label, i, 0);
         timerGrid->addWidget(list, i, 1);
@@ -83,9 +86,9 @@ CHongzhilingPeizhiXitongDlg::CHongzhilingPeizhiXitongDlg(const MacroSystemConfig
     layout->addLayout(groups);
     layout->addWidget(buttons);
 
-    QWidget *order[] = {m_model, m_description, m_station, stationUpDown, m_timers[0], m_timers[1], m_timers[2],
-                        m_user[0], userUpDowns[0], m_user[1], userUpDowns[1], m_user[2], userUpDowns[2],
-                        m_user[3], userUpDowns[3]};
+    QWidget *order[] = {m_model,        m_description, m_station,      stationUpDown,  m_timers[0],
+                        m_timers[1],    m_timers[2],   m_user[0],      userUpDowns[0], m_user[1],
+                        userUpDowns[1], m_user[2],     userUpDowns[2], m_user[3],      userUpDowns[3]};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -107,7 +110,8 @@ void CHongzhilingPeizhiXitongDlg::accept()
 {
     MacroSystemConfig checked = m_config;
     const auto failure = MacroSystemConfig::check(
-        m_station->text(), {m_user[0]->text(), m_user[1]->text(), m_user[2]->text(), m_user[3]->text()}, checked);
+        m_station->text(), {m_user[0]->text(), m_user[1]->text(), m_user[2]->text(), m_user[3]->text()},
+        checked);
     if (failure) {
         platform::ui::WarningBox(failure->message, this);
         QLineEdit *field = failure->field == 0 ? m_station : m_user[size_t(failure->field - 1)];

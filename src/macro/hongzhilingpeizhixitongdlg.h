@@ -13,13 +13,14 @@ class QComboBox;
 class QLineEdit;
 class QSpinBox;
 
-namespace macro {
+namespace macro
+{
 
 class CHongzhilingPeizhiXitongDlg : public QDialog
 {
     Q_OBJECT
 
-public:
+  public:
     explicit CHongzhilingPeizhiXitongDlg(const MacroSystemConfig &config, QWidget *parent = nullptr);
 
     const MacroSystemConfig &config() const { return m_config; }
@@ -34,7 +35,7 @@ public:
     QComboBox *timerList(int i) const { return m_timers[size_t(i)]; }
     QLineEdit *userEdit(int i) const { return m_user[size_t(i)]; }
 
-private:
+  private:
     MacroSystemConfig m_config;
     QComboBox *m_model = nullptr;
     QLineEdit *m_description = nullptr;

@@ -3,9 +3,15 @@
 #include "platform/binio.h"
 #include "platform/gbk.h"
 
-namespace macro {
+#include <QHash>
 
-namespace {
+#include <algorithm>
+
+namespace macro
+{
+
+namespace
+{
 
 // Only the first 255 positions of a line are searched for a comment and a label.
 constexpr int kScanLimit = 255;
@@ -102,32 +108,44 @@ void MacroAssembler::firstPass(const QByteArray &source)
 
 void MacroAssembler::resolveLabels()
 {
+    // Each label moves onto the instruction after it; of labels in a row the first one names
+    // the instruction (every later label line takes the first one's text). An interrupt label
+    // gives its entry the instruction's word position, once.
     QList<MacroLineRecord> &recs = m_enc.records;
-    qsizetype i = 0;
-    while (i < recs.size()) {
-        if (recs[i].mnemonic != LabelLine) {
-            ++i;
+    QList<MacroLineRecord> out;
+    out.reserve(recs.size());
+    QList<int> chainLines; // the label lines waiting for their instruction
+    QByteArray chainLabel;
+    for (MacroLineRecord &r : recs) {
+        if (r.mnemonic == LabelLine) {
+            if (chainLines.isEmpty())
+                chainLabel = r.label;
+            chainLines.append(r.line);
             continue;
         }
-        const MacroLineRecord label = recs[i];
-        recs.removeAt(i);
-        if (i >= recs.size()) {
-            // No instruction follows: the label names nothing.
-            m_enc.codeError(label.line);
-            continue;
-        }
-        if (const auto irq = interruptIndex(label.label)) {
+        const qsizetype index = out.size();
+        for (int line : chainLines) {
+            const auto irq = interruptIndex(chainLabel);
+            if (!irq)
+                continue;
             if (m_entries[size_t(*irq)] == kNoEntry) {
-                m_entries[size_t(*irq)] = uint32_t(i + kHeaderWords);
+                m_entries[size_t(*irq)] = uint32_t(index + kHeaderWords);
                 ++m_interrupts;
             } else {
                 m_enc.reportError(QStringLiteral("1>error: %1行，不能有多个%2程序\r\n")
-                                      .arg(label.line)
-                                      .arg(platform::gbk::toUnicode(label.label)));
+                                      .arg(line)
+                                      .arg(platform::gbk::toUnicode(chainLabel)));
             }
         }
-        recs[i].label = label.label;
+        if (!chainLines.isEmpty())
+            r.label = chainLabel;
+        chainLines.clear();
+        out.append(std::move(r));
     }
+    // Labels with no instruction after them name nothing.
+    for (int line : chainLines)
+        m_enc.codeError(line);
+    recs = std::move(out);
 }
 
 void MacroAssembler::secondPass()
@@ -135,6 +153,11 @@ void MacroAssembler::secondPass()
     QList<MacroLineRecord> &recs = m_enc.records;
     const qsizetype count = recs.size();
     m_words.reserve(count * 4);
+    // Where each label stands, in ascending order.
+    QHash<QByteArray, QList<qsizetype>> labels;
+    for (qsizetype k = 0; k < count; ++k)
+        if (!recs[k].label.isEmpty())
+            labels[recs[k].label].append(k);
     for (qsizetype i = 0; i < count; ++i) {
         MacroLineRecord &r = recs[i];
         if (r.mnemonic == END)
@@ -150,21 +173,24 @@ void MacroAssembler::secondPass()
             const qsizetype limit = r.mnemonic == CALL ? 65535 : 127;
             int32_t offset = 0;
             bool found = false;
-            // An empty target names no label (it would match any unlabelled neighbour).
-            for (qsizetype d = 1; d <= limit && !r.target.isEmpty(); ++d) {
-                const bool back = i - d >= 1;
-                const bool ahead = i + d < count;
-                if (!back && !ahead)
-                    break;
-                if (back && recs[i - d].label == r.target) {
-                    offset = -int32_t(d);
+            // The nearest record carrying the target within the limit, the backward one first at
+            // equal distance; the backward search stops at record 1. An empty target names no
+            // label (it would match any unlabelled neighbour).
+            const auto it = r.target.isEmpty() ? labels.cend() : labels.constFind(r.target);
+            if (it != labels.cend()) {
+                const QList<qsizetype> &at = it.value();
+                const auto self = std::lower_bound(at.begin(), at.end(), i);
+                const auto next = std::upper_bound(self, at.end(), i);
+                qsizetype back = -1;
+                if (self != at.begin() && *(self - 1) >= 1)
+                    back = i - *(self - 1);
+                const qsizetype ahead = next != at.end() ? *next - i : -1;
+                if (back > 0 && back <= limit && (ahead < 0 || back <= ahead)) {
+                    offset = -int32_t(back);
                     found = true;
-                    break;
-                }
-                if (ahead && recs[i + d].label == r.target) {
-                    offset = int32_t(d);
+                } else if (ahead > 0 && ahead <= limit) {
+                    offset = int32_t(ahead);
                     found = true;
-                    break;
                 }
             }
             if (!found)
@@ -217,7 +243,8 @@ MacroCompileResult MacroAssembler::Assemble(const QByteArray &source, const QDat
 
     const qsizetype count = m_enc.records.size();
     if (qint64(m_programSpaceK) * 1024 <= kHeaderSize + 4 * qint64(count))
-        m_enc.reportError(QStringLiteral("1>error: 程序空间为 %1K，编译信息超出空间范围！\r\n").arg(m_programSpaceK));
+        m_enc.reportError(
+            QStringLiteral("1>error: 程序空间为 %1K，编译信息超出空间范围！\r\n").arg(m_programSpaceK));
     if (m_endPosition == kNoEntry)
         m_enc.reportError(QStringLiteral("1>error: 程序缺少END结束符\r\n"));
     if (m_interrupts != m_rets)
@@ -226,11 +253,11 @@ MacroCompileResult MacroAssembler::Assemble(const QByteArray &source, const QDat
     res.errors = m_enc.errors;
     res.successes = res.errors == 0 ? 1 : 0;
     res.warnings = 0;
-    res.output = head + m_enc.output
-                 + QStringLiteral("1>编译完毕! 成功%1个，错误%2个，警告%3个\r\n")
-                       .arg(res.successes)
-                       .arg(res.errors)
-                       .arg(res.warnings);
+    res.output = head + m_enc.output +
+                 QStringLiteral("1>编译完毕! 成功%1个，错误%2个，警告%3个\r\n")
+                     .arg(res.successes)
+                     .arg(res.errors)
+                     .arg(res.warnings);
     res.records = m_enc.records;
     res.listing = Listing(res.header, res.records);
     return res;

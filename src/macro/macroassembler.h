@@ -17,7 +17,8 @@
 #include <array>
 #include <cstdint>
 
-namespace macro {
+namespace macro
+{
 
 inline constexpr uint32_t kNoEntry = 0x00FFFFFF;
 inline constexpr int kHeaderWords = 15;
@@ -36,20 +37,22 @@ struct MacroCompileResult {
 
 class MacroAssembler
 {
-public:
+  public:
     // Program space in units of 1024 bytes (the controller model's, 20).
     explicit MacroAssembler(int programSpaceK = 20) : m_programSpaceK(programSpaceK) {}
 
     // Assembles the source; now fills the output's "1>时间" line.
-    MacroCompileResult Assemble(const QByteArray &source, const QDateTime &now = QDateTime::currentDateTime());
+    MacroCompileResult Assemble(const QByteArray &source,
+                                const QDateTime &now = QDateTime::currentDateTime());
 
     // The listing of a header and its instruction records.
-    static QByteArray Listing(const std::array<uint32_t, kHeaderWords> &header, const QList<MacroLineRecord> &records);
+    static QByteArray Listing(const std::array<uint32_t, kHeaderWords> &header,
+                              const QList<MacroLineRecord> &records);
 
     // The source cut into lines as the first pass sees them (leading blanks dropped).
     static QList<QByteArray> SplitLines(const QByteArray &source);
 
-private:
+  private:
     void firstPass(const QByteArray &source);
     void handleLine(QByteArray line, int lineNumber);
     void resolveLabels();

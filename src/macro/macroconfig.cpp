@@ -5,7 +5,8 @@
 
 #include <limits>
 
-namespace macro {
+namespace macro
+{
 
 using namespace platform::binio;
 
@@ -40,8 +41,9 @@ std::optional<uint32_t> unsignedDecimal(const QString &text)
 
 QStringList baudEntries()
 {
-    return {QStringLiteral("2400"),  QStringLiteral("4800"),  QStringLiteral("9600"),  QStringLiteral("19200"),
-            QStringLiteral("38400"), QStringLiteral("57600"), QStringLiteral("115200")};
+    return {QStringLiteral("2400"),  QStringLiteral("4800"),  QStringLiteral("9600"),
+            QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"),
+            QStringLiteral("115200")};
 }
 
 MacroSystemConfig MacroSystemConfig::fromArea(const QByteArray &a)
@@ -72,8 +74,8 @@ QString MacroSystemConfig::modelText(int model)
     return model == 0 ? QStringLiteral("程序空间20K，输入接口8个，输出接口11个") : QString();
 }
 
-std::optional<FieldFailure> MacroSystemConfig::check(const QString &station, const std::array<QString, 4> &user,
-                                                     MacroSystemConfig &out)
+std::optional<FieldFailure>
+MacroSystemConfig::check(const QString &station, const std::array<QString, 4> &user, MacroSystemConfig &out)
 {
     auto inRange = [](const QString &t) {
         const int64_t v = leadingDecimal(t);
@@ -115,7 +117,8 @@ void MacroComConfig::toArea(QByteArray &a, int port) const
     putU16(a, one ? area::Com1Time : area::Com2Time, uint16_t(time));
 }
 
-std::optional<FieldFailure> MacroComConfig::check(const QString &station, const QString &time, MacroComConfig &out)
+std::optional<FieldFailure> MacroComConfig::check(const QString &station, const QString &time,
+                                                  MacroComConfig &out)
 {
     const auto s = unsignedDecimal(station);
     if (!s)
@@ -157,16 +160,21 @@ void MacroInterfaceConfig::toArea(QByteArray &a) const
     }
 }
 
-namespace {
+namespace
+{
 // The code of entry 1 of an input pin's function list, 0 when it has none.
 int inputSecondCode(int pin)
 {
     switch (pin) {
-    case 0: return 4;
-    case 1: return 5;
+    case 0:
+        return 4;
+    case 1:
+        return 5;
     case 6:
-    case 7: return 8;
-    default: return 0;
+    case 7:
+        return 8;
+    default:
+        return 0;
     }
 }
 } // namespace
@@ -195,11 +203,18 @@ QStringList MacroInterfaceConfig::inputFunctions(int pin)
 {
     QStringList l{QStringLiteral("I/O")};
     switch (pin) {
-    case 0: l << QStringLiteral("电压测量"); break;
-    case 1: l << QStringLiteral("电阻测量"); break;
+    case 0:
+        l << QStringLiteral("电压测量");
+        break;
+    case 1:
+        l << QStringLiteral("电阻测量");
+        break;
     case 6:
-    case 7: l << QStringLiteral("计数器"); break;
-    default: break;
+    case 7:
+        l << QStringLiteral("计数器");
+        break;
+    default:
+        break;
     }
     return l;
 }
@@ -215,7 +230,8 @@ QStringList MacroInterfaceConfig::outputFunctions(int pin)
 QStringList MacroInterfaceConfig::outputOptionEntries(int pin, int function)
 {
     if (pin == kPulsePin && function == 1)
-        return {QStringLiteral("31.25K"), QStringLiteral("62.5K"), QStringLiteral("125K"), QStringLiteral("250K")};
+        return {QStringLiteral("31.25K"), QStringLiteral("62.5K"), QStringLiteral("125K"),
+                QStringLiteral("250K")};
     if (pin == kPulsePin && function == 2)
         return {QStringLiteral("4K"), QStringLiteral("10K"), QStringLiteral("80K"), QStringLiteral("160K"),
                 QStringLiteral("320K")};

@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace macro {
+namespace macro
+{
 
 // The first failing field of a dialog: its message and its position in the dialog's field order.
 struct FieldFailure {
@@ -55,7 +56,8 @@ struct MacroComConfig {
     static MacroComConfig fromArea(const QByteArray &area, int port);
     void toArea(QByteArray &area, int port) const;
     // OK's reading of the edits in field order: 0 station, 1 time. No range test.
-    static std::optional<FieldFailure> check(const QString &station, const QString &time, MacroComConfig &out);
+    static std::optional<FieldFailure> check(const QString &station, const QString &time,
+                                             MacroComConfig &out);
 };
 
 inline constexpr int kInputPins = 8;

@@ -6,7 +6,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
-namespace macro {
+namespace macro
+{
 
 QSpinBox *attachUpDown(QLineEdit *edit, int min, int max, int pos, QWidget *parent)
 {
@@ -17,7 +18,8 @@ QSpinBox *attachUpDown(QLineEdit *edit, int min, int max, int pos, QWidget *pare
     spin->setFixedWidth(spin->sizeHint().height() + 16);
     spin->setAccessibleName(edit->accessibleName());
     edit->setText(QString::number(pos));
-    QObject::connect(spin, &QSpinBox::valueChanged, edit, [edit](int v) { edit->setText(QString::number(v)); });
+    QObject::connect(spin, &QSpinBox::valueChanged, edit,
+                     [edit](int v) { edit->setText(QString::number(v)); });
     return spin;
 }
 

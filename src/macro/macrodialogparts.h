@@ -8,7 +8,8 @@ class QLineEdit;
 class QSpinBox;
 class QWidget;
 
-namespace macro {
+namespace macro
+{
 
 // The up-down control of edit: range min..max, position pos; moving it rewrites the edit.
 QSpinBox *attachUpDown(QLineEdit *edit, int min, int max, int pos, QWidget *parent);

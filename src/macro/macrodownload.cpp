@@ -9,9 +9,11 @@
 
 #include <QTimer>
 
-namespace macro {
+namespace macro
+{
 
-namespace {
+namespace
+{
 constexpr uint8_t kCmdHandshake = 0xAA;
 constexpr uint8_t kCmdConfig = 0x3A;
 constexpr uint8_t kCmdImage = 0x3B;
@@ -49,8 +51,8 @@ QByteArray MacroDownload::ImageAnnouncement(uint32_t length)
 
 bool MacroDownload::isHandshakeReply(const QByteArray &b)
 {
-    if (b.size() != kMacroReplySize || uint8_t(b[0]) != 0x7F || uint8_t(b[1]) != 0x7F || uint8_t(b[2]) != 0x09
-        || uint8_t(b[3]) != kCmdHandshake)
+    if (b.size() != kMacroReplySize || uint8_t(b[0]) != 0x7F || uint8_t(b[1]) != 0x7F ||
+        uint8_t(b[2]) != 0x09 || uint8_t(b[3]) != kCmdHandshake)
         return false;
     const uint16_t crc = compiler::Crc16(b.constData(), 12);
     return uint8_t(b[12]) == (crc & 0xFF) && uint8_t(b[13]) == (crc >> 8);

@@ -13,11 +13,13 @@
 
 class QTimer;
 
-namespace devicelink {
+namespace devicelink
+{
 class DownloadLink;
 }
 
-namespace macro {
+namespace macro
+{
 
 class MacroProgramDocument;
 
@@ -39,7 +41,7 @@ class MacroDownload : public QObject
 {
     Q_OBJECT
 
-public:
+  public:
     // doc: the window's program (path, model, block count); not owned.
     explicit MacroDownload(MacroProgramDocument *doc, QObject *parent = nullptr);
     ~MacroDownload() override;
@@ -71,12 +73,12 @@ public:
     // The integer part of 100 × index ÷ count.
     static int progress(int index, int count);
 
-signals:
+  signals:
     void warning(const QString &text);
     void statusChanged(const QString &text);
     void portListEnabled(bool enabled);
 
-private:
+  private:
     void onBatch(const QByteArray &batch);
     void onAcknowledged();
     void onLineFailed();

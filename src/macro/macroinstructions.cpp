@@ -3,9 +3,11 @@
 #include <array>
 #include <initializer_list>
 
-namespace macro {
+namespace macro
+{
 
-namespace {
+namespace
+{
 
 // clang-format off
 const MnemonicInfo kMnemonics[MnemonicCount] = {

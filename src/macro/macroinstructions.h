@@ -10,15 +10,54 @@
 
 #include <optional>
 
-namespace macro {
+namespace macro
+{
 
 // How the assembler encodes a line's jump target.
 enum MacroJumpKind { JumpNone = 0, JumpConditional = 1, JumpDirect = 2 };
 
 enum MacroMnemonic : int {
-    MOVRX = 0, MOVXR, MOVRZ, MOVZR, MOVXL, MOVA, MOVC, MOV, MOVP, JU, JB, CJNE, JS, IJNE, GOTO, CALL,
-    RET, RDXDAT, LDBR, LDWR, LDADR, ERASE, ADD, SUB, MAC, DIV, EXP, SMAC, INC, DEC, SHL, SHR, AND,
-    OR, XOR, ROOTLE, BITS, BITI, HEXASC, ASCHEX, END,
+    MOVRX = 0,
+    MOVXR,
+    MOVRZ,
+    MOVZR,
+    MOVXL,
+    MOVA,
+    MOVC,
+    MOV,
+    MOVP,
+    JU,
+    JB,
+    CJNE,
+    JS,
+    IJNE,
+    GOTO,
+    CALL,
+    RET,
+    RDXDAT,
+    LDBR,
+    LDWR,
+    LDADR,
+    ERASE,
+    ADD,
+    SUB,
+    MAC,
+    DIV,
+    EXP,
+    SMAC,
+    INC,
+    DEC,
+    SHL,
+    SHR,
+    AND,
+    OR,
+    XOR,
+    ROOTLE,
+    BITS,
+    BITI,
+    HEXASC,
+    ASCHEX,
+    END,
     MnemonicCount,
     LabelLine = 255, // a label line; never reaches the image
 };

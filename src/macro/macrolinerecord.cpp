@@ -4,9 +4,11 @@
 
 #include <limits>
 
-namespace macro {
+namespace macro
+{
 
-namespace {
+namespace
+{
 
 QByteArray stripBlanks(QByteArray text)
 {
@@ -124,7 +126,7 @@ void MacroLineEncoder::EncodeLine(int mnemonic, const QByteArray &operands, int 
         const qsizetype comma = rest.indexOf(',');
         text[k] = stripBlanks(comma < 0 ? rest : rest.left(comma));
         rest = comma < 0 ? QByteArray() : rest.mid(comma + 1);
-        const bool convert = k == 0 ? (mnemonic != LabelLine && jumpKind != JumpDirect)
+        const bool convert = k == 0   ? (mnemonic != LabelLine && jumpKind != JumpDirect)
                              : k == 1 ? true
                                       : jumpKind == JumpNone;
         if (!convert)
@@ -136,7 +138,7 @@ void MacroLineEncoder::EncodeLine(int mnemonic, const QByteArray &operands, int 
         }
         const char first = text[k][0];
         op[k] = (isDigit(first) || first == '-' || first == '+') ? ParseNumber(text[k], line)
-                                                                  : ParseOperandName(text[k], line);
+                                                                 : ParseOperandName(text[k], line);
     }
     // Wide values run into the following bytes; overlapping bits combine.
     const uint32_t packed = uint32_t(op[0]) | (uint32_t(op[1]) << 8) | (uint32_t(op[2]) << 16);

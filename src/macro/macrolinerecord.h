@@ -10,7 +10,8 @@
 #include <array>
 #include <cstdint>
 
-namespace macro {
+namespace macro
+{
 
 struct MacroLineRecord {
     int mnemonic = 0;                 // 0..40, or LabelLine (255)
@@ -24,9 +25,10 @@ struct MacroLineRecord {
 
 class MacroLineEncoder
 {
-public:
+  public:
     // Splits the operand text into at most three operands, converts them and appends a record.
-    void EncodeLine(int mnemonic, const QByteArray &operands, int jumpKind, int line, const QByteArray &source);
+    void EncodeLine(int mnemonic, const QByteArray &operands, int jumpKind, int line,
+                    const QByteArray &source);
     // The value of a number operand (decimal, 0x.. or ..H); a code error gives 0.
     int32_t ParseNumber(const QByteArray &text, int line);
     // The value of a register or port name; a code error gives 0.

@@ -4,7 +4,8 @@
 
 #include <QFile>
 
-namespace macro {
+namespace macro
+{
 
 QString MacroProgramDocument::caption() const
 {
@@ -80,7 +81,8 @@ QString MacroProgramDocument::Save(const QString &editorText)
     return failure(writeProgram(path, p));
 }
 
-MacroProgramDocument::CompileOutcome MacroProgramDocument::Compile(const QString &editorText, const QDateTime &now)
+MacroProgramDocument::CompileOutcome MacroProgramDocument::Compile(const QString &editorText,
+                                                                   const QDateTime &now)
 {
     CompileOutcome out;
     MacroProgram p;

@@ -12,11 +12,12 @@
 
 #include <optional>
 
-namespace macro {
+namespace macro
+{
 
 class MacroProgramDocument
 {
-public:
+  public:
     QString path;
     uint16_t blocks = 1; // N
     int model = 0;
@@ -54,7 +55,7 @@ public:
     // Writes the program back (after a configuration command changed its area).
     QString write(const MacroProgram &program) const;
 
-private:
+  private:
     QString failure(FileResult r) const;
 };
 

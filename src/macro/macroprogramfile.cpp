@@ -5,7 +5,8 @@
 
 #include <QFileInfo>
 
-namespace macro {
+namespace macro
+{
 
 using namespace platform::binio;
 

@@ -11,14 +11,16 @@
 #include <cstdint>
 #include <optional>
 
-namespace macro {
+namespace macro
+{
 
 inline constexpr int kConfigBlockSize = 2048;
 // No program file of this system comes near this; bigger files are refused as damaged.
 inline constexpr qsizetype kMaxProgramFileSize = qsizetype(64) << 20;
 
 // Offsets in the configuration area.
-namespace area {
+namespace area
+{
 inline constexpr int Model = 0;
 inline constexpr int ProgramSpace = 2;
 inline constexpr int Station = 4;

@@ -8,7 +8,8 @@
 
 using namespace macro;
 
-namespace {
+namespace
+{
 
 const QDateTime kNow(QDate(2026, 3, 7), QTime(9, 5, 4));
 
@@ -42,9 +43,10 @@ QByteArray lines(std::initializer_list<const char *> l)
     return out;
 }
 
-const char *kHeaderHexNone = "0f 00 00 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 "
-                             "ff ff ff 00 ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff "
-                             "ff ff ff ff";
+const char *kHeaderHexNone =
+    "0f 00 00 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 "
+    "ff ff ff 00 ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff "
+    "ff ff ff ff";
 
 } // namespace
 
@@ -89,6 +91,10 @@ TEST(MacroAssembler, JumpOffsets)
         {"IJNE ahead", lines({"IJNE R3,0x41,NEXT", "MOVA", "NEXT:", "  END"}), 0, "0d 03 41 02"},
         {"backward wins", lines({"MOVA", "X: MOVA", "GOTO X", "X: MOVA", "END"}), 2, "0e ff ff ff"},
         {"CALL ahead", lines({"CALL F", "END", "F: RET"}), 0, "0f 02 00 00"},
+        {"own label skipped", lines({"MOVA", "X: MOVA", "MOVA", "X: GOTO X", "MOVA", "X: MOVA", "END"}), 3,
+         "0e fe ff ff"},
+        {"nearer ahead", lines({"MOVA", "X: MOVA", "MOVA", "MOVA", "GOTO X", "X: MOVA", "END"}), 4,
+         "0e 01 00 00"},
     };
     for (const Case &c : cases) {
         const MacroCompileResult r = compile(c.source);
@@ -100,10 +106,12 @@ TEST(MacroAssembler, JumpOffsets)
 TEST(MacroAssembler, SearchLimits)
 {
     // JB reaches 127 instructions, not 128; CALL reaches far.
-    const auto near = compile(QByteArray("MOVA\r\n") + "T: MOVA\r\n" + QByteArray("MOVA\r\n").repeated(126) + "JB R1,0,T\r\nEND\r\n");
+    const auto near = compile(QByteArray("MOVA\r\n") + "T: MOVA\r\n" + QByteArray("MOVA\r\n").repeated(126) +
+                              "JB R1,0,T\r\nEND\r\n");
     EXPECT_EQ(words(near)[128], QByteArray("0a 01 00 81"));
     EXPECT_EQ(near.errors, 0);
-    const auto far = compile(QByteArray("MOVA\r\n") + "T: MOVA\r\n" + QByteArray("MOVA\r\n").repeated(127) + "JB R1,0,T\r\nEND\r\n");
+    const auto far = compile(QByteArray("MOVA\r\n") + "T: MOVA\r\n" + QByteArray("MOVA\r\n").repeated(127) +
+                             "JB R1,0,T\r\nEND\r\n");
     EXPECT_EQ(words(far)[129], QByteArray("0a 01 00 00"));
     EXPECT_EQ(errorLines(far), QStringList{QStringLiteral("1>error: 129行，找不到跳转行")});
 
@@ -139,15 +147,20 @@ TEST(MacroAssembler, ErrorCases)
         QByteArray source;
         QStringList errors;
     } cases[] = {
-        {"unknown mnemonic", lines({"mov r1,r2,3", "\tMOV R1,R2,3", "END"}),
+        {"unknown mnemonic",
+         lines({"mov r1,r2,3", "\tMOV R1,R2,3", "END"}),
          {"1>error: 0行，指令不存在", "1>error: 1行，指令不存在"}},
         {"code error", lines({"MOV R1,K2,3", "END"}), {"1>error: 0行，代码错误"}},
         {"RET before END", lines({"HMI_IRQ: RET", "END"}), {"1>error: 0行，子程序必须在主程序后面"}},
         {"call an interrupt", lines({"CALL HMI_IRQ", "END", "HMI_IRQ: RET"}), {"1>error: 0行，不能调用中断"}},
-        {"label on the first instruction", lines({"TOP: MOVA", "GOTO TOP", "END"}), {"1>error: 1行，找不到跳转行"}},
+        {"label on the first instruction",
+         lines({"TOP: MOVA", "GOTO TOP", "END"}),
+         {"1>error: 1行，找不到跳转行"}},
         {"missing target", lines({"GOTO NOWHERE", "END"}), {"1>error: 0行，找不到跳转行"}},
         {"empty target", lines({"MOVA", "JB R1,3", "MOVA", "END"}), {"1>error: 1行，找不到跳转行"}},
-        {"subroutine without interrupt", lines({"CALL F", "END", "F: MOVA", "RET"}), {"1>error: 程序缺少中断RET"}},
+        {"subroutine without interrupt",
+         lines({"CALL F", "END", "F: MOVA", "RET"}),
+         {"1>error: 程序缺少中断RET"}},
         {"label names nothing", lines({"END", "DANGLING:"}), {"1>error: 1行，代码错误"}},
         {"empty label", lines({": MOVA", "END"}), {"1>error: 0行，代码错误"}},
         {"no END", lines({"MOVA"}), {"1>error: 程序缺少END结束符"}},
@@ -166,7 +179,8 @@ TEST(MacroAssembler, SourceTextAndCommentsInTheListing)
     const auto r = compile(lines({"L1: MOV R1,R2,3 ;copy", "END"}));
     ASSERT_EQ(r.records.size(), 2);
     EXPECT_EQ(r.records[0].label, QByteArray("L1"));
-    EXPECT_TRUE(r.listing.contains("0x07,0x01,0x02,0x03,  //L1: MOV R1,R2,3 \r\n0x28,0x00,0x00,0x00  //END\r\n"));
+    EXPECT_TRUE(
+        r.listing.contains("0x07,0x01,0x02,0x03,  //L1: MOV R1,R2,3 \r\n0x28,0x00,0x00,0x00  //END\r\n"));
 
     // A ';' at position 255 or later is no comment: the line keeps it and fails as an operand.
     const QByteArray longLine = "MOV R1,R2," + QByteArray(245, '0') + ";c";
@@ -177,7 +191,8 @@ TEST(MacroAssembler, SourceTextAndCommentsInTheListing)
 
     // A CR or LF on its own stays in the line; a last line without CR LF is still a line.
     const auto cr = compile("MOVA\rEND");
-    EXPECT_EQ(errorLines(cr), (QStringList{QStringLiteral("1>error: 0行，代码错误"), QStringLiteral("1>error: 程序缺少END结束符")}));
+    EXPECT_EQ(errorLines(cr), (QStringList{QStringLiteral("1>error: 0行，代码错误"),
+                                           QStringLiteral("1>error: 程序缺少END结束符")}));
     EXPECT_EQ(MacroAssembler::SplitLines("  A\r\n\r\n B\rC\r"), (QList<QByteArray>{"A", "", "B\rC"}));
 }
 
@@ -187,13 +202,15 @@ TEST(MacroAssembler, ProgramSpace)
     EXPECT_EQ(fits.errors, 0);
     EXPECT_EQ(fits.image.size(), 60 + 4 * 5104);
     const auto over = compile(QByteArray("MOVA\r\n").repeated(5104) + "END\r\n");
-    EXPECT_EQ(errorLines(over), QStringList{QStringLiteral("1>error: 程序空间为 20K，编译信息超出空间范围！")});
+    EXPECT_EQ(errorLines(over),
+              QStringList{QStringLiteral("1>error: 程序空间为 20K，编译信息超出空间范围！")});
     EXPECT_EQ(over.image.size(), 20480);
 }
 
 TEST(MacroAssembler, GbkLabelsInMessages)
 {
-    const QByteArray src = platform::gbk::fromUnicode(QStringLiteral("END\r\nHMI_IRQ: RET\r\n跳转: GOTO 跳转\r\n"));
+    const QByteArray src =
+        platform::gbk::fromUnicode(QStringLiteral("END\r\nHMI_IRQ: RET\r\n跳转: GOTO 跳转\r\n"));
     const auto r = compile(src);
     EXPECT_EQ(errorLines(r), (QStringList{QStringLiteral("1>error: 2行，找不到跳转行")}));
 }

@@ -20,7 +20,8 @@ using namespace testsupport;
 TEST(MacroDownloadFrames, FixedBytes)
 {
     EXPECT_EQ(MacroDownload::HandshakeFrame(0).toHex(' '), hexBytes("7F 7F 03 AA 00 00 3E 7A").toHex(' '));
-    EXPECT_EQ(MacroDownload::ConfigAnnouncement(1).toHex(' '), hexBytes("7F 7F 03 3A 01 00 3F C7").toHex(' '));
+    EXPECT_EQ(MacroDownload::ConfigAnnouncement(1).toHex(' '),
+              hexBytes("7F 7F 03 3A 01 00 3F C7").toHex(' '));
     EXPECT_EQ(MacroDownload::ImageAnnouncement(1025), withCrc(hexBytes("7F 7F 05 3B 01 04 00 00")));
     EXPECT_EQ(MacroDownload::HandshakeFrame(0x0102), withCrc(hexBytes("7F 7F 03 AA 02 01")));
 
@@ -41,14 +42,15 @@ TEST(MacroDownloadFrames, FixedBytes)
 
 class MacroDownloadOnPty : public ::testing::Test
 {
-protected:
+  protected:
     void SetUp() override
     {
         ASSERT_TRUE(pty.ok());
         ASSERT_TRUE(folder.link(5, pty.slavePath()));
         doc.path = dir.filePath(QStringLiteral("m.hzl"));
         download.setTimerPeriod(5);
-        QObject::connect(&download, &MacroDownload::statusChanged, [this](const QString &s) { statuses << s; });
+        QObject::connect(&download, &MacroDownload::statusChanged,
+                         [this](const QString &s) { statuses << s; });
         QObject::connect(&download, &MacroDownload::warning, [this](const QString &s) { warnings << s; });
         QObject::connect(&download, &MacroDownload::portListEnabled, [this](bool e) { listEnabled = e; });
     }
@@ -74,7 +76,9 @@ TEST_F(MacroDownloadOnPty, ConfigurationAndImageInChunks)
     } cases[] = {
         {1025, {1024, 1}, {"开始下载...", "下载配置...", "下载...50%", "下载...100%", "下载结束..."}},
         {1024, {1024}, {"开始下载...", "下载配置...", "下载...100%", "下载结束..."}},
-        {3000, {1024, 1024, 952}, {"开始下载...", "下载配置...", "下载...33%", "下载...66%", "下载...100%", "下载结束..."}},
+        {3000,
+         {1024, 1024, 952},
+         {"开始下载...", "下载配置...", "下载...33%", "下载...66%", "下载...100%", "下载结束..."}},
     };
     for (const Case &c : cases) {
         statuses.clear();
@@ -146,7 +150,8 @@ TEST_F(MacroDownloadOnPty, BadRepliesRunIntoTheTimeLimit)
         spin(30);
         EXPECT_EQ(controller.handshakes(), 3);
         EXPECT_TRUE(controller.frames().isEmpty());
-        EXPECT_EQ(warnings, QStringList{QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。")});
+        EXPECT_EQ(warnings,
+                  QStringList{QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。")});
         EXPECT_EQ(statuses.last(), QStringLiteral("串口连接不上!"));
         EXPECT_EQ(download.state(), MacroIdle);
         EXPECT_FALSE(download.timerRunning());
@@ -184,7 +189,8 @@ TEST_F(MacroDownloadOnPty, MissingFileStallsAndMissingPortRefuses)
     quiet.stopAfterAcks = 3;
     warnings.clear();
     ASSERT_TRUE(download.OnDownload(5));
-    ASSERT_TRUE(waitUntil([&] { return download.state() == MacroSendingImage && download.chunkIndex() == 1; }, 5000));
+    ASSERT_TRUE(
+        waitUntil([&] { return download.state() == MacroSendingImage && download.chunkIndex() == 1; }, 5000));
     spin(100);
     EXPECT_EQ(download.state(), MacroSendingImage);
     EXPECT_TRUE(download.portOpened());

@@ -12,10 +12,10 @@ TEST(MacroInstructionSet, MnemonicNumbersComparedTextsAndJumpKinds)
         int number;
         int jumpKind;
     } cases[] = {
-        {"MOVRX R1,0,2", 0, 0}, {"MOVA", 5, 0},   {"MOV R1,R2,3", 7, 0}, {"MOVP R1,X3,0", 8, 0},
-        {"JU R1,R2,L", 9, 0},   {"JB R1,3,L", 10, 1}, {"IJNE R1,5,L", 13, 1}, {"GOTO L", 14, 2},
-        {"CALL F", 15, 2},      {"RET", 16, 0},   {"LDBR R8,1,2", 18, 0}, {"LDADR 5", 20, 0},
-        {"ERASE R1,2", 21, 0},  {"ROOTLE", 35, 0}, {"ASCHEX R1,R2,3", 39, 0}, {"END", 40, 0},
+        {"MOVRX R1,0,2", 0, 0}, {"MOVA", 5, 0},       {"MOV R1,R2,3", 7, 0},     {"MOVP R1,X3,0", 8, 0},
+        {"JU R1,R2,L", 9, 0},   {"JB R1,3,L", 10, 1}, {"IJNE R1,5,L", 13, 1},    {"GOTO L", 14, 2},
+        {"CALL F", 15, 2},      {"RET", 16, 0},       {"LDBR R8,1,2", 18, 0},    {"LDADR 5", 20, 0},
+        {"ERASE R1,2", 21, 0},  {"ROOTLE", 35, 0},    {"ASCHEX R1,R2,3", 39, 0}, {"END", 40, 0},
     };
     for (const Case &c : cases) {
         const auto m = matchMnemonic(c.line);
@@ -48,8 +48,8 @@ TEST(MacroInstructionSet, PortNamesAndInterruptLabels)
 
 TEST(MacroInstructionSet, CategoriesListTheirEntriesInPanelOrder)
 {
-    EXPECT_EQ(categoryNames(), (QStringList{"数据交换", "进程控制", "串口操作", "数学运算", "逻辑运算", "数据处理",
-                                            "外设操作", "中断程序", "程序结束"}));
+    EXPECT_EQ(categoryNames(), (QStringList{"数据交换", "进程控制", "串口操作", "数学运算", "逻辑运算",
+                                            "数据处理", "外设操作", "中断程序", "程序结束"}));
     const QStringList data = categoryEntries(0);
     ASSERT_EQ(data.size(), 12);
     EXPECT_EQ(data.mid(8), (QStringList{"MOVP", "LDBR", "LDWR", "LDADR"}));
@@ -67,7 +67,8 @@ TEST(MacroInstructionSet, HelpTexts)
     EXPECT_TRUE(movrx.startsWith(QStringLiteral("MOVRX R#,0,<NUM>;直接写K7700\r\nMOVRX R#,1,<NUM>;")));
     EXPECT_TRUE(movrx.endsWith(QStringLiteral(";K7700寄存器地址由R0:R1寄存器定义")));
     EXPECT_EQ(instructionHelp(8, 0), QStringLiteral("END\r\n;主程序结束\r\n"));
-    EXPECT_EQ(instructionHelp(4, 0).section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("AND R#A,R#B,<NUM> ;与运算"));
+    EXPECT_EQ(instructionHelp(4, 0).section(QStringLiteral("\r\n"), 0, 0),
+              QStringLiteral("AND R#A,R#B,<NUM> ;与运算"));
     EXPECT_EQ(instructionHelp(3, 4).section(QStringLiteral("\r\n"), 0, 0), QStringLiteral("EXP R#S,R#T,0 "));
     // Every entry of every category has a help text that ends with a line break, MOVRX aside.
     for (int c = 0; c < kCategoryCount; ++c)

@@ -6,7 +6,8 @@
 
 using namespace macro;
 
-namespace {
+namespace
+{
 
 struct Encoded {
     QByteArray word; // mnemonic and the three operand bytes

@@ -13,7 +13,8 @@
 
 using namespace macro;
 
-namespace {
+namespace
+{
 
 QByteArray fileBytes(const QString &path)
 {
@@ -43,13 +44,15 @@ TEST(MacroProgramFile, NewFileBytes)
 
     const QByteArray f = fileBytes(doc.path);
     ASSERT_EQ(f.size(), 2090);
-    EXPECT_EQ(f.left(24).toHex(' '), QByteArray("01 00 00 00 14 00 01 07 00 00 00 00 06 00 14 00 00 00 00 00 06 01 14 00"));
+    EXPECT_EQ(f.left(24).toHex(' '),
+              QByteArray("01 00 00 00 14 00 01 07 00 00 00 00 06 00 14 00 00 00 00 00 06 01 14 00"));
     EXPECT_EQ(f.mid(2 + 22, 230), QByteArray(230, '\0'));
     EXPECT_EQ(f.mid(2 + 252, 4).toHex(' '), QByteArray("12 34 56 78"));
     EXPECT_EQ(f.mid(2 + 256, 128), QByteArray(128, '\x01'));
     EXPECT_EQ(f.mid(2 + 384, 2048 - 384), QByteArray(2048 - 384, '\0'));
     EXPECT_EQ(f.mid(2050, 8).toHex(' '), QByteArray("20 00 00 00 00 00 00 00"));
-    EXPECT_EQ(f.mid(2058), QByteArray::fromHex("3b4d515fb3ccd0f20d0a0d0a0d0a3bd6f7b3ccd0f20d0a0d0a0d0a454e440d0a"));
+    EXPECT_EQ(f.mid(2058),
+              QByteArray::fromHex("3b4d515fb3ccd0f20d0a0d0a0d0a3bd6f7b3ccd0f20d0a0d0a0d0a454e440d0a"));
 }
 
 TEST(MacroProgramFile, ExtensionAndListingNames)
@@ -122,7 +125,12 @@ TEST(MacroProgramFile, MissingAndDamagedFilesAreRefused)
         {"no length field", good.left(2054)},
         {"length beyond the end", good.left(good.size() - 1)},
         {"huge block count", QByteArray("\xFF\xFF") + good.mid(2)},
-        {"length above 2^32", [&] { QByteArray b = good; b[2057] = 1; return b; }()},
+        {"length above 2^32",
+         [&] {
+             QByteArray b = good;
+             b[2057] = 1;
+             return b;
+         }()},
     };
     for (const Case &c : cases) {
         writeBytes(path, c.bytes);

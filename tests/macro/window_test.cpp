@@ -28,7 +28,8 @@
 using namespace macro;
 using namespace testsupport;
 
-namespace {
+namespace
+{
 
 QByteArray fileBytes(const QString &path)
 {
@@ -38,8 +39,7 @@ QByteArray fileBytes(const QString &path)
 }
 
 // A handler that lets fill() change the dialog, then presses OK and returns the result.
-template <class Dlg>
-std::function<int(QDialog *)> okWith(std::function<void(Dlg *)> fill)
+template <class Dlg> std::function<int(QDialog *)> okWith(std::function<void(Dlg *)> fill)
 {
     return [fill](QDialog *d) {
         auto *dlg = dynamic_cast<Dlg *>(d);
@@ -144,8 +144,10 @@ TEST_F(MacroWindowTest, NewCompileSaveAndOpen)
     // Open of a missing file keeps the path in the caption and says so.
     ui.files.push_back(dir.filePath(QStringLiteral("none.hzl")));
     other.OnFileOpen();
-    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("无法打开") + dir.filePath(QStringLiteral("none.hzl"))});
-    EXPECT_EQ(other.windowTitle(), QStringLiteral("宏指令编译器--") + dir.filePath(QStringLiteral("none.hzl")));
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{QStringLiteral("无法打开") + dir.filePath(QStringLiteral("none.hzl"))});
+    EXPECT_EQ(other.windowTitle(),
+              QStringLiteral("宏指令编译器--") + dir.filePath(QStringLiteral("none.hzl")));
     EXPECT_EQ(other.editor()->toPlainText(), QStringLiteral("END"));
 
     // Cancelled dialogs change nothing.

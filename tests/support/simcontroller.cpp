@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <unistd.h>
 
-namespace testsupport {
+namespace testsupport
+{
 
-namespace {
+namespace
+{
 constexpr int kChunk = 1024;
 uint32_t le(const QByteArray &b, int at, int n)
 {
@@ -67,7 +69,8 @@ void SimController::process()
             continue;
         }
         if (uint8_t(m_buffer[0]) != 0x7F) {
-            error(QStringLiteral("byte %1 outside a frame").arg(uint8_t(m_buffer[0]), 2, 16, QLatin1Char('0')));
+            error(
+                QStringLiteral("byte %1 outside a frame").arg(uint8_t(m_buffer[0]), 2, 16, QLatin1Char('0')));
             m_buffer.remove(0, 1);
             continue;
         }

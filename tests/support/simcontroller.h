@@ -16,7 +16,8 @@
 
 class QSocketNotifier;
 
-namespace testsupport {
+namespace testsupport
+{
 
 class PtyPair;
 
@@ -24,7 +25,7 @@ class SimController : public QObject
 {
     Q_OBJECT
 
-public:
+  public:
     enum class Reply {
         Normal,      // the reply in one write
         Silent,      // no reply and no acknowledgement at all
@@ -53,7 +54,7 @@ public:
     // True when everything announced has arrived.
     bool idle() const { return m_pending.isEmpty() && m_buffer.isEmpty(); }
 
-private:
+  private:
     enum class Chunk { Config, Image };
     void onReadable();
     void process();
