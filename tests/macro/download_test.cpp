@@ -196,6 +196,17 @@ TEST_F(MacroDownloadOnPty, MissingFileStallsAndMissingPortRefuses)
     EXPECT_TRUE(download.portOpened());
     EXPECT_TRUE(warnings.isEmpty());
 
+    // The line goes away: the transfer ends and says so, and the port is released.
+    quiet.hangUp();
+    ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
+    EXPECT_EQ(warnings,
+              QStringList{QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。")});
+    EXPECT_EQ(statuses.last(), QStringLiteral("串口连接不上!"));
+    EXPECT_EQ(download.state(), MacroIdle);
+    EXPECT_FALSE(download.portOpened());
+    EXPECT_FALSE(download.link().isOpen());
+    EXPECT_TRUE(listEnabled);
+
     warnings.clear();
     EXPECT_FALSE(download.OnDownload(7));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("串口不存在或被占用!")});

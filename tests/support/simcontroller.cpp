@@ -32,8 +32,17 @@ SimController::SimController(PtyPair &pty, QObject *parent) : QObject(parent), m
 
 SimController::~SimController() = default;
 
+void SimController::hangUp()
+{
+    m_hungUp = true;
+    m_notifier->setEnabled(false);
+    m_pty.close();
+}
+
 void SimController::onReadable()
 {
+    if (m_hungUp)
+        return;
     char buf[4096];
     for (;;) {
         const ssize_t n = ::read(m_pty.masterFd(), buf, sizeof buf);
@@ -47,7 +56,10 @@ void SimController::onReadable()
             break;
         // The program has the port closed for now; look again a little later.
         m_notifier->setEnabled(false);
-        QTimer::singleShot(5, this, [this] { m_notifier->setEnabled(true); });
+        QTimer::singleShot(5, this, [this] {
+            if (!m_hungUp)
+                m_notifier->setEnabled(true);
+        });
         break;
     }
     process();

@@ -51,6 +51,8 @@ class SimController : public QObject
     qint64 announcedImageLength() const { return m_imageLength; }
     int acks() const { return m_acks; }
     QStringList errors() const { return m_errors; }
+    // Hangs the line up now.
+    void hangUp();
     // True when everything announced has arrived.
     bool idle() const { return m_pending.isEmpty() && m_buffer.isEmpty(); }
 
@@ -75,6 +77,7 @@ class SimController : public QObject
     qint64 m_imageLength = -1;
     int m_acks = 0;
     bool m_answered = false;
+    bool m_hungUp = false;
     QStringList m_errors;
 };
 
