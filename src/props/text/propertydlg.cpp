@@ -249,7 +249,7 @@ void SpinButton::SetPos(int pos)
 QString SpinButton::format(int value) const
 {
     if (m_nBase == 16)
-        return QStringLiteral("%1").arg(unsigned(value), 4, 16, QLatin1Char('0'));
+        return QStringLiteral("%1").arg(unsigned(value), 4, 16, QLatin1Char('0')).toUpper();
     return QString::number(value);
 }
 

@@ -116,7 +116,8 @@ QValidator *hexValidator(QObject *parent);
 QValidator *digitsValidator(QObject *parent);
 
 // An up/down spin beside an edit (its buddy): arrow keys in the edit or the two buttons move
-// the position inside the range and write it into the edit ("%d", or "%04x" in base 16).
+// the position inside the range and write it into the edit ("%d", or "%04X" in base 16, as the
+// upper-case address edits show it).
 class SpinButton : public QWidget {
     Q_OBJECT
 
