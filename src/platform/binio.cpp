@@ -63,8 +63,19 @@ void putU32(QByteArray &data, qsizetype offset, uint32_t value)
 }
 
 void appendU8(QByteArray &data, uint8_t value) { data.append(char(value)); }
-void appendU16(QByteArray &data, uint16_t value) { putU16(data, data.size(), value); }
-void appendU32(QByteArray &data, uint32_t value) { putU32(data, data.size(), value); }
+
+void appendU16(QByteArray &data, uint16_t value)
+{
+    const char bytes[2] = {char(value & 0xFF), char(value >> 8)};
+    data.append(bytes, 2);
+}
+
+void appendU32(QByteArray &data, uint32_t value)
+{
+    const char bytes[4] = {char(value & 0xFF), char((value >> 8) & 0xFF), char((value >> 16) & 0xFF),
+                           char(value >> 24)};
+    data.append(bytes, 4);
+}
 
 bool Reader::need(qsizetype n)
 {

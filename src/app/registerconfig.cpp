@@ -1,0 +1,559 @@
+#include "app/registerconfig.h"
+
+#include "app/drawtypegraph.h"
+#include "platform/binio.h"
+#include "platform/gbk.h"
+#include "platform/ui.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace registerconfig {
+
+namespace binio = platform::binio;
+namespace gbk = platform::gbk;
+
+QString VariableFileName() { return QStringLiteral("变量寄存器配置.hex"); }
+QString StringFileName() { return QStringLiteral("字符串寄存器配置.hex"); }
+QString WaveformFileName() { return QStringLiteral("波形寄存器配置.hex"); }
+QString VariableFilePath(const QString &configDir) { return configDir + QLatin1Char('/') + VariableFileName(); }
+QString StringFilePath(const QString &configDir) { return configDir + QLatin1Char('/') + StringFileName(); }
+QString WaveformFilePath(const QString &configDir) { return configDir + QLatin1Char('/') + WaveformFileName(); }
+
+bool ParseBlocks(const QByteArray &file, QList<Block> *blocks, qsizetype *validLength)
+{
+    qsizetype pos = 0;
+    bool whole = true;
+    while (pos < file.size()) {
+        if (file.size() - pos < kBlockHeaderSize) {
+            whole = false;
+            break;
+        }
+        Block b;
+        b.page = *binio::u16At(file, pos);
+        b.count = *binio::u16At(file, pos + 2);
+        b.size = *binio::u16At(file, pos + 4);
+        b.offset = pos;
+        const qsizetype length = qsizetype(b.count) * b.size;
+        if (file.size() - pos - kBlockHeaderSize < length) {
+            whole = false;
+            break;
+        }
+        if (blocks) {
+            b.records = file.mid(pos + kBlockHeaderSize, length);
+            blocks->append(b);
+        }
+        pos += kBlockHeaderSize + length;
+    }
+    if (validLength)
+        *validLength = pos;
+    return whole;
+}
+
+ReadStatus ReadBlocks(const QString &path, QList<Block> *blocks)
+{
+    if (!QFile::exists(path))
+        return ReadStatus::Missing;
+    const auto data = binio::readFile(path, kMaxFileSize);
+    if (!data)
+        return ReadStatus::Damaged;
+    return ParseBlocks(*data, blocks) ? ReadStatus::Ok : ReadStatus::Damaged;
+}
+
+QByteArray BlockHeader(uint16_t page, uint16_t count, uint16_t size)
+{
+    QByteArray h;
+    binio::appendU16(h, page);
+    binio::appendU16(h, count);
+    binio::appendU16(h, size);
+    return h;
+}
+
+namespace {
+
+// Copies bytes into a record at an offset, never past the record's end.
+void putBytes(QByteArray &record, qsizetype offset, const QByteArray &bytes, qsizetype maxBytes)
+{
+    const qsizetype n = std::min({bytes.size(), maxBytes, std::max<qsizetype>(record.size() - offset, 0)});
+    if (n > 0)
+        std::memcpy(record.data() + offset, bytes.constData(), size_t(n));
+}
+
+void putU32Bounded(QByteArray &record, qsizetype offset, uint32_t value)
+{
+    QByteArray v;
+    binio::appendU32(v, value);
+    putBytes(record, offset, v, 4);
+}
+
+QByteArray zeroPaddedAt(const QByteArray &record, qsizetype offset, int size)
+{
+    if (offset >= record.size())
+        return {};
+    const QByteArray field = record.mid(offset, size);
+    return gbk::readZeroPadded(field.constData(), int(field.size()));
+}
+
+QByteArray paddedRecord(const QByteArray &r, qsizetype size)
+{
+    QByteArray out = r;
+    out.resize(size, '\0');
+    return out;
+}
+
+} // namespace
+
+QByteArray VariableRecord::Pack(int size) const
+{
+    QByteArray r(std::max(size, 0), '\0');
+    putBytes(r, 0, QByteArray(1, char(type)), 1);
+    putU32Bounded(r, 1, address);
+    putBytes(r, 5, QByteArray(1, char(kind)), 1);
+    putU32Bounded(r, 6, initial);
+    putBytes(r, kVarNameOffset, name, kVarNameSize);
+    const QByteArray c = comment.left(kVarCommentSize);
+    putBytes(r, 30, QByteArray(1, char(c.size())), 1);
+    putBytes(r, 31, c, kVarCommentSize);
+    return r;
+}
+
+VariableRecord VariableRecord::Parse(const QByteArray &record)
+{
+    const QByteArray r = paddedRecord(record, std::max<qsizetype>(record.size(), kVarRecordSize));
+    VariableRecord v;
+    v.type = uint8_t(r[0]);
+    v.address = *binio::u32At(r, 1);
+    v.kind = uint8_t(r[5]);
+    v.initial = *binio::u32At(r, 6);
+    v.name = zeroPaddedAt(r, kVarNameOffset, kVarNameSize);
+    const int commentLength = std::min<int>(uint8_t(r[30]), kVarCommentSize);
+    v.comment = r.mid(31, commentLength);
+    return v;
+}
+
+QByteArray StringRecord::Pack(int size) const
+{
+    QByteArray r(std::max(size, 0), '\0');
+    putBytes(r, 0, QByteArray(1, char(type)), 1);
+    putU32Bounded(r, 1, number);
+    putBytes(r, 5, QByteArray(1, char(kind)), 1);
+    putBytes(r, 6, QByteArray(1, char(textLength)), 1);
+    putBytes(r, kStringTextOffset, text, kStringTextSize);
+    putBytes(r, kStringNameOffset, name, kStringNameSize);
+    const QByteArray c = comment.left(kStringCommentSize);
+    putBytes(r, 287, QByteArray(1, char(c.size())), 1);
+    putBytes(r, 288, c, kStringCommentSize);
+    return r;
+}
+
+StringRecord StringRecord::Parse(const QByteArray &record)
+{
+    const QByteArray r = paddedRecord(record, std::max<qsizetype>(record.size(), kStringRecordSize));
+    StringRecord s;
+    s.type = uint8_t(r[0]);
+    s.number = *binio::u32At(r, 1);
+    s.kind = uint8_t(r[5]);
+    s.textLength = uint8_t(r[6]);
+    s.text = zeroPaddedAt(r, kStringTextOffset, kStringTextSize);
+    s.name = zeroPaddedAt(r, kStringNameOffset, kStringNameSize);
+    const int commentLength = std::min<int>(uint8_t(r[287]), kStringCommentSize);
+    s.comment = r.mid(288, commentLength);
+    return s;
+}
+
+QByteArray StandardWaveformBlock()
+{
+    QByteArray file = BlockHeader(kNoPage, kWaveformRecords, kVarRecordSize);
+    VariableRecord channelSwitch;
+    channelSwitch.type = ByteRegister;
+    channelSwitch.address = kChannelSwitchAddress;
+    channelSwitch.kind = KindWaveform;
+    file += channelSwitch.Pack();
+    for (int c = 0; c < 8; ++c) {
+        for (int p = 0; p < 3; ++p) {
+            VariableRecord r;
+            r.type = WordRegister;
+            r.address = kFirstChannelWordAddress + 3 * c + p;
+            r.kind = KindWaveform;
+            r.initial = (p == 2) ? 1 : 0; // vertical scaling 1, displacements 0
+            file += r.Pack();
+        }
+    }
+    return file;
+}
+
+TakenBlock TakePageBlock(QByteArray &file, int page)
+{
+    TakenBlock taken;
+    qsizetype valid = 0;
+    QList<Block> blocks;
+    taken.damaged = !ParseBlocks(file, &blocks, &valid);
+    if (taken.damaged)
+        file.truncate(valid);
+    for (const Block &b : blocks) {
+        if (b.page != page)
+            continue;
+        taken.found = true;
+        taken.count = b.count;
+        taken.size = b.size;
+        taken.records = b.records;
+        file.remove(b.offset, kBlockHeaderSize + b.records.size());
+        break;
+    }
+    return taken;
+}
+
+void AppendVariableRecord(QByteArray &collector, int recordSize, const OldRecords &old, uint8_t type,
+                          uint32_t address, uint8_t kind, const QByteArray &name, const QByteArray &comment)
+{
+    VariableRecord r;
+    r.type = type;
+    r.address = address;
+    r.kind = kind;
+    r.name = gbk::truncateToBytes(name, kControlNameBytes);
+    r.comment = gbk::truncateToBytes(comment, kVarCommentSize);
+    const QByteArray key = r.Pack(kVarRecordSize).left(6);
+    if (old.size >= 10) {
+        for (int i = 0; i < old.count; ++i) {
+            const qsizetype at = qsizetype(i) * old.size;
+            if (at + old.size > old.records.size())
+                break;
+            if (old.records.mid(at, 6) == key) {
+                r.initial = *binio::u32At(old.records, at + 6);
+                break;
+            }
+        }
+    }
+    collector += r.Pack(recordSize);
+}
+
+void AppendStringRecord(QByteArray &collector, int recordSize, const OldRecords &old, uint8_t type,
+                        uint32_t number, uint8_t kind, uint8_t textLength, const QByteArray &name,
+                        const QByteArray &comment)
+{
+    StringRecord r;
+    r.type = type;
+    r.number = number;
+    r.kind = kind;
+    r.textLength = textLength;
+    r.name = gbk::truncateToBytes(name, kControlNameBytes);
+    r.comment = gbk::truncateToBytes(comment, kStringCommentSize);
+    QByteArray record = r.Pack(recordSize);
+    if (old.size >= kStringTextOffset) {
+        for (int i = 0; i < old.count; ++i) {
+            const qsizetype at = qsizetype(i) * old.size;
+            if (at + old.size > old.records.size())
+                break;
+            if (*binio::u32At(old.records, at + 1) != number)
+                continue;
+            // The old text, as many bytes as the old record declares, bounded by its field
+            // and by the old record's own size.
+            const int declared = uint8_t(old.records[at + 6]);
+            const qsizetype n = std::min<qsizetype>({declared, kStringTextSize, old.size - kStringTextOffset});
+            putBytes(record, kStringTextOffset, old.records.mid(at + kStringTextOffset, n), kStringTextSize);
+            break;
+        }
+    }
+    collector += record;
+}
+
+namespace {
+
+void reportWriteFailure(const QString &path)
+{
+    platform::ui::WarningBox(QStringLiteral("无法写入文件 %1").arg(path));
+}
+
+void reportReadFailure(const QString &path)
+{
+    platform::ui::WarningBox(QStringLiteral("无法读取文件 %1").arg(path));
+}
+
+} // namespace
+
+bool RemovePageBlock(const QString &path, int page, QString *error)
+{
+    if (!QFile::exists(path))
+        return true;
+    auto data = binio::readFile(path, kMaxFileSize);
+    if (!data) {
+        if (error)
+            *error = QStringLiteral("无法读取文件 %1").arg(path);
+        return false;
+    }
+    const TakenBlock taken = TakePageBlock(*data, page);
+    if (!taken.found && !taken.damaged)
+        return true;
+    return binio::replaceFile(path, *data, error);
+}
+
+bool RemovePageBlocks(const QString &configDir, int page, QString *error)
+{
+    const bool v = RemovePageBlock(VariableFilePath(configDir), page, error);
+    const bool s = RemovePageBlock(StringFilePath(configDir), page, error);
+    return v && s;
+}
+
+namespace {
+
+uint32_t lo16(int32_t a) { return uint32_t(a) & 0xFFFF; }
+uint32_t hi16(int32_t a) { return (uint32_t(a) >> 16) & 0xFFFF; }
+bool bit(int32_t a, int n) { return (uint32_t(a) >> n) & 1; }
+uint32_t bits(int32_t a, int from, int to) { return (uint32_t(a) >> from) & ((1u << (to - from + 1)) - 1); }
+
+// Collects one page's new records.
+struct Collector {
+    const UpdateContext &ctx;
+    const OldRecords &oldVar;
+    const OldRecords &oldStr;
+    QByteArray variables;
+    QByteArray strings;
+    int varCount = 0;
+    int strCount = 0;
+    uint8_t channelMask = 0;
+    bool hasWaveform = false;
+    bool truncated = false;
+
+    void var(uint8_t type, uint32_t address, uint8_t kind, const QByteArray &name, const QByteArray &comment = {})
+    {
+        if (varCount >= kMaxRecordsPerBlock) {
+            truncated = true;
+            return;
+        }
+        AppendVariableRecord(variables, int(ctx.varRecordSize), oldVar, type, address, kind, name, comment);
+        ++varCount;
+    }
+
+    void str(uint8_t type, uint32_t number, uint8_t kind, uint8_t textLength, const QByteArray &name,
+             const QByteArray &comment = {})
+    {
+        if (strCount >= kMaxRecordsPerBlock) {
+            truncated = true;
+            return;
+        }
+        AppendStringRecord(strings, int(ctx.stringRecordSize), oldStr, type, number, kind, textLength, name,
+                           comment);
+        ++strCount;
+    }
+
+    uint8_t regLength() const { return uint8_t(std::min(ctx.stringRegLength, 255u)); }
+
+    void add(const CDrawTypeGraph &g)
+    {
+        const auto &a = g.m_pAttr;
+        const QByteArray name = g.TextSlot(0); // empty when the record has no text slot
+        const uint8_t L = regLength();
+        switch (a[0]) {
+        case 0x62: // number
+            var(uint8_t(bits(a[10], 4, 6)), uint32_t(a[9]), KindNumber, name);
+            break;
+        case 0x64: // ASCII text
+            str(PlainString, uint32_t(a[9]), KindAsciiText, L, name);
+            if (bit(a[13], 4)) {
+                if (bit(a[17], 0))
+                    var(ByteRegister, lo16(a[18]), KindAsciiText, name, gbk::fromUnicode(QStringLiteral("密码正确写变量")));
+                if (bit(a[17], 2))
+                    var(WordRegister, hi16(a[19]), KindAsciiText, name, gbk::fromUnicode(QStringLiteral("密码正确写画面")));
+                if (bit(a[20], 0))
+                    var(ByteRegister, lo16(a[21]), KindAsciiText, name, gbk::fromUnicode(QStringLiteral("密码错误写变量")));
+                if (bit(a[20], 2))
+                    var(WordRegister, hi16(a[22]), KindAsciiText, name, gbk::fromUnicode(QStringLiteral("密码错误写画面")));
+            }
+            break;
+        case 0x66: // progress bar
+            var(uint8_t(bits(a[10], 5, 6)), uint32_t(a[9]), KindProgressBar, name);
+            break;
+        case 0x67: // picture switch
+            if (!bit(a[10], 0))
+                var(uint8_t(bits(a[10], 4, 5)), uint32_t(a[9]), KindPictureSwitch, name);
+            else if (bit(a[10], 1))
+                var(uint8_t(bits(a[10], 4, 5)), uint32_t(a[9]), KindPictureSwitch, name,
+                    gbk::fromUnicode(QStringLiteral("自动播放启停")));
+            break;
+        case 0x68: // pointer
+            var(uint8_t(bits(a[10], 4, 5)), uint32_t(a[9]), KindPointer, name);
+            break;
+        case 0x69: // bit button
+            var(BitRegister, uint32_t(a[8]), KindBitButton, name);
+            break;
+        case 0x6A: // word button
+            var(bits(a[10], 4, 5) <= 1 ? ByteRegister : WordRegister, uint32_t(a[8]), KindWordButton, name);
+            break;
+        case 0x6B: { // function button
+            const uint32_t function = bits(a[10], 8, 15);
+            if (function == 0 && bit(a[10], 5))
+                var(WordRegister, uint32_t(a[8]), KindFunctionButton, name,
+                    gbk::fromUnicode(QStringLiteral("打开画面写地址")));
+            if (function == 1 || function == 2 || (function >= 8 && function <= 11)) {
+                if (bit(a[14], 0))
+                    var(ByteRegister, lo16(a[15]), KindFunctionButton, name,
+                        gbk::fromUnicode(QStringLiteral("完成后写变量地址")));
+                if (bit(a[14], 2))
+                    var(WordRegister, hi16(a[16]), KindFunctionButton, name,
+                        gbk::fromUnicode(QStringLiteral("完成后写画面地址")));
+            }
+            break;
+        }
+        case 0x6E: { // table
+            var(ByteRegister, lo16(a[15]), KindTable, name, gbk::fromUnicode(QStringLiteral("起始行")));
+            var(ByteRegister, hi16(a[15]), KindTable, name, gbk::fromUnicode(QStringLiteral("起始列")));
+            const qint64 cells = qint64(lo16(a[17])) * hi16(a[17]);
+            const int n = int(std::min<qint64>(cells, kMaxStringRecordsPerControl));
+            truncated |= cells > n;
+            for (int k = 0; k < n; ++k)
+                str(PlainString, uint32_t(a[9]) + uint32_t(k), KindTable, L, name);
+            break;
+        }
+        case 0x6F: // dynamic text
+            str(PlainString, uint32_t(a[9]), KindDynamicText, L, name);
+            break;
+        case 0x72: { // text edit
+            var(WordRegister, hi16(a[14]), KindTextEdit, name);
+            const int total = int(lo16(a[13]));
+            const int n = std::min(total, kMaxStringRecordsPerControl);
+            truncated |= total > n;
+            const int lineBytes = int(bits(a[13], 16, 23));
+            for (int k = 0; k < n; ++k) {
+                const QString comment = QString::asprintf("宽%03d字节,总长%03d个字符串,第%03d个", lineBytes, total, k);
+                str(TextEditString, lo16(a[14]) + uint32_t(k), KindTextEdit, L, name, gbk::fromUnicode(comment));
+            }
+            break;
+        }
+        case 0x73: { // QR code
+            const int registers = int(bits(a[11], 0, 7));
+            const int bytes = registers * int(L);
+            // The length field is one byte: a QR text longer than 255 bytes is recorded as 255
+            // rather than wrapping round to a short length.
+            uint8_t length = uint8_t(std::min(bytes, 255));
+            if (bytes > 255)
+                platform::ui::WarningBox(
+                    QStringLiteral("QR二维码 %1 的文本占 %2 字节，超过 255 字节，寄存器配置中记为 255 字节。")
+                        .arg(gbk::toUnicode(name))
+                        .arg(bytes));
+            const QString comment = QString::asprintf("总长%03d个字符串", registers);
+            str(QrText, lo16(a[9]), KindQrCode, length, name, gbk::fromUnicode(comment));
+            break;
+        }
+        case 0x6C: // waveform: its open channels go into the channel switch
+            hasWaveform = true;
+            for (int i = 0; i < 8; ++i)
+                if (bit(a[12 + i], 23))
+                    channelMask |= uint8_t(1u << i);
+            break;
+        default:
+            break;
+        }
+    }
+};
+
+// Reads a register file into content; a missing file is announced and starts from initial.
+// False when the file exists but cannot be read (it is then left alone).
+bool loadOrRecreate(const QString &path, const QString &fileName, const QByteArray &initial, QByteArray *content,
+                    bool *recreated)
+{
+    *recreated = false;
+    if (!QFile::exists(path)) {
+        platform::ui::PlainBox(QStringLiteral("重新生成 %1 文件，请重新配置！").arg(fileName));
+        *content = initial;
+        *recreated = true;
+        return true;
+    }
+    const auto data = binio::readFile(path, kMaxFileSize);
+    if (!data) {
+        reportReadFailure(path);
+        return false;
+    }
+    *content = *data;
+    return true;
+}
+
+} // namespace
+
+UpdateResult UpdatePageRegisters(const UpdateContext &ctx, QList<std::shared_ptr<CDrawTypeGraph>> &graph,
+                                 const KeepRule &keep)
+{
+    UpdateResult result;
+    const QString wavePath = WaveformFilePath(ctx.configDir);
+    const QString varPath = VariableFilePath(ctx.configDir);
+    const QString strPath = StringFilePath(ctx.configDir);
+
+    // The folder may be gone with the files; they are all re-created below.
+    QDir().mkpath(ctx.configDir);
+
+    QByteArray wave, vars, strs;
+    bool waveNew = false, varNew = false, strNew = false;
+    const bool waveOk = loadOrRecreate(wavePath, WaveformFileName(), StandardWaveformBlock(), &wave, &waveNew);
+    const bool varOk = loadOrRecreate(varPath, VariableFileName(), {}, &vars, &varNew);
+    const bool strOk = loadOrRecreate(strPath, StringFileName(), {}, &strs, &strNew);
+
+    OldRecords oldVar, oldStr;
+    if (varOk) {
+        const TakenBlock t = TakePageBlock(vars, ctx.page);
+        oldVar = OldRecords{t.count, t.size, t.records};
+    }
+    if (strOk) {
+        const TakenBlock t = TakePageBlock(strs, ctx.page);
+        oldStr = OldRecords{t.count, t.size, t.records};
+    }
+
+    Collector c{ctx, oldVar, oldStr, {}, {}, 0, 0, 0, false, false};
+    for (qsizetype i = 0; i < graph.size();) {
+        const std::shared_ptr<CDrawTypeGraph> &g = graph[i];
+        if (!g || !keep(*g)) {
+            graph.removeAt(i); // taken out of the list only; the record lives on where it is shared
+            continue;
+        }
+        c.add(*g);
+        ++i;
+    }
+    if (c.truncated)
+        platform::ui::WarningBox(QStringLiteral("画面 %1 的寄存器记录过多，只记录了前面的部分。").arg(ctx.page));
+
+    const uint16_t page = uint16_t(ctx.page);
+    if (varOk) {
+        vars += BlockHeader(page, uint16_t(c.varCount), uint16_t(ctx.varRecordSize));
+        vars += c.variables;
+        if (!binio::replaceFile(varPath, vars)) {
+            reportWriteFailure(varPath);
+            result.ok = false;
+        }
+    } else {
+        result.ok = false;
+    }
+    if (strOk) {
+        strs += BlockHeader(page, uint16_t(c.strCount), uint16_t(ctx.stringRecordSize));
+        strs += c.strings;
+        if (!binio::replaceFile(strPath, strs)) {
+            reportWriteFailure(strPath);
+            result.ok = false;
+        }
+    } else {
+        result.ok = false;
+    }
+    if (waveOk) {
+        if (c.hasWaveform) {
+            // A file too short to hold the channel switch is damaged: start it over.
+            if (wave.size() < kChannelSwitchOffset + 4)
+                wave = StandardWaveformBlock();
+            const uint32_t channels = *binio::u32At(wave, kChannelSwitchOffset) | c.channelMask;
+            binio::putU32(wave, kChannelSwitchOffset, channels);
+        }
+        if ((waveNew || c.hasWaveform) && !binio::replaceFile(wavePath, wave)) {
+            reportWriteFailure(wavePath);
+            result.ok = false;
+        }
+    } else {
+        result.ok = false;
+    }
+    (void)varNew;
+    (void)strNew;
+    result.variableRecords = c.varCount;
+    result.stringRecords = c.strCount;
+    result.channelMask = c.channelMask;
+    return result;
+}
+
+} // namespace registerconfig
