@@ -50,23 +50,33 @@ namespace {
 // selection, so descriptions are remembered for the run.
 struct ResolvedFont {
     QFont font;
+    std::unique_ptr<QFontMetrics> metrics;
     int ascent = 0;
     int cell = 0;
     QHash<uint, int> advances; // by UTF-16 character
 };
 
-QString fontKey(const Font &f)
+std::string fontKey(const Font &f)
 {
-    return QStringLiteral("%1|%2|%3|%4|%5%6%7").arg(f.face).arg(f.height).arg(f.width).arg(f.weight)
-        .arg(int(f.italic)).arg(int(f.underline)).arg(int(f.strikeOut));
+    std::string key = f.face.toStdString();
+    key += '|';
+    for (int v : {f.height, f.width, f.weight, int(f.italic), int(f.underline), int(f.strikeOut)}) {
+        key += std::to_string(v);
+        key += ',';
+    }
+    return key;
 }
+
+// The font resolved last: consecutive records mostly share their font.
+Font g_lastFont;
+ResolvedFont *g_last = nullptr;
 
 std::unordered_map<std::string, ResolvedFont> &fontCache()
 {
     static std::unordered_map<std::string, ResolvedFont> cache;
     static const bool cleared = [] {
         // Fonts go before the application object that created them.
-        qAddPostRoutine([] { fontCache().clear(); });
+        qAddPostRoutine([] { g_last = nullptr; fontCache().clear(); });
         return true;
     }();
     (void)cleared;
@@ -75,12 +85,19 @@ std::unordered_map<std::string, ResolvedFont> &fontCache()
 
 ResolvedFont &resolve(const Font &f)
 {
+    if (g_last && g_lastFont == f)
+        return *g_last;
     auto &cache = fontCache();
-    const std::string key = fontKey(f).toStdString();
+    const std::string key = fontKey(f);
     auto it = cache.find(key);
-    if (it != cache.end())
+    if (it != cache.end()) {
+        g_lastFont = f;
+        g_last = &it->second;
         return it->second;
+    }
     ResolvedFont *r = &cache[key];
+    g_lastFont = f;
+    g_last = r;
     QFont q(f.face);
     q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
     q.setWeight(QFont::Weight(std::clamp(f.weight / 10 * 10 == f.weight ? f.weight : 400, 1, 1000)));
@@ -107,6 +124,7 @@ ResolvedFont &resolve(const Font &f)
             q.setStretch(std::clamp(f.width * 100 / avg, 1, 4000));
     }
     QFontMetrics fm(q);
+    r->metrics = std::make_unique<QFontMetrics>(q);
     r->font = q;
     r->ascent = fm.ascent() + std::max(0, (h - fm.height()) / 2);
     r->cell = h;
@@ -116,14 +134,24 @@ ResolvedFont &resolve(const Font &f)
 int advanceOf(ResolvedFont &r, const QString &text)
 {
     int w = 0;
-    QFontMetrics fm(r.font);
     for (QChar ch : text) {
         auto it = r.advances.find(ch.unicode());
         if (it == r.advances.end())
-            it = r.advances.insert(ch.unicode(), fm.horizontalAdvance(ch));
+            it = r.advances.insert(ch.unicode(), r.metrics->horizontalAdvance(ch));
         w += *it;
     }
     return w;
+}
+
+// Text of a record as UTF-16; one-byte characters are ASCII and need no decoder.
+QString decode(const QByteArray &bytes)
+{
+    bool ascii = true;
+    for (char c : bytes)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii)
+        return QString::fromLatin1(bytes);
+    return gbk::toUnicode(bytes);
 }
 
 } // namespace
@@ -147,6 +175,8 @@ QPainter *Dc::painter()
 {
     if (!m_painter && m_bits) {
         m_painter = std::make_unique<QPainter>(m_image);
+        m_painterFont = nullptr;
+        m_painterColor = 0xFFFFFFFFu;
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, false);
     }
@@ -439,13 +469,13 @@ int Dc::FontAscent()
 QSize Dc::GetTextExtent(const QByteArray &gbk)
 {
     ResolvedFont &f = resolve(m_font);
-    return QSize(advanceOf(f, gbk::toUnicode(gbk)), f.cell);
+    return QSize(advanceOf(f, decode(gbk)), f.cell);
 }
 
 QSize Dc::TextOut(int x, int y, const QByteArray &gbk)
 {
     ResolvedFont &f = resolve(m_font);
-    const QString text = gbk::toUnicode(gbk);
+    const QString text = decode(gbk);
     const QSize size(advanceOf(f, text), f.cell);
     if (!m_bits || text.isEmpty())
         return size;
@@ -465,8 +495,14 @@ QSize Dc::TextOut(int x, int y, const QByteArray &gbk)
     QPainter *p = painter();
     if (!p)
         return size;
-    p->setFont(f.font);
-    p->setPen(QColor(toRgb(m_textColor)));
+    if (m_painterFont != &f) {
+        p->setFont(f.font);
+        m_painterFont = &f;
+    }
+    if (m_painterColor != m_textColor) {
+        p->setPen(QColor(toRgb(m_textColor)));
+        m_painterColor = m_textColor;
+    }
     p->drawText(QPoint(x, y + f.ascent), text);
     return size;
 }
