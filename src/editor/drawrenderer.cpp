@@ -118,7 +118,9 @@ void drawGroupBox(CDrawTypeGraph &g, Dc &dc)
         dc.TextOut(c.pos.x(), c.pos.y(), c.bytes);
     dc.SelectFont(oldFont);
 
-    const int x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
+    // Damaged records may hold any coordinates; kept away from the int range's ends.
+    const int x1 = clampInt(g.m_ptStart.x()), y1 = clampInt(g.m_ptStart.y());
+    const int x2 = clampInt(g.m_ptEnd.x()), y2 = clampInt(g.m_ptEnd.y());
     const int e = caption.right;
     const Brush oldBrush = dc.SelectBrush(Brush::Null());
     const Pen oldPen = dc.SelectPen(Pen{PS_SOLID, 0, g.m_pColor[0]});
@@ -141,7 +143,8 @@ void drawPanel(CDrawTypeGraph &g, Dc &dc)
 {
     const int t = g.m_pAttr[2] & 0xFF;
     const int state = g.m_pAttr[1];
-    const int x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
+    const int x1 = clampInt(g.m_ptStart.x()), y1 = clampInt(g.m_ptStart.y());
+    const int x2 = clampInt(g.m_ptEnd.x()), y2 = clampInt(g.m_ptEnd.y());
     const Pen oldPen = dc.CurrentPen();
     if (state == 0 || state == 1) {
         const Pen light{PS_SOLID, 0, g.m_pColor[1]};

@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 
+#include <climits>
 #include <cmath>
 
 using namespace editor;
@@ -41,7 +42,7 @@ struct Handle {
 QList<Handle> handlesOf(const CDrawTypeGraph &g)
 {
     const int x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
-    const int mx = (x1 + x2) / 2, my = (y1 + y2) / 2;
+    const int mx = int(((long long)x1 + x2) / 2), my = int(((long long)y1 + y2) / 2);
     if (g.Kind() == KIND_LINE)
         return {{1, {x1, y1}, Qt::SizeAllCursor}, {2, {mx, my}, Qt::SizeAllCursor}, {3, {x2, y2}, Qt::SizeAllCursor}};
     if (g.Kind() == KIND_STATIC_TEXT)
@@ -61,6 +62,20 @@ bool hitRecord(const CDrawTypeGraph &g, int x, int y)
     const long long d1 = dist(x - x1, y - y1);
     const long long d2 = dist(x - x2, y - y2);
     return std::llabs(d1 + d2 - l) <= 3;
+}
+
+// Coordinates of damaged records can be anywhere in the int range; handle geometry is computed
+// away from its ends.
+int clampCoord(long long v)
+{
+    return int(std::clamp<long long>(v, -(1LL << 30), 1LL << 30));
+}
+
+// A point moved by an offset; coordinates saturate at the int range instead of wrapping.
+QPoint offset(QPoint p, long long dx, long long dy)
+{
+    auto sat = [](long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    return QPoint(sat(p.x() + dx), sat(p.y() + dy));
 }
 
 std::shared_ptr<CDrawTypeGraph> selectionEntry(unsigned index)
@@ -232,12 +247,15 @@ void CVELMView::DrawSelectionHandles(Dc *dc)
             box.m_pAttr[0] = KIND_RECTANGLE;
             handles = handlesOf(box);
         }
-        for (const Handle &h : handles)
-            dc->Rectangle(h.centre.x() - 5, h.centre.y() - 5, h.centre.x() + 5, h.centre.y() + 5);
+        for (const Handle &h : handles) {
+            const int cx = clampCoord(h.centre.x()), cy = clampCoord(h.centre.y());
+            dc->Rectangle(cx - 5, cy - 5, cx + 5, cy + 5);
+        }
         if (g.Kind() != KIND_LINE) {
             dc->SelectPen(Pen{platform::gdi::PS_DOT, 0, 0x0000FF});
             dc->SelectBrush(Brush::Null());
-            dc->Rectangle(g.m_ptStart.x() - 2, g.m_ptStart.y() - 2, g.m_ptEnd.x() + 2, g.m_ptEnd.y() + 2);
+            dc->Rectangle(clampCoord(g.m_ptStart.x() - 2LL), clampCoord(g.m_ptStart.y() - 2LL),
+                          clampCoord(g.m_ptEnd.x() + 2LL), clampCoord(g.m_ptEnd.y() + 2LL));
         }
     }
     dc->SelectPen(oldPen);
@@ -492,8 +510,8 @@ void CVELMView::HitTestHandles(int x1, int y1, int x2, int y2, int px, int py)
     probe.m_ptStart = QPoint(x1, y1);
     probe.m_ptEnd = QPoint(x2, y2);
     for (const Handle &h : handlesOf(probe)) {
-        const bool inside = px >= h.centre.x() - 5 && px < h.centre.x() + 5 && py >= h.centre.y() - 5 &&
-                            py < h.centre.y() + 5;
+        const long long cx = h.centre.x(), cy = h.centre.y();
+        const bool inside = px >= cx - 5 && px < cx + 5 && py >= cy - 5 && py < cy + 5;
         if (inside && !m_bLButtonDown) {
             m_nHandle = h.code;
             viewport()->setCursor(h.cursor);
@@ -539,15 +557,15 @@ void CVELMView::MoveSelection(int x, int y, unsigned index)
     if (last >= unsigned(m_arrGraph.size()))
         return;
     const CDrawTypeGraph &anchor = *m_arrGraph[qsizetype(last)];
-    const int dx = x - (anchor.m_ptStart.x() + anchor.m_ptEnd.x()) / 2;
-    const int dy = y - (anchor.m_ptStart.y() + anchor.m_ptEnd.y()) / 2;
+    const long long dx = x - ((long long)anchor.m_ptStart.x() + anchor.m_ptEnd.x()) / 2;
+    const long long dy = y - ((long long)anchor.m_ptStart.y() + anchor.m_ptEnd.y()) / 2;
     for (const auto &e : m_arrSelection) {
         const unsigned i = unsigned(e->m_pAttr[1]);
         if (i >= unsigned(m_arrGraph.size()))
             continue;
         CDrawTypeGraph &g = *m_arrGraph[qsizetype(i)];
-        g.m_ptStart += QPoint(dx, dy);
-        g.m_ptEnd += QPoint(dx, dy);
+        g.m_ptStart = offset(g.m_ptStart, dx, dy);
+        g.m_ptEnd = offset(g.m_ptEnd, dx, dy);
     }
 }
 
@@ -565,14 +583,14 @@ void CVELMView::OnLButtonUp(QPoint)
             g->m_ptStart.setX(g->m_ptEnd.x());
             g->m_ptEnd.setX(t);
         } else if (g->m_ptStart.x() == g->m_ptEnd.x()) {
-            g->m_ptEnd.setX(g->m_ptStart.x() + 2);
+            g->m_ptEnd.setX(offset(g->m_ptStart, 2, 0).x());
         }
         if (g->m_ptStart.y() > g->m_ptEnd.y()) {
             const int t = g->m_ptStart.y();
             g->m_ptStart.setY(g->m_ptEnd.y());
             g->m_ptEnd.setY(t);
         } else if (g->m_ptStart.y() == g->m_ptEnd.y()) {
-            g->m_ptEnd.setY(g->m_ptStart.y() + 2);
+            g->m_ptEnd.setY(offset(g->m_ptStart, 0, 2).y());
         }
     }
     OnDraw();
@@ -680,8 +698,9 @@ void CVELMView::OnKeyDown(int key)
             if (i >= unsigned(m_arrGraph.size()))
                 continue;
             m_nCur = i;
-            m_arrGraph[qsizetype(i)]->m_ptStart += step;
-            m_arrGraph[qsizetype(i)]->m_ptEnd += step;
+            CDrawTypeGraph &g = *m_arrGraph[qsizetype(i)];
+            g.m_ptStart = offset(g.m_ptStart, step.x(), step.y());
+            g.m_ptEnd = offset(g.m_ptEnd, step.x(), step.y());
         }
     }
     OnDraw();
@@ -735,8 +754,8 @@ void CVELMView::OnEditPaste()
     const qsizetype first = m_arrGraph.size();
     for (const auto &source : clipboard) {
         auto copy = std::make_shared<CDrawTypeGraph>(*source);
-        copy->m_ptStart += QPoint(10, 10);
-        copy->m_ptEnd += QPoint(10, 10);
+        copy->m_ptStart = offset(copy->m_ptStart, 10, 10);
+        copy->m_ptEnd = offset(copy->m_ptEnd, 10, 10);
         m_arrGraph.append(copy);
     }
     std::array<int32_t, CDrawTypeGraph::kAttrCount> attr{};

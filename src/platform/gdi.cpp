@@ -319,11 +319,12 @@ void Dc::LineTo(int x2, int y2)
         return;
     resetDash();
     // Bresenham's walk from the start to the end point; the end point itself is left out.
-    const int dx = std::abs(x2 - x), dy = std::abs(y2 - y);
-    const int sx = x < x2 ? 1 : -1, sy = y < y2 ? 1 : -1;
-    // Far-off end points are walked only across the image and a margin.
-    if (dx > 1 << 20 || dy > 1 << 20)
+    // Far-off end points (from damaged records) are not walked.
+    const long long ldx = std::llabs((long long)x2 - x), ldy = std::llabs((long long)y2 - y);
+    if (ldx > 1 << 20 || ldy > 1 << 20)
         return;
+    const int dx = int(ldx), dy = int(ldy);
+    const int sx = x < x2 ? 1 : -1, sy = y < y2 ? 1 : -1;
     if (dx >= dy) {
         int err = dx / 2;
         for (int i = 0; i < dx; ++i) {
@@ -358,7 +359,7 @@ void Dc::Rectangle(int l, int t, int r, int b)
     if (t > b)
         std::swap(t, b);
     const bool pen = m_pen.style != PS_NULL;
-    if (r - l < 1 || b - t < 1)
+    if ((long long)r - l < 1 || (long long)b - t < 1)
         return;
     const int fr = r - 1, fb = b - 1;
     if (!m_brush.null) {
@@ -370,7 +371,7 @@ void Dc::Rectangle(int l, int t, int r, int b)
     }
     if (!pen)
         return;
-    const int w = r - l, h = b - t;
+    const long long w = (long long)r - l, h = (long long)b - t;
     if (m_pen.style == PS_SOLID) {
         hline(l, fr, t, m_pen.color);
         if (h > 1)
@@ -383,7 +384,10 @@ void Dc::Rectangle(int l, int t, int r, int b)
         return;
     }
     // Patterned outline: one walk around the rectangle from its top-right corner to the left,
-    // down, right and up again, the pattern running on across the corners.
+    // down, right and up again, the pattern running on across the corners. Outlines far larger
+    // than any page (damaged records) are not walked.
+    if (w > 1 << 20 || h > 1 << 20)
+        return;
     resetDash();
     if (w == 1 || h == 1) {
         for (int y = t; y <= fb; ++y)
@@ -409,8 +413,10 @@ void Dc::Ellipse(int l, int t, int r, int b)
         std::swap(l, r);
     if (t > b)
         std::swap(t, b);
+    if ((long long)r - l > 1 << 16 || (long long)b - t > 1 << 16)
+        return;
     const int w = r - l, h = b - t;
-    if (w < 1 || h < 1 || w > 1 << 16 || h > 1 << 16)
+    if (w < 1 || h < 1)
         return;
     // Spans of the ellipse inscribed in the cells l..r-1 × t..b-1, tested at pixel centres.
     const double rx = w / 2.0, ry = h / 2.0;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace platform::gdi;
 using editor::Draw;
 
@@ -222,6 +224,21 @@ TEST(Renderer, StaticPictureStretchedAndMissingDrawsNothing)
     EXPECT_EQ(d.at(10, 10), 0xFFFFFFu);
     EXPECT_EQ(d.at(20, 15), 0xFFFFFFu);
     EXPECT_TRUE(editor::PicturePath("../p.png").isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Renderer, DamagedCoordinatesDrawWithoutOverflow)
+{
+    const QPoint lo(INT_MIN, INT_MIN), hi(INT_MAX, INT_MAX);
+    Canvas c;
+    for (int kind : {0x30, 0x31, 0x32, 0x33, 0x35, 0x36}) {
+        auto g = kind == 0x35 ? groupBox(lo, hi, "AB", 255, INT_MIN) : record(kind, lo, hi, {{1, 1}, {2, 255}, {11, 255}, {13, INT_MAX}});
+        c.draw(g);
+    }
+    SUCCEED();
 }
 
 } // namespace

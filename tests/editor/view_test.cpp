@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <memory>
 
 using platform::gdi::fromRgb;
@@ -400,6 +402,19 @@ TEST_F(ViewFixture, ScratchPageGivesWhiteForeground)
     EXPECT_EQ(view->m_crNewFore, 0xFFFFFFu);
     addRect({10, 10}, {20, 20});
     EXPECT_EQ(rec(0).m_pColor[3], 0xFFFFFFu);
+}
+
+TEST_F(ViewFixture, DamagedRecordCanBeSelectedAndDrawn)
+{
+    addRect({10, 10}, {20, 20});
+    rec(0).m_ptStart = QPoint(INT_MIN, INT_MIN);
+    rec(0).m_ptEnd = QPoint(INT_MAX, INT_MAX);
+    view->OnLButtonDown(QPoint(100, 100));
+    view->OnLButtonUp(QPoint(100, 100));
+    EXPECT_EQ(selection(), QList<int>{0});
+    view->OnMouseMove(QPoint(50, 50));
+    view->OnKeyDown(Qt::Key_Down);
+    EXPECT_EQ(view->m_nHandle, 0);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace platform::gdi;
 
 namespace {
@@ -151,6 +153,26 @@ TEST(Gdi, EllipseStaysInsideItsRectangleAndIsSymmetric)
     for (int y = 10; y <= 20; ++y)
         for (int x = 10; x <= 30; ++x)
             EXPECT_EQ(dc.GetPixel(x, y), dc.GetPixel(40 - x, y)) << x << "," << y;
+}
+
+} // namespace
+
+namespace {
+
+TEST(Gdi, FarOffCoordinatesAreClippedWithoutWalkingThem)
+{
+    QImage img = canvas();
+    Dc dc(&img);
+    dc.SelectPen(Pen{PS_DOT, 0, 0});
+    dc.SelectBrush(Brush::Solid(0x00FF00));
+    dc.Rectangle(INT_MIN + 1, INT_MIN + 1, INT_MAX, INT_MAX);
+    dc.Ellipse(INT_MIN + 1, -10, INT_MAX, 10);
+    dc.MoveTo(INT_MIN, 5);
+    dc.LineTo(INT_MAX, 5);
+    dc.SelectPen(Pen{PS_SOLID, 0, 0});
+    dc.Rectangle(-100000, 2, 100000, 1000000);
+    EXPECT_EQ(dc.GetPixel(10, 2), 0u);       // the top edge, clipped to the image
+    EXPECT_EQ(dc.GetPixel(10, 20), 0x00FF00u); // the inside
 }
 
 } // namespace
