@@ -81,13 +81,18 @@ void CDrawTypeGraph::Serialize(platform::CArchive &ar)
             ar.WriteI32(a);
         for (uint32_t c : m_pColor)
             ar.WriteU32(c);
-        // The slot arrays always match the counts; keep the written size exact even if not.
-        QByteArray names = m_pNameSlots;
-        names.resize(qsizetype(kNameSlotSize) * std::max(NameCount(), 0), '\0');
-        QByteArray texts = m_pTextSlots;
-        texts.resize(qsizetype(kTextSlotSize) * std::max(TextCount(), 0), '\0');
-        ar.WriteBytes(names);
-        ar.WriteBytes(texts);
+        // The slot arrays match the counts; the written size stays exact even if they do not.
+        auto writeSlots = [&ar](const QByteArray &bytes, qsizetype size) {
+            if (bytes.size() == size) {
+                ar.WriteBytes(bytes);
+            } else {
+                QByteArray fitted = bytes.left(size);
+                fitted.resize(size, '\0');
+                ar.WriteBytes(fitted);
+            }
+        };
+        writeSlots(m_pNameSlots, qsizetype(kNameSlotSize) * std::max(NameCount(), 0));
+        writeSlots(m_pTextSlots, qsizetype(kTextSlotSize) * std::max(TextCount(), 0));
         return;
     }
     const int32_t x1 = ar.ReadI32();

@@ -136,3 +136,35 @@ TEST(ProjectFile, DamagedHeadersAreRefused)
     ProjectSettings s;
     EXPECT_EQ(OpenProject(dir.filePath("none.kvgc"), &s), Status::Missing);
 }
+
+TEST(ProjectFile, RandomDamageNeverCrashes)
+{
+    // Bounded random mutations of a valid file: reading either succeeds or reports damage.
+    QTemporaryDir dir;
+    const QByteArray base = NewProjectBytes({});
+    uint32_t seed = 12345;
+    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return seed >> 8; };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray d = base;
+        const int edits = 1 + int(next() % 8);
+        for (int e = 0; e < edits; ++e) {
+            // Aim most edits at the header fields that steer the layout.
+            static const int hot[] = {0, 1, 2049, 2050, 2051, 13316, 13317};
+            const qsizetype at = (next() % 2) ? hot[next() % 7] : qsizetype(next() % d.size());
+            d[at] = char(next() & 0xFF);
+        }
+        if (next() % 4 == 0)
+            d.truncate(qsizetype(next() % d.size()));
+        const QString path = writeProject(dir, d);
+        ProjectSettings s;
+        const Status st = OpenProject(path, &s);
+        EXPECT_TRUE(st == Status::Ok || st == Status::Damaged);
+        QList<PageSlot> pages;
+        if (ReadPages(path, &pages) == Status::Ok) {
+            for (const PageSlot &p : pages) {
+                EXPECT_GE(p.number, 0);
+                EXPECT_LE(p.name.size(), kPageNameSize);
+            }
+        }
+    }
+}

@@ -1,0 +1,250 @@
+#include "compiler/picture.h"
+
+#include "compiler/devicecolor.h"
+#include "platform/bmp.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+namespace compiler {
+
+namespace {
+
+// Largest side of a picture that is converted; larger boxes are refused instead of allocating
+// canvases of gigabytes.
+constexpr uint32_t kMaxPictureSide = 4096;
+
+// Channel premultiplied by alpha exactly as the terminal tools always computed it: (a / 255.0)
+// times the channel, in double precision, truncated.
+inline unsigned premultiply(unsigned alpha, unsigned channel)
+{
+    return unsigned((double(alpha) / 255.0) * double(channel));
+}
+
+QImage loadImage(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    return reader.read();
+}
+
+// The picture drawn over black at (0, 0), scaled to width x height: every pixel opaque.
+QImage drawnOverBlack(const QImage &picture, int width, int height)
+{
+    QImage canvas(width, height, QImage::Format_RGB32);
+    canvas.fill(Qt::black);
+    QPainter p(&canvas);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(QRect(0, 0, width, height), picture);
+    p.end();
+    return canvas;
+}
+
+// The picture scaled to width x height with its alpha channel kept.
+QImage scaledWithAlpha(const QImage &picture, int width, int height)
+{
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    if (argb.width() == width && argb.height() == height)
+        return argb;
+    return argb.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+PixelMode PixelModeFor(int colorDepth, int series)
+{
+    if (colorDepth != 0)
+        return PixelBgr24;
+    return (series == 0 || series == 2) ? PixelArgb1555 : PixelRgb565;
+}
+
+int BytesPerPixel(PixelMode mode)
+{
+    return mode == PixelBgr24 ? 3 : 2;
+}
+
+int PicturePacketSize(PixelMode mode)
+{
+    return mode == PixelBgr24 ? 2112 : 2048;
+}
+
+uint32_t PictureUnitSize(PixelMode mode)
+{
+    return uint32_t(PicturePacketSize(mode)) * 64u;
+}
+
+uint64_t PicturePixelBytes(PixelMode mode, uint32_t width, uint32_t height)
+{
+    return uint64_t(width) * height * uint64_t(BytesPerPixel(mode));
+}
+
+uint32_t PictureUnits(PixelMode mode, uint32_t width, uint32_t height)
+{
+    const uint64_t unit = PictureUnitSize(mode);
+    return uint32_t((PicturePixelBytes(mode, width, height) + unit - 1) / unit);
+}
+
+unsigned ConvertPixel(PixelMode mode, QRgb pixel, unsigned alphaOverride, unsigned kind)
+{
+    const unsigned a = unsigned(qAlpha(pixel));
+    const unsigned r = premultiply(a, unsigned(qRed(pixel)));
+    const unsigned g = premultiply(a, unsigned(qGreen(pixel)));
+    const unsigned b = premultiply(a, unsigned(qBlue(pixel)));
+    const uint32_t colour = r | g << 8 | b << 16;
+    switch (mode) {
+    case PixelArgb1555: {
+        unsigned flag;
+        if (alphaOverride == 255)
+            flag = (r == 0 && g == 0 && b == 0) ? 0x8000u : 0u;
+        else
+            flag = (a < 40 || kind == 1) ? 0x8000u : 0u;
+        return flag | ColorToDevice(RGB555, colour);
+    }
+    case PixelRgb565:
+        return ColorToDevice(RGB565, colour);
+    case PixelBgr24:
+        return r << 16 | g << 8 | b;
+    }
+    return 0;
+}
+
+QByteArray ConvertImage(PixelMode mode, const QImage &source, unsigned alphaOverride, unsigned kind,
+                        bool portrait)
+{
+    const QImage src = source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_RGB32
+        ? source
+        : source.convertToFormat(QImage::Format_ARGB32);
+    const int width = src.width();
+    const int height = src.height();
+    const int bpp = BytesPerPixel(mode);
+    const qsizetype pixelBytes = qsizetype(width) * height * bpp;
+    const int packet = PicturePacketSize(mode);
+    const qsizetype padded = (pixelBytes + packet - 1) / packet * packet;
+
+    QByteArray out(padded, '\0');
+    auto *dst = reinterpret_cast<uint8_t *>(out.data());
+    auto put = [&](unsigned v) {
+        *dst++ = uint8_t(v);
+        *dst++ = uint8_t(v >> 8);
+        if (bpp == 3)
+            *dst++ = uint8_t(v >> 16);
+    };
+    if (!portrait) {
+        for (int y = 0; y < height; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                put(ConvertPixel(mode, line[x], alphaOverride, kind));
+        }
+    } else {
+        // Columns from the rightmost to the leftmost, each from top to bottom: convert row by row
+        // into the transposed position so that every source row is read through its scan line.
+        const qsizetype rowBytes = qsizetype(height) * bpp; // one stored row = one picture column
+        auto *base = reinterpret_cast<uint8_t *>(out.data());
+        for (int y = 0; y < height; ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                const unsigned v = ConvertPixel(mode, line[x], alphaOverride, kind);
+                uint8_t *p = base + rowBytes * (width - 1 - x) + qsizetype(y) * bpp;
+                p[0] = uint8_t(v);
+                p[1] = uint8_t(v >> 8);
+                if (bpp == 3)
+                    p[2] = uint8_t(v >> 16);
+            }
+        }
+    }
+    return out;
+}
+
+QString PointerFrameSidePath(const QString &picturePath)
+{
+    const QFileInfo info(picturePath);
+    const QString suffix = info.suffix();
+    QString stem = picturePath;
+    if (!suffix.isEmpty())
+        stem.chop(suffix.size() + 1);
+    return stem + QStringLiteral("(2).bmp");
+}
+
+PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32_t width, uint32_t height,
+                              unsigned flags, const PointerFrame *frame, const PointerFrameVariant &variant)
+{
+    PreparedPicture result;
+    if (!QFileInfo(picturePath).isFile()) {
+        result.error = PrepareError::MissingFile;
+        return result;
+    }
+    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+        result.error = PrepareError::BadSize;
+        return result;
+    }
+    const int w = int(width);
+    const int h = int(height);
+    const unsigned kind = (flags >> 8) & 0xFF;
+    const bool portrait = flags & 1u;
+    const bool isPng = picturePath.endsWith(QLatin1String("png"), Qt::CaseSensitive);
+
+    const QImage picture = loadImage(picturePath);
+    if (picture.isNull()) {
+        result.error = PrepareError::UnreadableFile;
+        return result;
+    }
+
+    auto ordinary = [&](unsigned transparency) {
+        const QImage source = isPng ? scaledWithAlpha(picture, w, h) : drawnOverBlack(picture, w, h);
+        result.data = ConvertImage(mode, source, 0, transparency, portrait);
+    };
+
+    if (kind != kPictureKindPointerFrame) {
+        ordinary(kind);
+        return result;
+    }
+
+    const PointerFrame f = frame ? *frame : PointerFrame{};
+    if (f.angle == 0 && !variant.rotateAtZeroAngle) {
+        ordinary(f.semi);
+        return result;
+    }
+
+    // The frame drawn at its registered size, kept beside the picture, then read back and
+    // turned about its centre on a black canvas.
+    QImage canvas = drawnOverBlack(picture, w, h);
+    if (variant.liftOpaqueBlack) {
+        const QImage reference = isPng ? scaledWithAlpha(picture, w, h) : canvas;
+        for (int y = 0; y < h; ++y) {
+            const auto *ref = reinterpret_cast<const QRgb *>(reference.constScanLine(y));
+            auto *dst = reinterpret_cast<QRgb *>(canvas.scanLine(y));
+            for (int x = 0; x < w; ++x) {
+                const QRgb c = ref[x];
+                if (qRed(c) == 0 && qGreen(c) == 0 && qBlue(c) == 0 && qAlpha(c) > 40)
+                    dst[x] = qRgb(1, 1, 1);
+            }
+        }
+    }
+    const QString sidePath = PointerFrameSidePath(picturePath);
+    QFile::remove(sidePath);
+    if (!platform::bmp::write(sidePath, canvas, 32)) {
+        result.error = PrepareError::SideFileFailed;
+        return result;
+    }
+    const auto side = platform::bmp::read(sidePath);
+    if (!side) {
+        result.error = PrepareError::SideFileFailed;
+        return result;
+    }
+    canvas.fill(Qt::black);
+    {
+        QPainter p(&canvas);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.translate(f.centreX, f.centreY);
+        p.rotate(f.angle);
+        p.drawImage(QRect(-f.centreX, -f.centreY, w, h), *side);
+        p.resetTransform();
+    }
+    result.data = ConvertImage(mode, canvas, 255, f.semi, portrait);
+    return result;
+}
+
+} // namespace compiler

@@ -1,0 +1,329 @@
+#include "compiler/projectcompiler.h"
+
+#include "app/drawtypegraph.h"
+#include "app/huatypegraph.h"
+#include "app/projectfile.h"
+#include "app/velm.h"
+#include "compiler/buildlog.h"
+#include "compiler/devicecolor.h"
+#include "compiler/downloadimage.h"
+#include "compiler/picture.h"
+#include "compiler/picturetable.h"
+#include "compiler/recordlisting.h"
+#include "platform/binio.h"
+#include "platform/filename.h"
+#include "platform/gbk.h"
+#include "platform/ui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace compiler {
+
+namespace {
+
+QString u(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QString page4(unsigned n) { return QString::asprintf("%04d", int(n)); }
+
+constexpr qsizetype kMaxProjectFile = qsizetype(64) << 20;
+
+} // namespace
+
+void CompileHost::MessageBox(const QString &text)
+{
+    platform::ui::WarningBox(text);
+}
+
+ProjectCompiler::ProjectCompiler(ProjectState state, CompileHost &host) : m_state(std::move(state)), m_host(host)
+{
+    m_encoders[KIND_LINE] = EncodeLine;
+    m_encoders[KIND_RECTANGLE] = EncodeRectangle;
+    m_encoders[KIND_ELLIPSE] = EncodeEllipse;
+    m_encoders[KIND_STATIC_PICTURE] = EncodeStaticPicture;
+}
+
+void ProjectCompiler::SetEncoder(int kind, KindEncoder encoder)
+{
+    m_encoders[kind] = std::move(encoder);
+}
+
+QString ProjectCompiler::path(const QString &name) const
+{
+    return QDir(m_state.projectDir).filePath(name);
+}
+
+ProjectState ProjectCompiler::FromApp(const CVELMApp &app)
+{
+    ProjectState s;
+    s.projectName = app.m_strProjectName;
+    s.projectDir = app.m_strProjectDir;
+    s.projectFile = app.m_strProjectFile;
+    s.settings.series = app.m_nSeries;
+    s.settings.colorDepth = app.m_nColorDepth;
+    s.settings.portrait = app.m_bPortrait;
+    s.settings.width = app.m_nWidth;
+    s.settings.height = app.m_nHeight;
+    s.settings.varRegBytes = app.m_nVarRegBytes;
+    s.settings.stringRegCount = app.m_nStringRegCount;
+    return s;
+}
+
+void ProjectCompiler::StoreInApp(const CompileOutcome &o, CVELMApp &app)
+{
+    app.m_nBuildErrors = o.buildErrors;
+    app.m_nBuildWarnings = o.buildWarnings;
+    app.m_nBuildSucceeded = o.buildSucceeded;
+    if (!o.projectRead)
+        return;
+    app.m_nPictureSlots = o.pictureSlots;
+    app.m_bRotate180 = o.rotate180;
+    app.m_bPortrait = o.portrait;
+}
+
+CompileOutcome ProjectCompiler::Run()
+{
+    CompileOutcome out;
+    BuildLog log([this](const QString &line) { m_host.AddBuildString(line); });
+    log.Reset();
+    auto finish = [&](bool early) {
+        out.buildErrors = log.m_nErrors;
+        out.buildWarnings = log.m_nWarnings;
+        out.buildSucceeded = log.m_nSucceeded;
+        out.endedEarly = early;
+        return out;
+    };
+
+    // 1. Start.
+    m_host.ClearBuildList();
+    log.Line(u("1>------已启动全部重新生成：项目：%1 ------\r\n").arg(m_state.projectName));
+    const QDateTime start = m_host.Now();
+    {
+        const QDate d = start.date();
+        const QTime t = start.time();
+        log.Line(u("1>生成启动时间为 ") + QString::asprintf("%d-%d-%d %d:%d:%d\r\n", d.year(), d.month(), d.day(),
+                                                               t.hour(), t.minute(), t.second()));
+    }
+
+    // 2. The project file.
+    const QString projectPath = m_state.projectFile;
+    if (!QFileInfo(projectPath).isFile()) {
+        m_host.MessageBox(u("无法找到") + projectPath);
+        return finish(true);
+    }
+    const auto read = platform::binio::readFile(projectPath, kMaxProjectFile);
+    projectfile::Layout layout;
+    if (!read || projectfile::ReadLayout(*read, &layout) != projectfile::Status::Ok) {
+        // Unreadable or damaged: nothing of it can be compiled.
+        log.Error(u("1>error: 工程文件已损坏！\r\n"));
+        log.Line(u("1> \r\n"));
+        log.Line(u("1> 生成失败。\r\n"));
+        log.Line(u("1> \r\n"));
+        log.Line(u("========== 全部重新生成：成功 0 个，错误 %1 个，警告 %2 个 ========== \r\n")
+                     .arg(log.ErrorCount())
+                     .arg(log.m_nWarnings));
+        return finish(false);
+    }
+    QByteArray project = *read;
+    const unsigned H = layout.headerSize;
+    const unsigned S = layout.pageSlots;
+
+    // 3. Rebuild the picture table: cut the file after the picture count, append P empty records.
+    project.truncate(layout.pictureTableOffset());
+    const unsigned P = platform::binio::u16At(project, layout.pictureCountOffset()).value_or(0);
+    out.pictureSlots = P;
+    out.projectRead = true;
+    project.append(QByteArray(qsizetype(P) * PictureTable::kRecordSize, '\0'));
+    platform::binio::replaceFile(projectPath, project);
+    PictureTable pictures(P);
+    auto storePictureTable = [&]() {
+        project.replace(layout.pictureTableOffset(), pictures.Bytes().size(), pictures.Bytes());
+        platform::binio::replaceFile(projectPath, project);
+    };
+
+    // 4. The image file, rebuilt from nothing.
+    const QString imagePath = path(ImageName());
+    if (QFile::exists(imagePath)) {
+        QFile::remove(imagePath);
+        log.Line(u("1> 正在删除文件“\\HuamianBianyi.byp”\r\n"));
+    }
+    log.Line(u("1> 正在创建文件“\\HuamianBianyi.byp”\r\n"));
+    platform::binio::replaceFile(imagePath, QByteArray());
+
+    // 5. Record.txt header.
+    RecordListing listing;
+    listing.WriteHeader(m_state.projectName, start);
+    auto storeRecord = [&]() { platform::binio::replaceFile(path(QStringLiteral("Record.txt")), listing.Bytes()); };
+    storeRecord();
+
+    // 6. Project properties.
+    DownloadImageWriter image;
+    image.WriteProperties(project.mid(2, H));
+    const bool touchOff = uint8_t(project[12]) & 1u;
+    const unsigned startPage = platform::binio::u16At(project, 14).value_or(0);
+    out.rotate180 = uint8_t(project[18]) & 1u;
+    out.portrait = (uint8_t(project[18]) >> 1) & 1u;
+    CompileSettings settings = m_state.settings;
+    settings.portrait = out.portrait;
+    auto slotUsed = [&](unsigned slot) {
+        return slot < S && uint8_t(project[layout.flagsOffset() + slot]) != 0;
+    };
+    if (!slotUsed(startPage))
+        log.Error(u("1> 开机画面编号 %1 不存在工程中，请重新设置开机画面！\r\n").arg(page4(startPage)));
+
+    // 7. Screen registry.
+    image.WriteScreenRegistry(S);
+
+    // 8. Pages.
+    const QString pictureDir = path(u("图片文件"));
+    unsigned startBlock = 0;
+    for (unsigned slot = 0; slot < S; ++slot) {
+        if (!slotUsed(slot))
+            continue;
+        log.Line(u("1> 编译编号 %1 画面 \r\n").arg(page4(slot)));
+        if (startBlock >= kMaxStartBlocks) {
+            log.Error(u("1>error: 画面空间已超出！\r\n"));
+            break;
+        }
+        const QByteArray pageName = platform::gbk::readZeroPadded(
+            project.constData() + layout.namesOffset() + qsizetype(projectfile::kPageNameSize) * slot,
+            projectfile::kPageNameSize);
+        const QString pageNameText = platform::gbk::toUnicode(pageName);
+        const QString pagePath = path(pageNameText + QStringLiteral(".kvx"));
+        std::optional<CompilePage> opened;
+        if (platform::isBareFileName(pageNameText) && QFileInfo(pagePath).isFile())
+            opened = m_host.OpenPage(pagePath);
+        if (!opened || !opened->page) {
+            log.Error(u("1>error: 编号 %1 画面丢失！\r\n").arg(page4(slot)));
+            continue;
+        }
+        listing.AppendPage(pageName, slot);
+        m_host.SavePage(pagePath);
+
+        PageState page;
+        page.pageNumber = slot;
+        page.pageType = opened->page->PageTypeByte();
+        const int refresh = opened->page->RefreshType();
+        image.SetScreenRegistryEntry(slot, ScreenRegistryEntry(unsigned(page.pageType) & 3u, unsigned(refresh) & 1u,
+                                                               startBlock));
+        if (slot == startPage && page.pageType != 0)
+            log.Error(u("1>error: 画面 %1 弹出画面不可做为开机画面！\r\n").arg(page4(slot)));
+
+        image.BeginPage(slot, startBlock,
+                        ColorToDevice(BackgroundColorMode(settings, page.pageType), opened->page->m_pColor[0]));
+
+        EncodeContext ctx{settings, page, log, pictures, listing, image, pictureDir, touchOff, 0};
+        for (int i = 0; i < opened->controls.size(); ++i) {
+            const auto &rec = opened->controls[i];
+            if (!rec)
+                continue;
+            ctx.controlIndex = i;
+            const int kind = rec->Kind();
+            if (IsWidgetKind(kind))
+                ++page.widgetCount;
+            const auto enc = m_encoders.find(kind);
+            if (enc == m_encoders.end()) {
+                if (IsWidgetKind(kind))
+                    log.Error(u("1>error: 画面%1 控件%2 类型0x%3 无法编译！\r\n")
+                                  .arg(QString::number(slot), platform::gbk::toUnicode(rec->TextSlot(0)),
+                                       QString::asprintf("%02X", unsigned(kind))));
+                continue;
+            }
+            const EncodeResult r = enc->second(*rec, ctx);
+            if (r.keep && !r.command.isEmpty())
+                image.AppendCommand(r.command);
+        }
+
+        if (settings.series == 0 && page.widgetCount > kK7700PWidgetLimit)
+            log.Error(u("1>error: K7700P系列控件个数不得超过512！\r\n"));
+        if (page.fullScreenPicture)
+            image.RemoveBackground();
+        const unsigned blocks = image.FinishPage();
+        if (blocks > kMaxPageBlocks)
+            log.Error(u("1>error: 画面 %1 数据超过255块！\r\n").arg(page4(slot)));
+        startBlock += blocks;
+    }
+    storeRecord();
+    storePictureTable();
+
+    // 9. Record.h is a copy of Record.txt.
+    platform::binio::replaceFile(path(QStringLiteral("Record.h")), listing.Bytes());
+
+    // 11. Picture section.
+    QFile::remove(path(QStringLiteral("BmpXiangsu.byp")));
+    PictureListing pictureListing;
+    pictureListing.WriteHeader(m_state.projectName, start);
+    const PixelMode mode = PixelModeFor(settings.colorDepth, settings.series);
+    const bool turn = settings.portrait && settings.series != 3;
+    PictureSectionWriter section(P);
+    unsigned unit = 0;
+    for (unsigned i = 0; i < P; ++i) {
+        if (!pictures.IsUsed(i))
+            continue;
+        const unsigned w = pictures.Width(i);
+        const unsigned h = pictures.Height(i);
+        const unsigned kind = pictures.Kind(i);
+        pictures.SetStartUnit(i, unit);
+        section.BeginPicture(i, unit, turn ? h : w, turn ? w : h);
+        log.Line(u("1> 正在提取图片%1\r\n").arg(i));
+        const QByteArray name = pictures.Name(i);
+        const QString nameText = platform::gbk::toUnicode(name);
+        PreparedPicture prepared;
+        if (platform::isBareFileName(nameText)) {
+            PointerFrame frame;
+            if (kind == kPictureKindPointerFrame)
+                frame = PointerFrame{int(pictures.Angle(i)), int(pictures.CentreX(i)), int(pictures.CentreY(i)),
+                                     pictures.Semi(i)};
+            prepared = RotatePicture(mode, QDir(pictureDir).filePath(nameText), w, h,
+                                     (kind & 0xFF) << 8 | (turn ? 1u : 0u), &frame);
+        } else {
+            prepared.error = PrepareError::MissingFile;
+        }
+        if (prepared.error == PrepareError::SideFileFailed)
+            m_host.MessageBox(u("图形旋转出错!"));
+        if (prepared.ok())
+            section.AppendPixels(prepared.data);
+        else
+            log.Error(u("1>error: 图片%1提取不成功！\r\n").arg(nameText));
+
+        unit += PictureUnits(mode, w, h);
+        if (unit >= P) {
+            log.Error(u("1>error: 图片空间已超出！\r\n"));
+            break;
+        }
+        pictureListing.AppendPicture(i, name, w, h);
+    }
+    if (unit < P)
+        log.Line(u("1> 用户数据存储空间从第 %1 块（首字节地址为 0x%2）开始。\r\n")
+                     .arg(unit)
+                     .arg(QString::asprintf("%08x", unit * 0x20000u)));
+    else
+        log.Line(u("1> 用户数据无存储空间。\r\n"));
+    platform::binio::replaceFile(path(QStringLiteral("PictureRegistry.h")), pictureListing.Bytes());
+    storePictureTable();
+    image.AppendPictureSection(section.Bytes());
+
+    // 12, 13. Outcome and summary.
+    // The image reaches its file only when the run is clean; a failed write fails the run.
+    if (!log.HasErrors() && !platform::binio::replaceFile(imagePath, image.Bytes()))
+        log.Error(u("1>error: 无法写入文件“\\HuamianBianyi.byp”！\r\n"));
+    log.Line(u("1> \r\n"));
+    if (!log.HasErrors()) {
+        log.Line(u("1> 生成成功。\r\n"));
+        log.m_nSucceeded = 1;
+    } else {
+        log.Line(u("1> 生成失败。\r\n"));
+        log.m_nSucceeded = 0;
+        QFile::remove(imagePath);
+        log.Line(u("1> 删除文件“\\HuamianBianyi.byp”,请重新编译生成。\r\n"));
+    }
+    log.Line(u("1> \r\n"));
+    log.Line(u("========== 全部重新生成：成功 %1 个，错误 %2 个，警告 %3 个 ========== \r\n")
+                 .arg(log.m_nSucceeded)
+                 .arg(log.ErrorCount())
+                 .arg(log.m_nWarnings));
+    return finish(false);
+}
+
+} // namespace compiler

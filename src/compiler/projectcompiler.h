@@ -1,0 +1,99 @@
+#pragma once
+// One run of the Compile command: checks the open project and writes the download image
+// HuamianBianyi.byp with its listings Record.txt, Record.h and PictureRegistry.h, reporting every
+// step, error and warning as a line of the Build list. The run goes on after errors, counts
+// them and deletes a failed image at the end. Pages are opened and saved through the host (the
+// page editor windows in the program, in-memory pages in tests).
+
+#include "compiler/screencommand.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+class CDrawTypeGraph;
+class CHuaTypeGraph;
+class CVELMApp;
+
+namespace compiler {
+
+// A page as the run compiles it: the page record and the control list in drawing order.
+struct CompilePage {
+    std::shared_ptr<CHuaTypeGraph> page;
+    QList<std::shared_ptr<CDrawTypeGraph>> controls;
+};
+
+// What the run needs from around it.
+class CompileHost {
+public:
+    virtual ~CompileHost() = default;
+    // Opens the page file in its editor window (or brings its open window to the front) and
+    // hands over what that editor holds; nullopt when the page cannot be opened.
+    virtual std::optional<CompilePage> OpenPage(const QString &path) = 0;
+    // Saves the open page to path, regenerating its register configuration blocks.
+    virtual void SavePage(const QString &path) = 0;
+    // The Build list of the output pane: emptied when a run starts, one call per line.
+    virtual void ClearBuildList() {}
+    virtual void AddBuildString(const QString &line) = 0;
+    // A message box of the run (shown through the ui seam by default).
+    virtual void MessageBox(const QString &text);
+    // The run's start time.
+    virtual QDateTime Now() { return QDateTime::currentDateTime(); }
+};
+
+// What the run reads of the open project.
+struct ProjectState {
+    QString projectName;
+    QString projectDir;
+    QString projectFile;
+    CompileSettings settings; // portrait is replaced by the project file's rotation byte
+};
+
+// What a run leaves behind for the application object.
+struct CompileOutcome {
+    unsigned buildErrors = 1; // error count plus one
+    unsigned buildWarnings = 0;
+    unsigned buildSucceeded = 0;
+    unsigned pictureSlots = 0;
+    bool rotate180 = false;
+    bool portrait = false;
+    bool endedEarly = false;  // a message box ended the run without summary
+    bool projectRead = false; // the project file was read: the values below come from it
+};
+
+using KindEncoder = std::function<EncodeResult(const CDrawTypeGraph &, EncodeContext &)>;
+
+class ProjectCompiler {
+public:
+    static constexpr unsigned kMaxStartBlocks = 1024;
+    static constexpr unsigned kK7700PWidgetLimit = 512;
+
+    ProjectCompiler(ProjectState state, CompileHost &host);
+
+    // Installs the encoder of a control kind; the static shapes are installed from the start.
+    // A widget kind without encoder is reported as an error and left out.
+    void SetEncoder(int kind, KindEncoder encoder);
+
+    CompileOutcome Run();
+
+    // The project state of the application object, and the outcome written back into it.
+    static ProjectState FromApp(const CVELMApp &app);
+    static void StoreInApp(const CompileOutcome &outcome, CVELMApp &app);
+
+    // File names of the run, in the project folder.
+    static QString ImageName() { return QStringLiteral("HuamianBianyi.byp"); }
+
+private:
+    QString path(const QString &name) const;
+
+    ProjectState m_state;
+    CompileHost &m_host;
+    std::map<int, KindEncoder> m_encoders;
+};
+
+} // namespace compiler

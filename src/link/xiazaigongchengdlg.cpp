@@ -1,0 +1,208 @@
+#include "link/xiazaigongchengdlg.h"
+
+#include "app/velm.h"
+#include "link/downloadlink.h"
+#include "link/downloadsectionfiles.h"
+#include "link/projectdownload.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace devicelink {
+
+void ComPortCombo::showPopup()
+{
+    emit aboutToDropDown();
+    QComboBox::showPopup();
+}
+
+namespace {
+
+DownloadSizes sizesFromApp()
+{
+    const CVELMApp &app = theApp();
+    DownloadSizes s;
+    s.V = app.m_nVarRegBytes;
+    s.L = app.m_nStringRegLength + (app.m_nSeries == 5 ? 1 : 0);
+    s.N = app.m_nStringRegCount;
+    s.F = app.m_nFontSlots ? app.m_nFontSlots : 256;
+    s.colorDepth = app.m_nColorDepth;
+    return s;
+}
+
+} // namespace
+
+CXiazaiGongchengDlg::CXiazaiGongchengDlg(QWidget *parent)
+    : CXiazaiGongchengDlg(theApp().m_strProjectDir, sizesFromApp(), parent)
+{
+}
+
+CXiazaiGongchengDlg::CXiazaiGongchengDlg(const QString &projectDir, const DownloadSizes &sizes, QWidget *parent)
+    : QDialog(parent)
+{
+    m_download = new ProjectDownload(this);
+    m_sections = new DownloadSectionFiles;
+    m_download->setProject(projectDir, sizes);
+    m_download->setSectionBuilder(m_sections);
+    build();
+    connect(m_download, &ProjectDownload::warning, this, [this](const QString &text) { platform::ui::WarningBox(text, this); });
+    connect(m_download, &ProjectDownload::displayChanged, this, &CXiazaiGongchengDlg::showLog);
+    connect(m_download, &ProjectDownload::transferChanged, this, &CXiazaiGongchengDlg::setTransferLook);
+    OnInitDialog();
+}
+
+CXiazaiGongchengDlg::~CXiazaiGongchengDlg()
+{
+    delete m_download; // releases the port before the section builder goes
+    m_download = nullptr;
+    delete m_sections;
+}
+
+void CXiazaiGongchengDlg::build()
+{
+    setWindowTitle(QStringLiteral("下载"));
+    setObjectName(QStringLiteral("CXiazaiGongchengDlg"));
+
+    m_log = new QPlainTextEdit(this);
+    m_log->setReadOnly(true);
+    m_log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_log->setAccessibleName(QStringLiteral("下载"));
+
+    auto *settings = new QGroupBox(QStringLiteral("设置"), this);
+    auto *grid = new QGridLayout(settings);
+    m_ports = new ComPortCombo(settings);
+    m_baud = new QComboBox(settings);
+    for (int baud : DownloadBaudTable)
+        m_baud->addItem(QString::number(baud));
+    m_station = new QLineEdit(settings);
+    m_station->setMaxLength(2);
+    m_station->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,2}")), m_station));
+    auto addRow = [&](int row, const QString &label, QWidget *field) {
+        auto *l = new QLabel(label, settings);
+        l->setBuddy(field);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(field, row, 1);
+    };
+    addRow(0, QStringLiteral("COM口"), m_ports);
+    addRow(1, QStringLiteral("波特率"), m_baud);
+    addRow(2, QStringLiteral("站地址  (0x)"), m_station);
+
+    m_project = new QCheckBox(QStringLiteral("下载工程文件"), this);
+    m_pictures = new QCheckBox(QStringLiteral("下载工程中图片"), this);
+    m_registers = new QCheckBox(QStringLiteral("下载寄存器配置"), this);
+    m_userFonts = new QCheckBox(QStringLiteral("下载工程用户字库"), this);
+
+    m_downloadButton = new QPushButton(QStringLiteral("下载"), this);
+    m_stopButton = new QPushButton(QStringLiteral("停止"), this);
+    m_generateButton = new QPushButton(QStringLiteral("生成下载文件"), this);
+    m_readFontsButton = new QPushButton(QStringLiteral("下位机已有字库"), this);
+    m_exitButton = new QPushButton(QStringLiteral("退出"), this);
+
+    auto *options = new QVBoxLayout;
+    options->addWidget(settings);
+    options->addWidget(m_project);
+    options->addWidget(m_pictures);
+    options->addWidget(m_registers);
+    options->addWidget(m_userFonts);
+    options->addStretch();
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_log, 1);
+    top->addLayout(options);
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {m_downloadButton, m_stopButton, m_generateButton, m_readFontsButton, m_exitButton})
+        buttons->addWidget(b);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+
+    // Tab order follows the field order.
+    QWidget::setTabOrder(m_ports, m_baud);
+    QWidget::setTabOrder(m_baud, m_station);
+    QWidget::setTabOrder(m_station, m_project);
+    QWidget::setTabOrder(m_project, m_pictures);
+    QWidget::setTabOrder(m_pictures, m_registers);
+    QWidget::setTabOrder(m_registers, m_userFonts);
+    QWidget::setTabOrder(m_userFonts, m_downloadButton);
+    QWidget::setTabOrder(m_downloadButton, m_stopButton);
+    QWidget::setTabOrder(m_stopButton, m_generateButton);
+    QWidget::setTabOrder(m_generateButton, m_readFontsButton);
+    QWidget::setTabOrder(m_readFontsButton, m_exitButton);
+
+    connect(m_ports, &ComPortCombo::aboutToDropDown, this, &CXiazaiGongchengDlg::EnumComPorts);
+    connect(m_ports, &QComboBox::activated, this, [this](int index) { m_portIndex = index; });
+    connect(m_project, &QCheckBox::toggled, this, [this](bool on) { m_download->project = on; });
+    connect(m_pictures, &QCheckBox::toggled, this, [this](bool on) { m_download->pictures = on; });
+    connect(m_registers, &QCheckBox::toggled, this, [this](bool on) { m_download->registers = on; });
+    connect(m_userFonts, &QCheckBox::toggled, this, [this](bool on) { m_download->userFonts = on; });
+    connect(m_downloadButton, &QPushButton::clicked, this, &CXiazaiGongchengDlg::OnBnClickedDownload);
+    connect(m_stopButton, &QPushButton::clicked, this, &CXiazaiGongchengDlg::StopDownload);
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void CXiazaiGongchengDlg::OnInitDialog()
+{
+    m_project->setChecked(true);
+    m_pictures->setChecked(true);
+    m_registers->setChecked(true);
+    m_userFonts->setChecked(false);
+    m_download->project = true;
+    m_download->pictures = true;
+    m_download->registers = true;
+    m_download->userFonts = false;
+    m_station->setText(QStringLiteral("%1").arg(0, 2, 16, QLatin1Char('0')));
+    EnumComPorts();
+    m_baud->setCurrentIndex(0);
+    m_stopButton->setEnabled(false);
+    m_download->checkImageOnOpen();
+}
+
+void CXiazaiGongchengDlg::EnumComPorts()
+{
+    m_portSlots = platform::EnumComPorts();
+    m_ports->clear();
+    for (unsigned port : m_portSlots)
+        m_ports->addItem(platform::comPortName(port));
+    m_portIndex = 0;
+    m_ports->setCurrentIndex(m_portSlots.isEmpty() ? -1 : 0);
+}
+
+void CXiazaiGongchengDlg::OnBnClickedDownload()
+{
+    const unsigned port = (m_portIndex >= 0 && m_portIndex < m_portSlots.size()) ? m_portSlots.at(m_portIndex) : 0;
+    m_download->OnBnClickedDownload(port, m_baud->currentIndex(), m_station->text());
+}
+
+void CXiazaiGongchengDlg::StopDownload()
+{
+    m_download->StopDownload();
+}
+
+void CXiazaiGongchengDlg::setTransferLook(bool transferring)
+{
+    m_stopButton->setEnabled(transferring);
+    m_downloadButton->setEnabled(!transferring);
+    m_ports->setEnabled(!transferring);
+    m_baud->setEnabled(!transferring);
+    m_station->setEnabled(!transferring);
+}
+
+void CXiazaiGongchengDlg::showLog(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    m_log->setPlainText(shown);
+    m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
+}
+
+} // namespace devicelink

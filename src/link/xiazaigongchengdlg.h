@@ -1,0 +1,92 @@
+#pragma once
+// The project download dialog ("下载"): the log box, the COM-port and baud lists, the station
+// field, the four section boxes and the buttons, on top of ProjectDownload, which holds the
+// whole transfer. Message boxes go through the ui seam.
+
+#include "link/downloadsections.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QList>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace devicelink {
+
+class ProjectDownload;
+class DownloadSectionFiles;
+
+// A port list that rebuilds itself each time it drops down.
+class ComPortCombo : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+
+signals:
+    void aboutToDropDown();
+};
+
+class CXiazaiGongchengDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Takes the project folder and sizes from the application object.
+    explicit CXiazaiGongchengDlg(QWidget *parent = nullptr);
+    CXiazaiGongchengDlg(const QString &projectDir, const DownloadSizes &sizes, QWidget *parent = nullptr);
+    ~CXiazaiGongchengDlg() override;
+
+    ProjectDownload &download() { return *m_download; }
+
+    // Rebuilds the port list and selects its first item.
+    void EnumComPorts();
+    void OnBnClickedDownload();
+    void StopDownload();
+
+    // The controls, for keyboard and automation access and for tests.
+    QPlainTextEdit *logBox() const { return m_log; }
+    QComboBox *portList() const { return m_ports; }
+    QComboBox *baudList() const { return m_baud; }
+    QLineEdit *stationField() const { return m_station; }
+    QCheckBox *projectBox() const { return m_project; }
+    QCheckBox *picturesBox() const { return m_pictures; }
+    QCheckBox *registersBox() const { return m_registers; }
+    QCheckBox *userFontsBox() const { return m_userFonts; }
+    QPushButton *downloadButton() const { return m_downloadButton; }
+    QPushButton *stopButton() const { return m_stopButton; }
+    QPushButton *generateButton() const { return m_generateButton; }
+    QPushButton *readFontsButton() const { return m_readFontsButton; }
+
+private:
+    void build();
+    void OnInitDialog();
+    void setTransferLook(bool transferring);
+    void showLog(const QString &text);
+
+    ProjectDownload *m_download = nullptr;
+    DownloadSectionFiles *m_sections = nullptr;
+    QList<unsigned> m_portSlots;
+    int m_portIndex = 0;
+
+    QPlainTextEdit *m_log = nullptr;
+    ComPortCombo *m_ports = nullptr;
+    QComboBox *m_baud = nullptr;
+    QLineEdit *m_station = nullptr;
+    QCheckBox *m_project = nullptr;
+    QCheckBox *m_pictures = nullptr;
+    QCheckBox *m_registers = nullptr;
+    QCheckBox *m_userFonts = nullptr;
+    QPushButton *m_downloadButton = nullptr;
+    QPushButton *m_stopButton = nullptr;
+    QPushButton *m_generateButton = nullptr;
+    QPushButton *m_readFontsButton = nullptr;
+    QPushButton *m_exitButton = nullptr;
+};
+
+} // namespace devicelink

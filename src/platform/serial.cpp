@@ -1,0 +1,301 @@
+#include "platform/serial.h"
+
+#include "platform/serialbaud.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxPorts = 10;
+constexpr unsigned kMaxPortNumber = 255;
+
+// Numbers of the comN links in the port folder, ascending.
+QList<unsigned> linkedPorts()
+{
+    QList<unsigned> ports;
+    const QString dir = portDirectory();
+    if (dir.isEmpty())
+        return ports;
+    static const QRegularExpression re(QStringLiteral("^com([1-9][0-9]{0,2})$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot);
+    for (const QFileInfo &fi : entries) {
+        const auto m = re.match(fi.fileName());
+        if (!m.hasMatch())
+            continue;
+        const unsigned n = m.captured(1).toUInt();
+        if (n >= 1 && n <= kMaxPortNumber && !ports.contains(n))
+            ports.append(n);
+    }
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+
+// The machine's serial devices, sorted by system location so their numbers stay put.
+QStringList machineDevices()
+{
+    QStringList devices;
+#if defined(Q_OS_WIN)
+    Q_UNUSED(devices);
+#else
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+        devices.append(info.systemLocation());
+    std::sort(devices.begin(), devices.end());
+    devices.removeDuplicates();
+#endif
+    return devices;
+}
+
+} // namespace
+
+QString portDirectory()
+{
+    const QByteArray env = qgetenv(kPortDirEnv);
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    QSettings settings;
+    const QString dir = settings.value(QLatin1String(kPortDirKey)).toString();
+    if (!dir.isEmpty())
+        return dir;
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return base.isEmpty() ? QString() : base + QStringLiteral("/ports");
+}
+
+QString comPortName(unsigned portNumber)
+{
+    return QStringLiteral("COM%1").arg(portNumber);
+}
+
+QString serialSettings(int baudRate)
+{
+    return QStringLiteral("%1,n,8,1").arg(baudRate);
+}
+
+QString comPortDevice(unsigned portNumber)
+{
+    if (portNumber < 1 || portNumber > kMaxPortNumber)
+        return {};
+#if defined(Q_OS_WIN)
+    return comPortName(portNumber);
+#else
+    const QList<unsigned> linked = linkedPorts();
+    if (!linked.isEmpty()) {
+        if (!linked.contains(portNumber))
+            return {};
+        const QDir dir(portDirectory());
+        for (const QString &name : dir.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+            if (name.compare(QStringLiteral("com%1").arg(portNumber), Qt::CaseInsensitive) == 0) {
+                const QFileInfo fi(dir.filePath(name));
+                // Open the device itself: its own name keys the lock that keeps out a second user.
+                const QString target = fi.canonicalFilePath();
+                return target.isEmpty() ? fi.absoluteFilePath() : target;
+            }
+        }
+        return {};
+    }
+    const QStringList devices = machineDevices();
+    if (portNumber > unsigned(devices.size()))
+        return {};
+    return devices.at(int(portNumber) - 1);
+#endif
+}
+
+QList<unsigned> EnumComPorts()
+{
+    QList<unsigned> ports;
+#if defined(Q_OS_WIN)
+    static const QRegularExpression re(QStringLiteral("^COM([0-9]+)$"), QRegularExpression::CaseInsensitiveOption);
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts()) {
+        const auto m = re.match(info.portName());
+        const unsigned n = m.hasMatch() ? m.captured(1).toUInt() : 0;
+        if (n != 0 && !ports.contains(n) && ports.size() < kMaxPorts)
+            ports.append(n);
+    }
+#else
+    const QList<unsigned> linked = linkedPorts();
+    if (!linked.isEmpty()) {
+        ports = linked.mid(0, kMaxPorts);
+    } else {
+        const qsizetype count = std::min<qsizetype>(machineDevices().size(), kMaxPorts);
+        for (qsizetype i = 0; i < count; ++i)
+            ports.append(unsigned(i + 1));
+    }
+#endif
+    return ports;
+}
+
+CMscomm1::CMscomm1(QObject *parent) : QObject(parent) {}
+
+CMscomm1::~CMscomm1()
+{
+    if (m_port && m_port->isOpen())
+        m_port->close();
+}
+
+bool CMscomm1::put_Settings(const QString &settings)
+{
+    static const QRegularExpression re(QStringLiteral("^([0-9]{1,8}),n,8,1$"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(settings.trimmed());
+    if (!m.hasMatch())
+        return false;
+    const int baud = m.captured(1).toInt();
+    if (baud <= 0)
+        return false;
+    m_baud = baud;
+    return true;
+}
+
+QString CMscomm1::get_Settings() const
+{
+    return serialSettings(m_baud);
+}
+
+bool CMscomm1::get_PortOpen() const
+{
+    return m_port && m_port->isOpen();
+}
+
+bool CMscomm1::put_PortOpen(bool open)
+{
+    if (!open) {
+        if (m_port && m_port->isOpen()) {
+            // The control hands everything queued to the line before it lets the port go.
+            if (!m_lineFailed) {
+                for (int i = 0; i < 20 && m_port->bytesToWrite() > 0; ++i) {
+                    if (!m_port->waitForBytesWritten(100))
+                        break;
+                }
+            }
+            m_port->close();
+        }
+        return true;
+    }
+    if (get_PortOpen())
+        return true;
+    const QString device = comPortDevice(unsigned(m_commPort < 0 ? 0 : m_commPort));
+    if (device.isEmpty())
+        return false;
+    if (!m_port) {
+        m_port = new QSerialPort(this);
+        connect(m_port, &QSerialPort::readyRead, this, &CMscomm1::onReadyRead);
+        connect(m_port, &QSerialPort::errorOccurred, this, &CMscomm1::onError);
+    }
+    m_port->setPortName(device);
+    m_lineFailed = false;
+    if (!m_port->open(QIODevice::ReadWrite))
+        return false;
+    bool ok = m_port->setDataBits(QSerialPort::Data8) && m_port->setParity(QSerialPort::NoParity)
+              && m_port->setStopBits(QSerialPort::OneStop) && m_port->setFlowControl(QSerialPort::NoFlowControl);
+    // The speed goes last: the other settings rewrite the whole termios block.
+    const bool qtBaud = m_port->setBaudRate(m_baud);
+#if defined(Q_OS_LINUX)
+    if (ok && detail::readBaud(int(m_port->handle())) != m_baud)
+        ok = detail::setArbitraryBaud(int(m_port->handle()), m_baud);
+#else
+    ok = ok && qtBaud;
+#endif
+    Q_UNUSED(qtBaud);
+    if (!ok) {
+        m_port->close();
+        return false;
+    }
+    m_port->clearError();
+    return true;
+}
+
+void CMscomm1::put_InBufferCount(short n)
+{
+    if (n == 0 && get_PortOpen()) {
+        m_port->readAll();
+        m_port->clear(QSerialPort::Input);
+    }
+}
+
+void CMscomm1::put_OutBufferCount(short n)
+{
+    if (n == 0 && get_PortOpen())
+        m_port->clear(QSerialPort::Output);
+}
+
+QByteArray CMscomm1::get_Input()
+{
+    if (!get_PortOpen())
+        return {};
+    return m_port->readAll();
+}
+
+void CMscomm1::put_Output(const QByteArray &bytes)
+{
+    if (!get_PortOpen() || bytes.isEmpty())
+        return;
+    m_port->write(bytes);
+}
+
+int CMscomm1::actualBaudRate() const
+{
+    if (!get_PortOpen())
+        return 0;
+#if defined(Q_OS_LINUX)
+    return detail::readBaud(int(m_port->handle()));
+#else
+    return m_port->baudRate();
+#endif
+}
+
+void CMscomm1::onReadyRead()
+{
+    if (m_port->bytesAvailable() <= 0)
+        return;
+    m_commEvent = EventReceive;
+    emit OnComm();
+}
+
+void CMscomm1::onError()
+{
+    if (!m_port)
+        return;
+    const auto error = m_port->error();
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError && error != QSerialPort::WriteError)
+        return;
+    if (m_lineFailed)
+        return;
+    m_lineFailed = true;
+    m_commEvent = EventLineFailed;
+    emit OnComm();
+}
+
+bool openPortSequence(CMscomm1 &comm, unsigned portNumber, int baudRate, bool closeFirst)
+{
+    if (closeFirst) {
+        if (comm.get_PortOpen())
+            comm.put_PortOpen(false);
+        comm.put_CommPort(short(portNumber));
+    } else {
+        comm.put_CommPort(short(portNumber));
+        if (comm.get_PortOpen())
+            comm.put_PortOpen(false);
+    }
+    if (comm.get_PortOpen())
+        return false;
+    comm.put_InputLen(0);
+    comm.put_InputMode(1);
+    comm.put_RThreshold(1);
+    comm.put_SThreshold(1);
+    comm.put_Settings(serialSettings(baudRate));
+    if (!comm.put_PortOpen(true))
+        return false;
+    comm.get_Input();
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,359 @@
+#include "app/drawtypegraph.h"
+#include "app/huatypegraph.h"
+#include "app/projectfile.h"
+#include "app/velm.h"
+#include "compiler/projectcompiler.h"
+#include "platform/binio.h"
+#include "platform/gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace compiler;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
+QByteArray gbk(const char *s) { return platform::gbk::fromUnicode(QString::fromUtf8(s)); }
+
+std::shared_ptr<CDrawTypeGraph> control(int kind, QPoint a, QPoint b, const QByteArray &picture = {},
+                                        const QByteArray &name = {})
+{
+    std::array<int32_t, 30> attr{};
+    attr[0] = kind;
+    attr[28] = 1;
+    attr[29] = 1;
+    auto r = std::make_shared<CDrawTypeGraph>(a, b, attr, std::array<uint32_t, 10>{});
+    r->SetNameSlot(0, picture);
+    r->SetTextSlot(0, name);
+    return r;
+}
+
+class FakeHost : public CompileHost {
+public:
+    std::map<QString, CompilePage> pages;
+    QStringList lines, saved, boxes;
+    std::optional<CompilePage> OpenPage(const QString &path) override
+    {
+        const auto it = pages.find(path);
+        if (it == pages.end())
+            return std::nullopt;
+        return it->second;
+    }
+    void SavePage(const QString &path) override { saved << path; }
+    void AddBuildString(const QString &line) override { lines << line; }
+    void MessageBox(const QString &text) override { boxes << text; }
+    QDateTime Now() override { return QDateTime(QDate(2021, 4, 14), QTime(9, 5, 3)); }
+};
+
+class ProjectCompilerTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    FakeHost host;
+    ProjectState state;
+    projectfile::NewProjectSettings np;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        QDir(dir.path()).mkdir(u("图片文件"));
+        state.projectName = "demo";
+        state.projectDir = dir.path();
+        state.projectFile = file("demo.kvgc");
+        state.settings.series = 0;
+        state.settings.width = 800;
+        state.settings.height = 480;
+        state.settings.varRegBytes = 8192;
+        state.settings.stringRegCount = 384;
+    }
+    QString file(const QString &name) const { return QDir(dir.path()).filePath(name); }
+    void writeProject()
+    {
+        ASSERT_TRUE(projectfile::CreateProjectFile(state.projectFile, np));
+    }
+    // A used page slot with its (empty) page file and the page the editor holds.
+    void addPage(int slot, const QByteArray &name, int type = 0, uint32_t background = 0x0000FF,
+                 QList<std::shared_ptr<CDrawTypeGraph>> controls = {})
+    {
+        ASSERT_TRUE(projectfile::WriteSlot(state.projectFile, slot, true, name));
+        const QString path = file(platform::gbk::toUnicode(name) + ".kvx");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        host.pages[path] = CompilePage{CHuaTypeGraph::Make(slot, type, 0, background, 0), controls};
+    }
+    QByteArray read(const QString &name) const
+    {
+        return platform::binio::readFile(file(name)).value_or(QByteArray("<missing>"));
+    }
+    QString summary() const { return host.lines.isEmpty() ? QString() : host.lines.back(); }
+};
+
+} // namespace
+
+TEST_F(ProjectCompilerTest, OnePageProjectWritesTheWholeImage)
+{
+    writeProject();
+    addPage(0, "main");
+    const QByteArray projectBefore = read("demo.kvgc");
+
+    ProjectCompiler compiler(state, host);
+    const CompileOutcome out = compiler.Run();
+
+    EXPECT_EQ(out.buildErrors, 1u);
+    EXPECT_EQ(out.buildSucceeded, 1u);
+    EXPECT_EQ(out.pictureSlots, 1600u);
+    const QStringList expectedLines = {
+        u("1>------已启动全部重新生成：项目：demo ------\r\n"),
+        u("1>生成启动时间为 2021-4-14 9:5:3\r\n"),
+        u("1> 正在创建文件“\\HuamianBianyi.byp”\r\n"),
+        u("1> 编译编号 0000 画面 \r\n"),
+        u("1> 用户数据存储空间从第 0 块（首字节地址为 0x00000000）开始。\r\n"),
+        u("1> \r\n"),
+        u("1> 生成成功。\r\n"),
+        u("1> \r\n"),
+        u("========== 全部重新生成：成功 1 个，错误 0 个，警告 0 个 ========== \r\n"),
+    };
+    EXPECT_EQ(host.lines, expectedLines);
+    EXPECT_EQ(host.saved, QStringList{file("main.kvx")});
+
+    const QByteArray img = read("HuamianBianyi.byp");
+    ASSERT_EQ(img.size(), 4110 + 12 + 2048 + 8 + 1600 * 8);
+    EXPECT_EQ(img.left(6), hex("7F7F0125E863"));
+    EXPECT_EQ(img.mid(6, 2048), projectBefore.mid(2, 2048));
+    EXPECT_EQ(img.mid(2054, 8), hex("7F7F032101004FC0"));
+    EXPECT_EQ(img.mid(2062, 4), hex("0000FFFF"));
+    EXPECT_EQ(img.mid(4110, 12), hex("7F7F072000000100000007F6"));
+    EXPECT_EQ(img.mid(4122, 6), hex("1B1B0342007C")); // red background, normal page, ARGB1555
+    EXPECT_EQ(img.mid(4128, 2042), QByteArray(2042, '\xFF'));
+    EXPECT_EQ(img.mid(6170, 8), hex("7F7F032390014250"));
+    EXPECT_EQ(img.mid(6178), QByteArray(1600 * 8, '\xFF'));
+
+    // The picture table was rebuilt empty behind the slot table.
+    const QByteArray project = read("demo.kvgc");
+    EXPECT_EQ(project.size(), 13318 + 1600 * 100);
+    EXPECT_EQ(project.mid(13318), QByteArray(1600 * 100, '\0'));
+
+    const QByteArray record = read("Record.txt");
+    EXPECT_TRUE(record.endsWith(gbk("\r\n#define main 0x0000 ////画面 \r\n")));
+    EXPECT_EQ(read("Record.h"), record);
+    EXPECT_EQ(read("PictureRegistry.h"), gbk("////工程项目：demo \r\n////生成时间：2021-4-14 9:5:3 \r\n"));
+    EXPECT_FALSE(QFile::exists(file("BmpXiangsu.byp")));
+}
+
+TEST_F(ProjectCompilerTest, ProjectWithoutPagesFailsOnTheStartPage)
+{
+    writeProject();
+    QFile old(file("HuamianBianyi.byp"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    EXPECT_EQ(out.buildErrors, 2u);
+    EXPECT_EQ(out.buildSucceeded, 0u);
+    EXPECT_TRUE(host.lines.contains(u("1> 正在删除文件“\\HuamianBianyi.byp”\r\n")));
+    EXPECT_TRUE(host.lines.contains(u("1> 开机画面编号 0000 不存在工程中，请重新设置开机画面！\r\n")));
+    EXPECT_TRUE(host.lines.contains(u("1> 删除文件“\\HuamianBianyi.byp”,请重新编译生成。\r\n")));
+    EXPECT_EQ(summary(), u("========== 全部重新生成：成功 0 个，错误 1 个，警告 0 个 ========== \r\n"));
+    EXPECT_FALSE(QFile::exists(file("HuamianBianyi.byp")));
+    EXPECT_EQ(read("Record.h").count("\r\n"), 3);
+    EXPECT_EQ(read("PictureRegistry.h").count("\r\n"), 2);
+}
+
+TEST_F(ProjectCompilerTest, MissingProjectFileEndsWithAMessage)
+{
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    EXPECT_TRUE(out.endedEarly);
+    EXPECT_EQ(host.boxes, QStringList{u("无法找到") + state.projectFile});
+    EXPECT_EQ(host.lines.size(), 2);
+    CVELMApp app;
+    app.m_nPictureSlots = 77;
+    app.m_bPortrait = true;
+    ProjectCompiler::StoreInApp(out, app);
+    EXPECT_EQ(app.m_nBuildErrors, 1u);
+    EXPECT_EQ(app.m_nPictureSlots, 77u); // nothing was read: the project values stay
+    EXPECT_TRUE(app.m_bPortrait);
+
+    // A project file too short for its slot table is refused, not read past its end.
+    QFile f(state.projectFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("0008") + QByteArray(100, '\0'));
+    f.close();
+    FakeHost second;
+    const CompileOutcome damaged = ProjectCompiler(state, second).Run();
+    EXPECT_EQ(damaged.buildSucceeded, 0u);
+    EXPECT_TRUE(second.lines.contains(u("1>error: 工程文件已损坏！\r\n")));
+}
+
+TEST_F(ProjectCompilerTest, PageChecksAndWidgetEncoders)
+{
+    writeProject();
+    addPage(0, "start", 1);   // a popup page cannot be the start page
+    ASSERT_TRUE(projectfile::WriteSlot(state.projectFile, 1, true, "gone")); // no page file
+    QList<std::shared_ptr<CDrawTypeGraph>> widgets;
+    for (int i = 0; i < 513; ++i)
+        widgets << control(KIND_NUMBER, {0, 0}, {10, 10});
+    widgets << control(KIND_BIT_BUTTON, {0, 0}, {10, 10}, {}, "b1");
+    addPage(2, "many", 0, 0, widgets);
+
+    ProjectCompiler compiler(state, host);
+    int encoded = 0;
+    compiler.SetEncoder(KIND_NUMBER, [&](const CDrawTypeGraph &, EncodeContext &ctx) {
+        ++encoded;
+        EXPECT_EQ(ctx.page.pageNumber, 2u);
+        return EncodeResult{hex("1B1B0AA7") + QByteArray(9, '\x01'), encoded % 2 == 1}; // every 2nd left out
+    });
+    const CompileOutcome out = compiler.Run();
+
+    EXPECT_EQ(encoded, 513);
+    EXPECT_TRUE(host.lines.contains(u("1>error: 画面 0000 弹出画面不可做为开机画面！\r\n")));
+    EXPECT_TRUE(host.lines.contains(u("1>error: 编号 0001 画面丢失！\r\n")));
+    EXPECT_TRUE(host.lines.contains(u("1>error: K7700P系列控件个数不得超过512！\r\n")));
+    EXPECT_TRUE(host.lines.contains(u("1>error: 画面2 控件b1 类型0x69 无法编译！\r\n")));
+    EXPECT_EQ(out.buildErrors, 5u);
+    EXPECT_FALSE(QFile::exists(file("HuamianBianyi.byp")));
+    EXPECT_EQ(host.saved.size(), 2);
+    // Page 1 got no listing line.
+    EXPECT_FALSE(read("Record.txt").contains("gone"));
+}
+
+TEST_F(ProjectCompilerTest, WidgetLimitAllowsExactly512)
+{
+    writeProject();
+    QList<std::shared_ptr<CDrawTypeGraph>> widgets;
+    for (int i = 0; i < 512; ++i)
+        widgets << control(KIND_NUMBER, {0, 0}, {10, 10});
+    addPage(0, "main", 0, 0, widgets);
+    ProjectCompiler compiler(state, host);
+    compiler.SetEncoder(KIND_NUMBER, [](const CDrawTypeGraph &, EncodeContext &) {
+        return EncodeResult{hex("1B1B02A701"), true};
+    });
+    const CompileOutcome out = compiler.Run();
+    EXPECT_EQ(out.buildSucceeded, 1u);
+    // 6 + 512 * 5 = 2566 bytes: two blocks.
+    const QByteArray img = read("HuamianBianyi.byp");
+    EXPECT_EQ(img.mid(4110, 10), hex("7F7F0720000002000000"));
+    EXPECT_EQ(img.mid(4122 + 2566), QByteArray(4096 - 2566, '\xFF').append(img.mid(4122 + 4096)));
+}
+
+TEST_F(ProjectCompilerTest, FullScreenPictureAndPictureSection)
+{
+    writeProject();
+    QImage pic(800, 480, QImage::Format_RGB32);
+    pic.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(pic.save(QDir(file(u("图片文件"))).filePath("bg.bmp")));
+    QImage small(100, 50, QImage::Format_RGB32);
+    small.fill(qRgb(255, 255, 255));
+    ASSERT_TRUE(small.save(QDir(file(u("图片文件"))).filePath("s.bmp")));
+    addPage(0, "main", 0, 0,
+            {control(KIND_STATIC_PICTURE, {0, 0}, {800, 480}, "bg.bmp"),
+             control(KIND_STATIC_PICTURE, {10, 20}, {110, 70}, "s.bmp"),
+             control(KIND_STATIC_TEXT, {0, 0}, {10, 10}), control(7, {0, 0}, {0, 0})});
+
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    ASSERT_EQ(out.buildSucceeded, 1u) << host.lines.join("").toStdString();
+
+    const QByteArray img = read("HuamianBianyi.byp");
+    // The background command is gone: the page starts with the two picture commands.
+    EXPECT_EQ(img.mid(4122, 24), hex("1B1B092900000000000000001B1B092901000A00140000" "00"));
+    EXPECT_EQ(img.mid(4146, 2048 - 24), QByteArray(2048 - 24, '\xFF'));
+
+    // Picture registry: bg.bmp needs 800*480*2 = 768000 bytes = 6 units; s.bmp starts at unit 6.
+    const qsizetype reg = 4122 + 2048;
+    EXPECT_EQ(img.mid(reg, 8), hex("7F7F032390014250"));
+    EXPECT_EQ(img.mid(reg + 8, 16), hex("000000002003E001" "0100060064003200"));
+    const qsizetype pic0 = reg + 8 + 1600 * 8;
+    EXPECT_EQ(img.mid(pic0, 4), hex("7F7F0922"));
+    EXPECT_EQ(img.mid(pic0 + 14, 2), hex("007C"));
+    const qsizetype pic1 = pic0 + 14 + 768000; // a whole number of packets
+    EXPECT_EQ(img.mid(pic1, 14).left(12), hex("7F7F09220100060064003200"));
+    EXPECT_EQ(img.mid(pic1 + 14, 2), hex("FF7F"));
+    EXPECT_EQ(img.size(), pic1 + 14 + 10240);
+
+    // Start units stored in the project's picture table.
+    const QByteArray project = read("demo.kvgc");
+    EXPECT_EQ(project.mid(13318, 6), QByteArray("bg.bmp"));
+    EXPECT_EQ(project.mid(13318 + 100 + 37, 2), hex("0600"));
+
+    EXPECT_TRUE(host.lines.contains(u("1> 正在提取图片1\r\n")));
+    EXPECT_TRUE(host.lines.contains(u("1> 用户数据存储空间从第 7 块（首字节地址为 0x000e0000）开始。\r\n")));
+    EXPECT_TRUE(read("PictureRegistry.h").contains("#define PicName1 s_bmp \r\n#define PicW1 100 \r\n"));
+}
+
+TEST_F(ProjectCompilerTest, PortraitExchangesRegisteredSizesAndMissingPicturesFail)
+{
+    np.portrait = true;
+    writeProject();
+    state.settings.width = 480;
+    state.settings.height = 800;
+    QImage small(3, 2, QImage::Format_RGB32);
+    small.fill(qRgb(0, 0, 0));
+    ASSERT_TRUE(small.save(QDir(file(u("图片文件"))).filePath("s.bmp")));
+    addPage(0, "main", 0, 0,
+            {control(KIND_STATIC_PICTURE, {10, 20}, {13, 22}, "s.bmp"),
+             control(KIND_STATIC_PICTURE, {0, 0}, {5, 5}, "none.bmp")});
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    EXPECT_TRUE(out.portrait);
+    EXPECT_EQ(out.buildErrors, 3u); // missing at the page and again at conversion
+    EXPECT_TRUE(host.lines.contains(u("1>error: 画面0 图片none.bmp丢失！\r\n")));
+    EXPECT_TRUE(host.lines.contains(u("1>error: 图片none.bmp提取不成功！\r\n")));
+    EXPECT_TRUE(host.lines.contains(u("1> 正在提取图片0\r\n")));
+    // The failed run leaves no image, but the picture table holds both pictures in order of use.
+    const QByteArray project = read("demo.kvgc");
+    EXPECT_EQ(project.mid(13318, 5), QByteArray("s.bmp"));
+    EXPECT_EQ(project.mid(13318 + 25, 4), hex("03000200"));
+    EXPECT_EQ(project.mid(13418, 8), QByteArray("none.bmp"));
+}
+
+TEST_F(ProjectCompilerTest, PortraitImageLayout)
+{
+    np.portrait = true;
+    writeProject();
+    state.settings.width = 480;
+    state.settings.height = 800;
+    QImage small(3, 2, QImage::Format_RGB32);
+    small.fill(qRgb(255, 255, 255));
+    ASSERT_TRUE(small.save(QDir(file(u("图片文件"))).filePath("s.bmp")));
+    addPage(0, "main", 0, 0, {control(KIND_STATIC_PICTURE, {10, 20}, {13, 22}, "s.bmp")});
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    ASSERT_EQ(out.buildSucceeded, 1u) << host.lines.join("").toStdString();
+    const QByteArray img = read("HuamianBianyi.byp");
+    // (10, 20)-(13, 22) turned: X1 = 20, Y1 = 480 - 13 = 467.
+    EXPECT_EQ(img.mid(4128, 12), hex("1B1B0929" "0000" "1400" "D301" "00" "00"));
+    const qsizetype reg = 4122 + 2048;
+    EXPECT_EQ(img.mid(reg + 8, 8), hex("0000000002000300")); // width and height exchanged
+    const qsizetype pic0 = reg + 8 + 1600 * 8;
+    EXPECT_EQ(img.mid(pic0, 12), hex("7F7F09220000000002000300"));
+    EXPECT_EQ(img.mid(pic0 + 14, 12), QByteArray::fromHex("FF7F").repeated(6));
+    EXPECT_EQ(img.size(), pic0 + 14 + 2048);
+}
+
+TEST_F(ProjectCompilerTest, PageSpaceAndBlockCountLimits)
+{
+    state.settings.series = 1;
+    writeProject();
+    for (int slot = 0; slot <= 6; ++slot)
+        addPage(slot, QByteArray("p") + QByteArray::number(slot), 0, 0, {control(KIND_NUMBER, {0, 0}, {1, 1})});
+    ProjectCompiler compiler(state, host);
+    compiler.SetEncoder(KIND_NUMBER, [](const CDrawTypeGraph &, EncodeContext &ctx) {
+        const int blocks = ctx.page.pageNumber == 0 ? 256 : 255;
+        return EncodeResult{QByteArray(blocks * 2048 - 6, '\x01'), true};
+    });
+    const CompileOutcome out = compiler.Run();
+    EXPECT_TRUE(host.lines.contains(u("1>error: 画面 0000 数据超过255块！\r\n")));
+    const int spaceLine = host.lines.indexOf(u("1>error: 画面空间已超出！\r\n"));
+    ASSERT_GT(spaceLine, 0);
+    EXPECT_EQ(host.lines[spaceLine - 1], u("1> 编译编号 0005 画面 \r\n"));
+    EXPECT_FALSE(host.lines.contains(u("1> 编译编号 0006 画面 \r\n")));
+    EXPECT_EQ(out.buildErrors, 3u);
+    EXPECT_FALSE(read("Record.txt").contains("p5"));
+    EXPECT_TRUE(read("Record.txt").contains("p4"));
+}

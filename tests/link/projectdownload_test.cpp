@@ -1,0 +1,440 @@
+// The project download against the simulated terminal over a pseudo-terminal: every frame and
+// unit the program sends is checked by the terminal against what the protocol says it must be.
+#include "link/downloadlink.h"
+#include "link/projectdownload.h"
+#include "platform/serial.h"
+
+#include "support/pty.h"
+#include "support/simterminal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+using namespace devicelink;
+
+namespace {
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 7 + seed * 13 + i / 256) & 0xFF);
+    return b;
+}
+
+QByteArray padded(const QByteArray &b, int unit)
+{
+    QByteArray out = b;
+    if (out.size() % unit)
+        out.append(QByteArray(unit - out.size() % unit, '\0'));
+    return out;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Register section and font registry for a K7700R-sized project (V 2048, L 32, N 320).
+class FakeSections : public DownloadSectionBuilder
+{
+public:
+    QByteArray variables = pattern(2048, 1);
+    QByteArray strings = pattern(32 * 320, 2);
+    QByteArray registry = pattern(256 * 32, 3);
+    QList<FontDownloadEntry> fonts;
+    bool registerFilesMissing = false;
+    bool fontLibraryMissing = false;
+
+    QString WriteRegisterSection(QIODevice &file, qint64 base, const DownloadSizes &, const QString &) override
+    {
+        if (registerFilesMissing)
+            return QStringLiteral("字符串寄存器配置.hex");
+        file.seek(base);
+        file.write(hexBytes("7F 7F 03 29 01 00 CE 02") + variables + hexBytes("7F 7F 03 2A 05 00 3C C2") + strings);
+        return {};
+    }
+    bool BuildFontRegistry(const QString &, const DownloadSizes &, QByteArray &out, QList<FontDownloadEntry> &list) override
+    {
+        if (fontLibraryMissing)
+            return false;
+        out = registry;
+        list = fonts;
+        return true;
+    }
+};
+
+} // namespace
+
+class ProjectDownloadTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.ok());
+        ASSERT_TRUE(project.isValid());
+        ASSERT_TRUE(folder.link(5, pty.slavePath()));
+        ASSERT_TRUE(QDir(project.path()).mkpath(QStringLiteral("Configuration")));
+        buildImage();
+        buildFonts();
+        download.setProject(project.path(), DownloadSizes::forSeries(1, 0));
+        download.setSectionBuilder(&sections);
+        download.link().setTimerPeriod(10);
+        QObject::connect(&download, &ProjectDownload::warning, [this](const QString &t) { warnings.append(t); });
+    }
+
+    // A small image: properties, page registry, one page of two blocks, a registry of 72
+    // pictures, a picture of 41 × 50 pixels (4100 bytes: 2048 + 2048 + 4) and one of 2 × 1.
+    void buildImage()
+    {
+        properties = pattern(2048, 10);
+        properties[15] = char(0x00);
+        pageRegistry = pattern(2048, 11);
+        page = pattern(4096, 12);
+        pictureRegistry = pattern(72 * 32, 13);
+        picture0 = pattern(4100, 14);
+        picture1 = pattern(4, 15);
+        pageFrame = withCrc(hexBytes("7F 7F 07 20 00 00 02 00 03 00"));
+        registryFrame = withCrc(hexBytes("7F 7F 03 23 48 00"));
+        picture0Frame = withCrc(hexBytes("7F 7F 09 22 00 00 00 00 29 00 32 00"));
+        picture1Frame = withCrc(hexBytes("7F 7F 09 22 01 00 03 00 02 00 01 00"));
+        image = hexBytes("7F 7F 01 25 E8 63") + properties + hexBytes("7F 7F 03 21 01 00 4F C0") + pageRegistry
+                + pageFrame + page + registryFrame + pictureRegistry + picture0Frame + padded(picture0, 2048)
+                + picture1Frame + padded(picture1, 2048);
+        ASSERT_TRUE(writeFile(imagePath(), image));
+    }
+
+    void buildFonts()
+    {
+        hzk = pattern(3000, 20);
+        yzkHeader = QByteArray(30, '\0');
+        yzkHeader[0] = char(20);
+        yzkHeader[1] = char(30);
+        yzkHeader[2] = char(3);
+        yzkPixels = pattern(1500, 21);
+        ASSERT_TRUE(writeFile(configPath(QStringLiteral("abc.hzk")), hzk));
+        ASSERT_TRUE(writeFile(configPath(QStringLiteral("art.yzk")), yzkHeader + pattern(600, 22) + yzkPixels));
+        sections.fonts = {{QStringLiteral("abc.hzk"), 4, 0, 2, 2048}, {QStringLiteral("art.yzk"), 5, 1, 1, 2112}};
+    }
+
+    QString imagePath() const { return project.filePath(QStringLiteral("HuamianBianyi.byp")); }
+    QString configPath(const QString &name) const { return project.filePath(QStringLiteral("Configuration/") + name); }
+
+    QList<QByteArray> projectUnits(uint8_t station) const
+    {
+        QByteArray sentProperties = properties;
+        sentProperties[0] = char(0x31); // handshake reply byte 4
+        sentProperties[39] = char(0x07); // handshake reply byte 5
+        sentProperties[15] = char(station);
+        return {hexBytes("7F 7F 01 25 E8 63"), sentProperties, hexBytes("7F 7F 03 21 01 00 4F C0"), pageRegistry,
+                pageFrame, page.left(2048), page.mid(2048)};
+    }
+    QList<QByteArray> pictureUnits() const
+    {
+        return {registryFrame, pictureRegistry.left(2048), pictureRegistry.mid(2048),
+                picture0Frame, picture0.left(2048), picture0.mid(2048, 2048), picture0.mid(4096),
+                picture1Frame, picture1};
+    }
+    QList<QByteArray> registerUnits() const
+    {
+        QList<QByteArray> u{hexBytes("7F 7F 03 29 01 00 CE 02"), sections.variables, hexBytes("7F 7F 03 2A 05 00 3C C2")};
+        for (int i = 0; i < 5; ++i)
+            u.append(sections.strings.mid(i * 2048, 2048));
+        return u;
+    }
+    QList<QByteArray> fontUnits() const
+    {
+        QList<QByteArray> u{hexBytes("7F 7F 03 26 00 01 3E 51")};
+        for (int i = 0; i < 4; ++i)
+            u.append(sections.registry.mid(i * 2048, 2048));
+        u.append(withCrc(hexBytes("7F 7F 0B 27 00 00 02 00 04 00 00 08 01 00")));
+        u.append(hzk.left(2048));
+        u.append(hzk.mid(2048) + QByteArray(2048 - 952, '\0'));
+        u.append(withCrc(hexBytes("7F 7F 0B 27 01 00 01 00 05 00 40 08 01 00")));
+        u.append(yzkPixels + QByteArray(2112 - 1500, '\0'));
+        return u;
+    }
+
+    void setOptions(bool p, bool pic, bool reg, bool fonts)
+    {
+        download.project = p;
+        download.pictures = pic;
+        download.registers = reg;
+        download.userFonts = fonts;
+    }
+    bool finished() { return !download.portOpened(); }
+
+    PtyPair pty;
+    PortFolder folder;
+    QTemporaryDir project;
+    FakeSections sections;
+    ProjectDownload download;
+    QStringList warnings;
+    QByteArray image, properties, pageRegistry, page, pictureRegistry, picture0, picture1;
+    QByteArray pageFrame, registryFrame, picture0Frame, picture1Frame;
+    QByteArray hzk, yzkHeader, yzkPixels;
+};
+
+TEST_F(ProjectDownloadTest, FullDownloadEveryFrameAndUnitCheckedByTheTerminal)
+{
+    SimTerminal terminal(pty);
+    setOptions(true, true, true, true);
+    terminal.expected = projectUnits(0x1A) + pictureUnits() + registerUnits() + fontUnits();
+    const int expectedUnits = int(terminal.expected.size());
+
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QStringLiteral("1a")));
+    EXPECT_EQ(download.station(), 26u);
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000)) << download.display().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() > 0; }, 3000));
+
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(terminal.expected.isEmpty()) << terminal.expected.size() << " units not sent";
+    ASSERT_EQ(terminal.units().size(), expectedUnits + 1);
+    EXPECT_EQ(terminal.handshakeRequests(), 1);
+    // The end: the soft reset, to station 0 whatever the station field says.
+    EXPECT_EQ(terminal.units().last().bytes, hexBytes("1B 00 04 1A AA 00 AA E6 86"));
+    EXPECT_EQ(terminal.softResets(), 1);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(download.DownloadState(), 0);
+    EXPECT_TRUE(download.logText().startsWith(QStringLiteral("开始下载...\r\n下载工程...\r\n下载工程...100%\r\n下载图片...100%\r\n"
+                                                             "下载寄存器配置...变量寄存器100%\r\n下载寄存器配置...字符串寄存器100%\r\n"
+                                                             "下载用户字库...100%\r\n下载完成！...\r\n")))
+        << download.logText().toStdString();
+
+    // The handshake reply's bytes stay in the stored image; the station does not.
+    QFile f(imagePath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray stored = f.readAll();
+    EXPECT_EQ(uint8_t(stored[6]), 0x31);
+    EXPECT_EQ(uint8_t(stored[45]), 0x07);
+    EXPECT_EQ(uint8_t(stored[21]), 0x00);
+    // The temporary files are gone.
+    EXPECT_FALSE(QFile::exists(download.configHexPath()));
+    EXPECT_FALSE(QFile::exists(download.fontRegistryPath()));
+}
+
+TEST_F(ProjectDownloadTest, SectionChoiceDecidesTheFirstFrameAfterTheHandshake)
+{
+    struct Case {
+        const char *name;
+        bool p, pic, reg, fonts;
+        QList<QByteArray> units;
+        QString log;
+    } cases[] = {
+        {"pictures alone", false, true, false, false, pictureUnits(), QStringLiteral("开始下载...\r\n下载图片...下载完成！...\r\n")},
+        {"fonts alone", false, false, false, true, fontUnits(), QStringLiteral("开始下载...\r\n下载用户字库...100%\r\n下载完成！...\r\n")},
+        {"project and pictures", true, true, false, false, projectUnits(0) + pictureUnits(), {}},
+        {"project and fonts", true, false, false, true, projectUnits(0) + fontUnits(),
+         QStringLiteral("开始下载...\r\n下载工程...\r\n下载工程...100%\r\n下载用户字库...100%\r\n下载完成！...\r\n")},
+        {"registers alone", false, false, true, false, registerUnits(), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        buildImage();
+        SimTerminal terminal(pty);
+        terminal.expected = c.units;
+        setOptions(c.p, c.pic, c.reg, c.fonts);
+        ASSERT_TRUE(download.OnBnClickedDownload(5, 1, QString()));
+        ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000)) << download.display().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return terminal.softResets() > 0; }, 3000));
+        EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(terminal.expected.isEmpty());
+        EXPECT_EQ(terminal.softResets(), 1);
+        if (!c.log.isEmpty())
+            EXPECT_EQ(download.logText(), c.log);
+        EXPECT_TRUE(warnings.isEmpty());
+        spin(20);
+    }
+}
+
+TEST_F(ProjectDownloadTest, WrongAcknowledgementIsReportedAndALaterGoodOneContinues)
+{
+    SimTerminal terminal(pty);
+    terminal.mode = SimTerminal::Mode::WrongAck;
+    terminal.wrongAckAt = 2; // the 0x21 frame, sent in state 3 -> waiting in state 2
+    terminal.wrongAckBytes = hexBytes("55 00");
+    setOptions(true, true, false, false);
+    terminal.expected = projectUnits(0) + pictureUnits();
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QStringLiteral("0")));
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("串口连接出错2")});
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(terminal.expected.isEmpty()); // every unit once, none repeated
+}
+
+TEST_F(ProjectDownloadTest, SilentTerminalFailsAfterTheHandshakeTimeOut)
+{
+    SimTerminal terminal(pty);
+    terminal.mode = SimTerminal::Mode::Silent;
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    EXPECT_TRUE(QFile::exists(download.configHexPath()));
+    ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。")});
+    EXPECT_EQ(download.display(), QStringLiteral("串口连接不上!"));
+    EXPECT_EQ(download.logText(), QStringLiteral("开始下载...\r\n"));
+    EXPECT_EQ(download.DownloadState(), 0);
+    EXPECT_EQ(terminal.handshakeRequests(), 3);
+    EXPECT_TRUE(download.portOpened()); // "停止" closes it
+    EXPECT_FALSE(download.link().timerRunning());
+
+    download.StopDownload();
+    EXPECT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
+    EXPECT_FALSE(download.portOpened());
+    EXPECT_FALSE(QFile::exists(download.configHexPath()));
+}
+
+TEST_F(ProjectDownloadTest, WrongHandshakeReplyIsLoggedAndTheTransferWaits)
+{
+    SimTerminal terminal(pty);
+    terminal.mode = SimTerminal::Mode::WrongHandshake;
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(waitUntil([&] { return download.logText().endsWith(QStringLiteral("串口握手出错!")); }, 5000));
+    spin(200);
+    EXPECT_EQ(download.DownloadState(), 1);
+    EXPECT_FALSE(download.link().timerRunning());
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(terminal.units().isEmpty());
+    download.StopDownload();
+}
+
+TEST_F(ProjectDownloadTest, LineDroppedDuringTheHandshakeRunsIntoTheTimeOut)
+{
+    SimTerminal terminal(pty);
+    terminal.mode = SimTerminal::Mode::Silent;
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    terminal.dropLine();
+    ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
+    EXPECT_EQ(warnings.first(), QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。"));
+    download.StopDownload();
+    EXPECT_FALSE(download.portOpened());
+}
+
+TEST_F(ProjectDownloadTest, LineDroppedDuringTheTransferIsReportedAndStopStillReleasesThePort)
+{
+    SimTerminal terminal(pty);
+    terminal.mode = SimTerminal::Mode::DropLine;
+    terminal.dropAt = 4; // the page frame, sent in state 4 -> waiting in state 5
+    setOptions(true, true, true, false);
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("串口连接出错5")});
+    EXPECT_EQ(download.DownloadState(), 5);
+    download.StopDownload();
+    EXPECT_FALSE(download.portOpened());
+    EXPECT_FALSE(QFile::exists(download.configHexPath()));
+}
+
+TEST_F(ProjectDownloadTest, StartFailuresLeaveTheirMessage)
+{
+    // No port behind COM4.
+    EXPECT_FALSE(download.OnBnClickedDownload(4, 0, QString()));
+    EXPECT_EQ(warnings.takeFirst(), QStringLiteral("串口不存在或被占用!"));
+    EXPECT_FALSE(download.portOpened());
+    EXPECT_EQ(download.DownloadState(), 0);
+
+    // A register configuration file is missing: port open, state 1, no timer, no config.hex.
+    sections.registerFilesMissing = true;
+    EXPECT_FALSE(download.OnBnClickedDownload(5, 0, QString()));
+    EXPECT_EQ(warnings.takeFirst(), QStringLiteral("配置文件丢失，无法下载！"));
+    EXPECT_TRUE(download.portOpened());
+    EXPECT_EQ(download.DownloadState(), 1);
+    EXPECT_FALSE(download.link().timerRunning());
+    EXPECT_FALSE(QFile::exists(download.configHexPath()));
+    download.StopDownload();
+    EXPECT_FALSE(download.portOpened());
+
+    // The user font library is missing.
+    sections.registerFilesMissing = false;
+    download.userFonts = true;
+    sections.fontLibraryMissing = true;
+    EXPECT_FALSE(download.OnBnClickedDownload(5, 0, QString()));
+    EXPECT_EQ(warnings.takeFirst(), QStringLiteral("用户字库配置文件丢失，无法下载！"));
+    download.StopDownload();
+    EXPECT_FALSE(QFile::exists(download.configHexPath()));
+
+    // No compiled image.
+    QFile::remove(imagePath());
+    EXPECT_FALSE(download.checkImageOnOpen());
+    EXPECT_FALSE(download.OnBnClickedDownload(5, 0, QString()));
+    EXPECT_EQ(warnings, (QStringList{QStringLiteral("编译文件丢失，请编译后下载！"), QStringLiteral("编译文件丢失，请编译后下载！")}));
+    EXPECT_FALSE(download.portOpened());
+}
+
+TEST_F(ProjectDownloadTest, MissingFontFileStopsTheTransferWithItsLine)
+{
+    SimTerminal terminal(pty);
+    QFile::remove(configPath(QStringLiteral("art.yzk")));
+    setOptions(false, false, false, true);
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 10000));
+    EXPECT_EQ(download.display(), download.logText() + QStringLiteral("字库5文件无法打开，下载失败\r\n"));
+    EXPECT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(QFile::exists(download.fontRegistryPath()));
+}
+
+TEST(ProjectDownloadStation, FieldIsReadAsLeadingHexDigits)
+{
+    const struct {
+        const char *field;
+        unsigned station;
+    } cases[] = {{"1A", 26}, {"1a", 26}, {"", 0}, {"zz", 0}, {"0f", 15}, {"7g", 7}, {"1FF", 0xFF}, {"100", 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ProjectDownload::ParseStation(QString::fromLatin1(c.field)), c.station) << c.field;
+}
+
+TEST_F(ProjectDownloadTest, StopMidTransferSendsTheSoftResetAndRemovesTheTemporaryFiles)
+{
+    SimTerminal terminal(pty);
+    terminal.mode = SimTerminal::Mode::WrongAck;
+    terminal.wrongAckAt = 5; // the first page block: answered wrongly, never acknowledged
+    terminal.ackAfterWrong = false;
+    setOptions(true, true, true, true);
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    EXPECT_TRUE(QFile::exists(download.configHexPath()));
+    EXPECT_TRUE(QFile::exists(download.fontRegistryPath()));
+    ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("串口连接出错5")});
+    EXPECT_EQ(download.DownloadState(), 5);
+
+    download.StopDownload();
+    EXPECT_FALSE(download.portOpened());
+    EXPECT_EQ(download.DownloadState(), 5); // the state keeps its value
+    ASSERT_TRUE(waitUntil([&] { return terminal.received().endsWith(hexBytes("1B 00 04 1A AA 00 AA E6 86")); }, 3000));
+    EXPECT_FALSE(QFile::exists(download.configHexPath()));
+    EXPECT_FALSE(QFile::exists(download.fontRegistryPath()));
+    // A second stop with the port closed does nothing.
+    download.StopDownload();
+    spin(30);
+    EXPECT_EQ(terminal.received().count(hexBytes("1B 00 04 1A AA 00 AA E6 86")), 1);
+}
+
+TEST_F(ProjectDownloadTest, TwentyFourBitPicturesTravelInPacketsOf2112Bytes)
+{
+    // A 41 × 50 picture at 24-bit colour: 6150 bytes as 2112 + 2112 + 1926.
+    const QByteArray pixels = pattern(6150, 30);
+    const QByteArray frame = withCrc(hexBytes("7F 7F 09 22 07 00 00 00 29 00 32 00"));
+    const QByteArray registry = pattern(72 * 32, 13);
+    const QByteArray img = hexBytes("7F 7F 01 25 E8 63") + properties + hexBytes("7F 7F 03 21 01 00 4F C0") + pageRegistry
+                           + registryFrame + registry + frame + padded(pixels, 2112);
+    ASSERT_TRUE(writeFile(imagePath(), img));
+    download.setProject(project.path(), DownloadSizes::forSeries(1, 1));
+    SimTerminal terminal(pty);
+    terminal.packetSize = 2112;
+    terminal.bytesPerPixel = 3;
+    terminal.ackDelayMs = 2;
+    terminal.expected = {registryFrame, registry.left(2048), registry.mid(2048), frame,
+                         pixels.left(2112), pixels.mid(2112, 2112), pixels.mid(4224)};
+    setOptions(false, true, false, false);
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 10000)) << download.display().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(terminal.expected.isEmpty());
+    EXPECT_TRUE(warnings.isEmpty());
+}

@@ -1,0 +1,108 @@
+// The serial control on pseudo-terminals: the COM-port list, the port-open sequence, line speeds
+// and the receive event.
+#include "platform/serial.h"
+
+#include "support/pty.h"
+
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace testsupport;
+
+TEST(SerialPortList, ListsLinkedPortsAscendingAtMostTen)
+{
+    PortFolder folder;
+    ASSERT_TRUE(folder.ok());
+    // Twelve links, created out of order; the device behind a link need not exist.
+    for (unsigned n : {12u, 3u, 7u, 1u, 9u, 11u, 2u, 5u, 4u, 8u, 6u, 10u})
+        ASSERT_TRUE(folder.link(n, QStringLiteral("/nonexistent/tty%1").arg(n)));
+    const QList<unsigned> ports = platform::EnumComPorts();
+    EXPECT_EQ(ports, (QList<unsigned>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(platform::comPortName(ports.at(4)), QStringLiteral("COM5"));
+
+    // Rebuilt on every call: a removed link disappears.
+    QFile::remove(folder.path() + QStringLiteral("/com3"));
+    EXPECT_EQ(platform::EnumComPorts().mid(0, 3), (QList<unsigned>{1, 2, 4}));
+}
+
+TEST(SerialPortList, SettingsStringAndNames)
+{
+    EXPECT_EQ(platform::serialSettings(1228800), QStringLiteral("1228800,n,8,1"));
+    platform::CMscomm1 comm;
+    EXPECT_TRUE(comm.put_Settings(QStringLiteral("115200,n,8,1")));
+    EXPECT_EQ(comm.get_Settings(), QStringLiteral("115200,n,8,1"));
+    EXPECT_FALSE(comm.put_Settings(QStringLiteral("115200,e,7,2")));
+    EXPECT_EQ(comm.get_Settings(), QStringLiteral("115200,n,8,1"));
+}
+
+class SerialOnPty : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.ok());
+        ASSERT_TRUE(folder.ok());
+        ASSERT_TRUE(folder.link(5, pty.slavePath()));
+    }
+    PtyPair pty;
+    PortFolder folder;
+};
+
+TEST_F(SerialOnPty, OpensAtBothDownloadRatesAndTheLineReallyRunsAtThem)
+{
+    for (int baud : {1228800, 115200}) {
+        SCOPED_TRACE(baud);
+        platform::CMscomm1 comm;
+        ASSERT_TRUE(platform::openPortSequence(comm, 5, baud, false));
+        EXPECT_TRUE(comm.get_PortOpen());
+        EXPECT_EQ(comm.actualBaudRate(), baud);
+        comm.put_PortOpen(false);
+        EXPECT_FALSE(comm.get_PortOpen());
+    }
+}
+
+TEST_F(SerialOnPty, MissingOrBusyPortIsRefused)
+{
+    platform::CMscomm1 first;
+    platform::CMscomm1 second;
+    EXPECT_FALSE(platform::openPortSequence(first, 4, 115200, true)); // no com4 link
+    EXPECT_FALSE(platform::openPortSequence(first, 0, 115200, true)); // empty list gives 0
+    ASSERT_TRUE(platform::openPortSequence(first, 5, 115200, true));
+    EXPECT_FALSE(platform::openPortSequence(second, 5, 115200, true));
+    EXPECT_FALSE(second.get_PortOpen());
+    first.put_PortOpen(false);
+    EXPECT_TRUE(platform::openPortSequence(second, 5, 115200, true));
+}
+
+TEST_F(SerialOnPty, BytesTravelBothWaysAndArrivalRaisesTheReceiveEvent)
+{
+    platform::CMscomm1 comm;
+    // Bytes waiting before the open are discarded by the sequence's first read.
+    ASSERT_TRUE(platform::openPortSequence(comm, 5, 1228800, false));
+    int events = 0;
+    QObject::connect(&comm, &platform::CMscomm1::OnComm, [&events] { ++events; });
+
+    comm.put_Output(QByteArray::fromHex("7f7f010029b8"));
+    QByteArray got;
+    ASSERT_TRUE(waitUntil([&] {
+        char buf[64];
+        const ssize_t n = ::read(pty.masterFd(), buf, sizeof buf);
+        if (n > 0)
+            got.append(buf, n);
+        return got.size() >= 6;
+    }));
+    EXPECT_EQ(got, QByteArray::fromHex("7f7f010029b8"));
+
+    ASSERT_EQ(::write(pty.masterFd(), "\x55\x00\x55", 3), 3);
+    QByteArray in;
+    ASSERT_TRUE(waitUntil([&] {
+        if (comm.get_CommEvent() == platform::CMscomm1::EventReceive)
+            in += comm.get_Input();
+        return in.size() >= 3;
+    }));
+    EXPECT_GE(events, 1);
+    EXPECT_EQ(in, QByteArray("\x55\x00\x55", 3));
+    EXPECT_TRUE(comm.get_Input().isEmpty());
+}
