@@ -10,6 +10,9 @@
 
 #include <QColor>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMetaMethod>
+#include <QStatusBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -95,6 +98,23 @@ CVELMView::CVELMView(QWidget *parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::StrongFocus);
     m_crNewFore = m_clrDefaultFore;
     UpdateScrollSizes();
+    RegisterCommands();
+}
+
+void CVELMView::RegisterCommands()
+{
+    for (const ToolInfo &t : Tools()) {
+        const int id = t.command;
+        OnCommand(id, [this, id] { OnToolCommand(id); });
+        OnUpdate(id, [this, id](platform::CCmdUI &ui) { ui.Enable(IsToolEnabled(id)); });
+    }
+    OnCommand(ID_EDIT_PROPERTIES, [this] { OnEditProperties(); });
+    OnUpdate(ID_EDIT_PROPERTIES, [this](platform::CCmdUI &ui) { ui.Enable(OnUpdateEditProperties()); });
+    OnCommand(platform::cmd::ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnUpdate(platform::cmd::ID_EDIT_COPY, [this](platform::CCmdUI &ui) { ui.Enable(m_bShowHandles != 0); });
+    OnCommand(platform::cmd::ID_EDIT_PASTE, [this] { OnEditPaste(); });
+    OnUpdate(platform::cmd::ID_EDIT_PASTE,
+             [](platform::CCmdUI &ui) { ui.Enable(!theApp().m_arrClipboard.isEmpty()); });
 }
 
 CVELMView::~CVELMView()
@@ -470,7 +490,13 @@ void CVELMView::OnLButtonDown(QPoint point)
 void CVELMView::OnMouseMove(QPoint point)
 {
     viewport()->setCursor(m_nTool >= 0x30 ? Qt::CrossCursor : Qt::ArrowCursor);
-    emit messageString(StatusText(point));
+    const QString status = StatusText(point);
+    if (isSignalConnected(QMetaMethod::fromSignal(&CVELMView::messageString))) {
+        emit messageString(status);
+    } else if (auto *frame = qobject_cast<QMainWindow *>(window())) {
+        // No page frame took the text: it goes to the main window's status bar directly.
+        frame->statusBar()->showMessage(status);
+    }
     const QPoint p = ClampBoth(ToLogical(point));
     if (m_bCtrlDown && m_bRButtonDown)
         m_ptBandEnd = p;

@@ -7,6 +7,7 @@
 // and edits their properties in their dialogs.
 
 #include "app/velmdoc.h"
+#include "platform/commands.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -18,7 +19,8 @@ namespace platform::gdi {
 class Dc;
 }
 
-class CVELMView : public QAbstractScrollArea, public PageViewData {
+// The view is the first command target of the active page: tools, properties, copy and paste.
+class CVELMView : public QAbstractScrollArea, public PageViewData, public platform::CommandTarget {
     Q_OBJECT
 
 public:
@@ -133,7 +135,7 @@ private:
     QPoint ClampUpper(QPoint p) const;
     QPoint ClampBoth(QPoint p) const;
     void SetModified();
-    void SelectModeCursor();
+    void RegisterCommands();
     void AddSelection(unsigned index);
 
     CVELMDoc *m_pDocument = nullptr;

@@ -194,6 +194,19 @@ TEST_F(ViewFixture, ToolEnableMatrix)
     EXPECT_EQ(view->Tools().size(), 23);
 }
 
+TEST_F(ViewFixture, CommandsReachTheViewThroughItsTable)
+{
+    platform::CCmdUI text(ID_TEXT);
+    ASSERT_TRUE(view->DispatchUpdate(text));
+    EXPECT_FALSE(text.m_bEnabled); // a normal page
+    platform::CCmdUI props(32806);
+    ASSERT_TRUE(view->DispatchUpdate(props));
+    EXPECT_FALSE(props.m_bEnabled); // nothing selected
+    EXPECT_TRUE(view->DispatchCommand(ID_RECT));
+    EXPECT_EQ(view->m_nTool, 0x31);
+    EXPECT_EQ(view->m_nFillStyle, 1);
+}
+
 TEST_F(ViewFixture, WidgetToolWithoutItsDialogCreatesNothing)
 {
     view->OnToolCommand(32795);
