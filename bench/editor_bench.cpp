@@ -18,7 +18,8 @@
 
 #include <memory>
 
-namespace {
+namespace
+{
 
 struct Page {
     std::unique_ptr<CVELMDoc> doc;
@@ -86,7 +87,8 @@ void BM_Redraw50Pictures(benchmark::State &state)
         attr[0] = 0x34;
         attr[28] = 1;
         const QPoint at((i * 97) % 600, (i * 61) % 280);
-        auto g = std::make_shared<CDrawTypeGraph>(at, at + QPoint(200, 200), attr, std::array<uint32_t, 10>{});
+        auto g =
+            std::make_shared<CDrawTypeGraph>(at, at + QPoint(200, 200), attr, std::array<uint32_t, 10>{});
         g->SetNameSlot(0, name.toLatin1());
         page.view->m_arrGraph.append(g);
     }

@@ -6,18 +6,20 @@
 #include "platform/gbk.h"
 #include "platform/gdi.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
-#include <QDateTime>
 
 #include <algorithm>
 
 using namespace platform::gdi;
 
-namespace editor {
+namespace editor
+{
 
-namespace {
+namespace
+{
 
 // Attribute values read from files are arbitrary; positions are computed in 64 bits and
 // brought back into the int range so that no arithmetic overflows.
@@ -282,14 +284,29 @@ void Draw(CDrawTypeGraph &g, Dc &dc, int)
     const Pen oldPen = dc.SelectPen(Pen{PS_SOLID, 0, g.m_pColor[3]});
     const Brush oldBrush = dc.CurrentBrush();
     switch (kind) {
-    case KIND_LINE: drawLine(g, dc); break;
-    case KIND_RECTANGLE: drawBox(g, dc, false); break;
-    case KIND_ELLIPSE: drawBox(g, dc, true); break;
-    case KIND_STATIC_TEXT: drawStaticText(g, dc); break;
-    case KIND_STATIC_PICTURE: drawStaticPicture(g, dc); break;
-    case KIND_GROUP_BOX: drawGroupBox(g, dc); break;
-    case KIND_PANEL: drawPanel(g, dc); break;
-    default: break;
+    case KIND_LINE:
+        drawLine(g, dc);
+        break;
+    case KIND_RECTANGLE:
+        drawBox(g, dc, false);
+        break;
+    case KIND_ELLIPSE:
+        drawBox(g, dc, true);
+        break;
+    case KIND_STATIC_TEXT:
+        drawStaticText(g, dc);
+        break;
+    case KIND_STATIC_PICTURE:
+        drawStaticPicture(g, dc);
+        break;
+    case KIND_GROUP_BOX:
+        drawGroupBox(g, dc);
+        break;
+    case KIND_PANEL:
+        drawPanel(g, dc);
+        break;
+    default:
+        break;
     }
     dc.SelectBrush(oldBrush);
     dc.SelectPen(oldPen);

@@ -12,11 +12,13 @@
 
 class CDrawTypeGraph;
 
-namespace platform::gdi {
+namespace platform::gdi
+{
 class Dc;
 }
 
-namespace editor {
+namespace editor
+{
 
 // Control kinds.
 enum ControlKind {

@@ -2,9 +2,11 @@
 
 #include <map>
 
-namespace editor {
+namespace editor
+{
 
-namespace {
+namespace
+{
 std::map<int, WidgetKindHandlers> &registry()
 {
     static std::map<int, WidgetKindHandlers> kinds;

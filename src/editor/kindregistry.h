@@ -9,7 +9,8 @@
 
 class CDrawTypeGraph;
 
-namespace editor {
+namespace editor
+{
 
 struct WidgetContext {
     unsigned pictureCapacity = 0; // the project's picture slots, for the picture switch

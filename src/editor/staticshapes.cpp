@@ -12,20 +12,28 @@
 #include "props/text/juxingdlg.h"
 #include "props/text/tuoyuandlg.h"
 
-namespace editor {
+namespace editor
+{
 
-namespace {
+namespace
+{
 
 using Attr = std::array<int32_t, CDrawTypeGraph::kAttrCount>;
 using Color = std::array<uint32_t, CDrawTypeGraph::kColorCount>;
 
-QByteArray gbk(const QString &s) { return platform::gbk::fromUnicode(s); }
-QString text(const QByteArray &b) { return platform::gbk::toUnicode(b); }
+QByteArray gbk(const QString &s)
+{
+    return platform::gbk::fromUnicode(s);
+}
+QString text(const QByteArray &b)
+{
+    return platform::gbk::toUnicode(b);
+}
 
 int fontAttr(int italic, int underline, int strikeOut, int charset)
 {
-    return int(uint32_t(italic & 0xFF) << 24 | uint32_t(underline & 0xFF) << 16 | uint32_t(strikeOut & 0xFF) << 8 |
-               uint32_t(charset & 0xFF));
+    return int(uint32_t(italic & 0xFF) << 24 | uint32_t(underline & 0xFF) << 16 |
+               uint32_t(strikeOut & 0xFF) << 8 | uint32_t(charset & 0xFF));
 }
 
 // Records read from files may have fewer slots than their kind uses; make room before writing.
@@ -35,7 +43,10 @@ void ensureSlots(CDrawTypeGraph &g, int names, int texts)
         g.SetSlotCounts(std::max(g.NameCount(), names), std::max(g.TextCount(), texts));
 }
 
-bool isOk(int result) { return result == platform::ui::IDOK; }
+bool isOk(int result)
+{
+    return result == platform::ui::IDOK;
+}
 
 } // namespace
 
@@ -80,7 +91,8 @@ std::shared_ptr<CDrawTypeGraph> MakeDragShape(int kind, QPoint start, const Crea
     }
 }
 
-std::shared_ptr<CDrawTypeGraph> CreateStaticText(QPoint position, uint32_t *newBack, uint32_t *newFore, bool *keepTool)
+std::shared_ptr<CDrawTypeGraph> CreateStaticText(QPoint position, uint32_t *newBack, uint32_t *newFore,
+                                                 bool *keepTool)
 {
     *keepTool = false;
     CJingtaiWenBenDlg dlg;
@@ -127,7 +139,8 @@ std::shared_ptr<CDrawTypeGraph> CreateStaticPicture(QPoint position)
     attr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
     attr[28] = 1;
     const QPoint start(dlg.m_nX, dlg.m_nY);
-    auto g = std::make_shared<CDrawTypeGraph>(start, start + QPoint(int(dlg.m_nWidth), int(dlg.m_nHeight)), attr, color);
+    auto g = std::make_shared<CDrawTypeGraph>(start, start + QPoint(int(dlg.m_nWidth), int(dlg.m_nHeight)),
+                                              attr, color);
     g->SetNameSlot(0, gbk(dlg.m_strPicture));
     return g;
 }

@@ -10,7 +10,8 @@
 
 class CDrawTypeGraph;
 
-namespace editor {
+namespace editor
+{
 
 // The view's presets for new static records.
 struct CreatePresets {

@@ -12,11 +12,11 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMetaMethod>
-#include <QStatusBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStatusBar>
 
 #include <climits>
 #include <cmath>
@@ -26,7 +26,8 @@ using platform::gdi::Brush;
 using platform::gdi::Dc;
 using platform::gdi::Pen;
 
-namespace {
+namespace
+{
 
 bool isMarker(int kind)
 {
@@ -47,12 +48,16 @@ QList<Handle> handlesOf(const CDrawTypeGraph &g)
     const int x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
     const int mx = int(((long long)x1 + x2) / 2), my = int(((long long)y1 + y2) / 2);
     if (g.Kind() == KIND_LINE)
-        return {{1, {x1, y1}, Qt::SizeAllCursor}, {2, {mx, my}, Qt::SizeAllCursor}, {3, {x2, y2}, Qt::SizeAllCursor}};
+        return {{1, {x1, y1}, Qt::SizeAllCursor},
+                {2, {mx, my}, Qt::SizeAllCursor},
+                {3, {x2, y2}, Qt::SizeAllCursor}};
     if (g.Kind() == KIND_STATIC_TEXT)
         return {{22, {mx, my}, Qt::SizeAllCursor}};
-    return {{4, {x1, y1}, Qt::SizeFDiagCursor},  {5, {mx, y1}, Qt::SizeVerCursor},  {6, {x2, y1}, Qt::SizeBDiagCursor},
-            {7, {x1, my}, Qt::SizeHorCursor},    {8, {mx, my}, Qt::SizeAllCursor},  {9, {x2, my}, Qt::SizeHorCursor},
-            {10, {x1, y2}, Qt::SizeBDiagCursor}, {11, {mx, y2}, Qt::SizeVerCursor}, {12, {x2, y2}, Qt::SizeFDiagCursor}};
+    return {{4, {x1, y1}, Qt::SizeFDiagCursor},  {5, {mx, y1}, Qt::SizeVerCursor},
+            {6, {x2, y1}, Qt::SizeBDiagCursor},  {7, {x1, my}, Qt::SizeHorCursor},
+            {8, {mx, my}, Qt::SizeAllCursor},    {9, {x2, my}, Qt::SizeHorCursor},
+            {10, {x1, y2}, Qt::SizeBDiagCursor}, {11, {mx, y2}, Qt::SizeVerCursor},
+            {12, {x2, y2}, Qt::SizeFDiagCursor}};
 }
 
 bool hitRecord(const CDrawTypeGraph &g, int x, int y)
@@ -450,8 +455,9 @@ void CVELMView::OnLButtonDown(QPoint point)
         m_bLButtonDown = 0;
         dialogKind = true;
         bool keepTool = false;
-        record = m_nTool == KIND_STATIC_TEXT ? CreateStaticText(m_ptCreateStart, &m_crNewBack, &m_crNewFore, &keepTool)
-                                             : CreateStaticPicture(m_ptCreateStart);
+        record = m_nTool == KIND_STATIC_TEXT
+                     ? CreateStaticText(m_ptCreateStart, &m_crNewBack, &m_crNewFore, &keepTool)
+                     : CreateStaticPicture(m_ptCreateStart);
         if (!record) {
             OnDraw();
             if (!keepTool)
@@ -514,8 +520,8 @@ void CVELMView::OnMouseMove(QPoint point)
         CDrawTypeGraph *current = CurrentRecord();
         if (!current)
             return;
-        HitTestHandles(current->m_ptStart.x(), current->m_ptStart.y(), current->m_ptEnd.x(), current->m_ptEnd.y(),
-                       p.x(), p.y());
+        HitTestHandles(current->m_ptStart.x(), current->m_ptStart.y(), current->m_ptEnd.x(),
+                       current->m_ptEnd.y(), p.x(), p.y());
     }
     if (m_bLButtonDown && m_nHandle != 0) {
         m_nTool = 0;
@@ -559,19 +565,40 @@ void CVELMView::DragHandle(int code, int x, int y)
         return;
     switch (code) {
     case 1:
-    case 4: g->m_ptStart = QPoint(x, y); break;
+    case 4:
+        g->m_ptStart = QPoint(x, y);
+        break;
     case 3:
-    case 12: g->m_ptEnd = QPoint(x, y); break;
-    case 5: g->m_ptStart.setY(y); break;
-    case 6: g->m_ptStart.setY(y); g->m_ptEnd.setX(x); break;
-    case 7: g->m_ptStart.setX(x); break;
-    case 9: g->m_ptEnd.setX(x); break;
-    case 10: g->m_ptStart.setX(x); g->m_ptEnd.setY(y); break;
-    case 11: g->m_ptEnd.setY(y); break;
+    case 12:
+        g->m_ptEnd = QPoint(x, y);
+        break;
+    case 5:
+        g->m_ptStart.setY(y);
+        break;
+    case 6:
+        g->m_ptStart.setY(y);
+        g->m_ptEnd.setX(x);
+        break;
+    case 7:
+        g->m_ptStart.setX(x);
+        break;
+    case 9:
+        g->m_ptEnd.setX(x);
+        break;
+    case 10:
+        g->m_ptStart.setX(x);
+        g->m_ptEnd.setY(y);
+        break;
+    case 11:
+        g->m_ptEnd.setY(y);
+        break;
     case 2:
     case 8:
-    case 22: MoveSelection(x, y, m_nCur); break;
-    default: break;
+    case 22:
+        MoveSelection(x, y, m_nCur);
+        break;
+    default:
+        break;
     }
 }
 
@@ -711,12 +738,23 @@ void CVELMView::OnKeyDown(int key)
 {
     QPoint step;
     switch (key) {
-    case Qt::Key_Up: step = QPoint(0, -1); break;
-    case Qt::Key_Down: step = QPoint(0, 1); break;
-    case Qt::Key_Left: step = QPoint(-1, 0); break;
-    case Qt::Key_Right: step = QPoint(1, 0); break;
-    case Qt::Key_Control: m_bCtrlDown = 1; return;
-    default: return;
+    case Qt::Key_Up:
+        step = QPoint(0, -1);
+        break;
+    case Qt::Key_Down:
+        step = QPoint(0, 1);
+        break;
+    case Qt::Key_Left:
+        step = QPoint(-1, 0);
+        break;
+    case Qt::Key_Right:
+        step = QPoint(1, 0);
+        break;
+    case Qt::Key_Control:
+        m_bCtrlDown = 1;
+        return;
+    default:
+        return;
     }
     if (m_bShowHandles) {
         for (const auto &e : m_arrSelection) {
@@ -787,7 +825,8 @@ void CVELMView::OnEditPaste()
     std::array<int32_t, CDrawTypeGraph::kAttrCount> attr{};
     attr[0] = KIND_PASTE_MARKER;
     attr[2] = int32_t(clipboard.size());
-    m_arrGraph.append(std::make_shared<CDrawTypeGraph>(QPoint(0, 0), QPoint(0, 0), attr, std::array<uint32_t, 10>{}));
+    m_arrGraph.append(
+        std::make_shared<CDrawTypeGraph>(QPoint(0, 0), QPoint(0, 0), attr, std::array<uint32_t, 10>{}));
     m_arrSelection.clear();
     m_bShowHandles = 1;
     for (qsizetype i = first; i < first + clipboard.size(); ++i)

@@ -15,15 +15,17 @@
 
 class CDrawTypeGraph;
 
-namespace platform::gdi {
+namespace platform::gdi
+{
 class Dc;
 }
 
 // The view is the first command target of the active page: tools, properties, copy and paste.
-class CVELMView : public QAbstractScrollArea, public PageViewData, public platform::CommandTarget {
+class CVELMView : public QAbstractScrollArea, public PageViewData, public platform::CommandTarget
+{
     Q_OBJECT
 
-public:
+  public:
     // Takes the page record handed over in theApp().m_arrPageInfo (see PageViewData).
     explicit CVELMView(QWidget *parent = nullptr);
     ~CVELMView() override;
@@ -111,13 +113,13 @@ public:
     QPoint m_ptBandStart;
     QPoint m_ptBandEnd;
 
-signals:
+  signals:
     // The status text for the page frame's message bar.
     void messageString(const QString &text);
     // A right click without Ctrl: the edit popup at a global position.
     void contextMenuRequested(const QPoint &globalPos);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -129,7 +131,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
-private:
+  private:
     void UpdateScrollSizes();
     QPoint ToLogical(QPoint point) const { return point - PageOrigin(); }
     QPoint ClampUpper(QPoint p) const;

@@ -2,11 +2,11 @@
 
 #include "platform/gbk.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetrics>
 #include <QHash>
 #include <QPainter>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace platform::gdi {
+namespace platform::gdi
+{
 
 QRgb toRgb(COLORREF c)
 {
@@ -35,15 +36,26 @@ const int *dashPattern(int style, int *count)
     static const int dashDot[] = {9, 6, 3, 6};
     static const int dashDotDot[] = {9, 3, 3, 3, 3, 3};
     switch (style) {
-    case PS_DASH: *count = 2; return dash;
-    case PS_DOT: *count = 2; return dot;
-    case PS_DASHDOT: *count = 4; return dashDot;
-    case PS_DASHDOTDOT: *count = 6; return dashDotDot;
-    default: *count = 0; return nullptr;
+    case PS_DASH:
+        *count = 2;
+        return dash;
+    case PS_DOT:
+        *count = 2;
+        return dot;
+    case PS_DASHDOT:
+        *count = 4;
+        return dashDot;
+    case PS_DASHDOTDOT:
+        *count = 6;
+        return dashDotDot;
+    default:
+        *count = 0;
+        return nullptr;
     }
 }
 
-namespace {
+namespace
+{
 
 // A font as resolved once per description: the Qt font sized so that its cell (ascent plus
 // descent) is the requested height, and its ascent. Resolving is the expensive part of a font
@@ -76,7 +88,10 @@ std::unordered_map<std::string, ResolvedFont> &fontCache()
     static std::unordered_map<std::string, ResolvedFont> cache;
     static const bool cleared = [] {
         // Fonts go before the application object that created them.
-        qAddPostRoutine([] { g_last = nullptr; fontCache().clear(); });
+        qAddPostRoutine([] {
+            g_last = nullptr;
+            fontCache().clear();
+        });
         return true;
     }();
     (void)cleared;
@@ -437,9 +452,7 @@ void Dc::Ellipse(int l, int t, int r, int b)
         xl[size_t(j)] = a;
         xr[size_t(j)] = z;
     }
-    auto inside = [&](int j, int i) {
-        return j >= 0 && j < h && xl[size_t(j)] <= i && i <= xr[size_t(j)];
-    };
+    auto inside = [&](int j, int i) { return j >= 0 && j < h && xl[size_t(j)] <= i && i <= xr[size_t(j)]; };
     const bool pen = m_pen.style != PS_NULL;
     resetDash();
     for (int j = 0; j < h; ++j) {
@@ -447,7 +460,8 @@ void Dc::Ellipse(int l, int t, int r, int b)
         if (y < 0 || y >= m_h)
             continue;
         for (int i = xl[size_t(j)]; i <= xr[size_t(j)]; ++i) {
-            const bool edge = i == xl[size_t(j)] || i == xr[size_t(j)] || !inside(j - 1, i) || !inside(j + 1, i);
+            const bool edge =
+                i == xl[size_t(j)] || i == xr[size_t(j)] || !inside(j - 1, i) || !inside(j + 1, i);
             if (edge && pen)
                 plotPen(l + i, y);
             else if (!m_brush.null)

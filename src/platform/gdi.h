@@ -17,7 +17,8 @@
 
 class QPainter;
 
-namespace platform::gdi {
+namespace platform::gdi
+{
 
 using COLORREF = uint32_t; // 0x00BBGGRR
 
@@ -58,8 +59,9 @@ COLORREF fromRgb(QRgb rgb);
 // A device context on an image of format RGB32 (or ARGB32). The image must stay alive and must
 // not be copied while the context draws on it. Positions are image pixels; everything outside the
 // image is clipped.
-class Dc {
-public:
+class Dc
+{
+  public:
     explicit Dc(QImage *image);
     ~Dc();
     Dc(const Dc &) = delete;
@@ -106,7 +108,7 @@ public:
     // Draws an image stretched into the target rectangle (pictures are copied, never XORed).
     void DrawImage(const QImage &picture, const QRect &target);
 
-private:
+  private:
     void plot(int x, int y, COLORREF c);
     void plotPen(int x, int y);
     bool dashOn();

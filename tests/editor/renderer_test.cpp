@@ -16,7 +16,8 @@
 using namespace platform::gdi;
 using editor::Draw;
 
-namespace {
+namespace
+{
 
 CDrawTypeGraph record(int kind, QPoint a, QPoint b, std::initializer_list<std::pair<int, int>> attrs = {},
                       std::initializer_list<std::pair<int, uint32_t>> colors = {})
@@ -135,9 +136,9 @@ TEST(Renderer, GroupBoxCaptionGapAndFrame)
     EXPECT_EQ(layout.chars[0].pos, QPoint(15, 12));
     EXPECT_EQ(layout.chars[1].pos, QPoint(23, 12));
     EXPECT_EQ(layout.right, 31);
-    EXPECT_EQ(c.at(10, 20), 0x000080u);  // dark top edge up to x1 + 5
+    EXPECT_EQ(c.at(10, 20), 0x000080u); // dark top edge up to x1 + 5
     EXPECT_EQ(c.at(14, 20), 0x000080u);
-    EXPECT_EQ(c.at(31, 20), 0x000080u);  // again from e
+    EXPECT_EQ(c.at(31, 20), 0x000080u); // again from e
     EXPECT_EQ(c.at(99, 20), 0x000080u);
     EXPECT_EQ(c.at(11, 21), 0x00FF00u);  // light inner top edge
     EXPECT_EQ(c.at(99, 69), 0x000080u);  // dark bottom at y2 - 1, right at x2 - 1
@@ -164,8 +165,8 @@ TEST(Renderer, GroupBoxCaptionCutAndHidden)
 
 CDrawTypeGraph staticText(QPoint at, const QByteArray &text, int h, int s)
 {
-    auto g = record(editor::KIND_STATIC_TEXT, at, at + QPoint(10, 10), {{10, 0x86}, {11, h}, {12, 2}, {13, s}, {14, 400}},
-                    {{2, 0xFFFFFF}, {3, 0}});
+    auto g = record(editor::KIND_STATIC_TEXT, at, at + QPoint(10, 10),
+                    {{10, 0x86}, {11, h}, {12, 2}, {13, s}, {14, 400}}, {{2, 0xFFFFFF}, {3, 0}});
     g.SetSlotCounts(0, 2);
     g.SetTextSlot(0, platform::gbk::fromUnicode(QStringLiteral("宋体")));
     g.SetTextSlot(1, text);
@@ -228,14 +229,16 @@ TEST(Renderer, StaticPictureStretchedAndMissingDrawsNothing)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(Renderer, DamagedCoordinatesDrawWithoutOverflow)
 {
     const QPoint lo(INT_MIN, INT_MIN), hi(INT_MAX, INT_MAX);
     Canvas c;
     for (int kind : {0x30, 0x31, 0x32, 0x33, 0x35, 0x36}) {
-        auto g = kind == 0x35 ? groupBox(lo, hi, "AB", 255, INT_MIN) : record(kind, lo, hi, {{1, 1}, {2, 255}, {11, 255}, {13, INT_MAX}});
+        auto g = kind == 0x35 ? groupBox(lo, hi, "AB", 255, INT_MIN)
+                              : record(kind, lo, hi, {{1, 1}, {2, 255}, {11, 255}, {13, INT_MAX}});
         c.draw(g);
     }
     SUCCEED();

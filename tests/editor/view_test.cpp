@@ -24,7 +24,8 @@
 
 using platform::gdi::fromRgb;
 
-namespace {
+namespace
+{
 
 constexpr int ID_LINE = 32786, ID_RECT = 32787, ID_ELLIPSE = 32788, ID_PANEL = 32792, ID_TEXT = 32789;
 
@@ -34,7 +35,8 @@ struct ViewFixture : ::testing::Test {
     std::unique_ptr<CVELMView> view;
     testsupport::ScriptedUi ui;
 
-    void open(int pageType = 0, uint32_t background = 0xFFFFFF, uint32_t foreground = 0x000000, int number = 1)
+    void open(int pageType = 0, uint32_t background = 0xFFFFFF, uint32_t foreground = 0x000000,
+              int number = 1)
     {
         view.reset();
         CVELMApp::resetInstance();
@@ -81,7 +83,8 @@ TEST_F(ViewFixture, EmptyPageBorderInTheInverseColour)
 {
     EXPECT_TRUE(doc->IsModified()); // opening marks the page changed
     EXPECT_EQ(view->Canvas().size(), QSize(320, 240));
-    for (QPoint p : {QPoint(0, 0), QPoint(319, 0), QPoint(0, 239), QPoint(319, 239), QPoint(160, 0), QPoint(0, 120)})
+    for (QPoint p :
+         {QPoint(0, 0), QPoint(319, 0), QPoint(0, 239), QPoint(319, 239), QPoint(160, 0), QPoint(0, 120)})
         EXPECT_EQ(pixel(p.x(), p.y()), 0x000000u) << p.x() << "," << p.y();
     EXPECT_EQ(pixel(1, 1), 0xFFFFFFu);
     EXPECT_EQ(pixel(318, 238), 0xFFFFFFu);
@@ -105,7 +108,8 @@ TEST_F(ViewFixture, RecordPastTheEdgeIsClippedAndStatusTextClampsThePoint)
     view->OnDraw();
     EXPECT_EQ(pixel(319, 230), rec(0).m_pColor[3]);
     const QString status = view->StatusText(QPoint(390, 290));
-    EXPECT_TRUE(status.startsWith(QStringLiteral("工程位置：%1; 逻辑坐标：X=319,Y=239; 颜色值:RGB(").arg(dir.path())))
+    EXPECT_TRUE(
+        status.startsWith(QStringLiteral("工程位置：%1; 逻辑坐标：X=319,Y=239; 颜色值:RGB(").arg(dir.path())))
         << status.toStdString();
     EXPECT_EQ(view->StatusText(QPoint(100, 100)),
               QStringLiteral("工程位置：%1; 逻辑坐标：X=100,Y=100; 颜色值:RGB(255,255,255)").arg(dir.path()));
@@ -174,7 +178,12 @@ TEST_F(ViewFixture, PanelStateFollowsTheLastShapeTool)
 
 TEST_F(ViewFixture, ToolEnableMatrix)
 {
-    struct Case { int pageType; int series; QList<int> enabled; QList<int> disabled; };
+    struct Case {
+        int pageType;
+        int series;
+        QList<int> enabled;
+        QList<int> disabled;
+    };
     const Case cases[] = {
         {2, 0, {32786, 32787, 32788, 32790, 32789, 32791, 32792}, {32802, 32795, 32899, 32900, 32917, 32891}},
         {1, 0, {32899, 32900, 32802, 32891, 32801}, {32789, 32791, 32792}},
@@ -223,8 +232,12 @@ TEST_F(ViewFixture, LineHitTestAndOverlap)
     view->OnMouseMove(QPoint(110, 10));
     view->OnLButtonUp(QPoint(110, 10));
     ASSERT_EQ(rec(0).m_ptEnd, QPoint(110, 10));
-    struct Probe { QPoint p; bool hit; };
-    for (const Probe &probe : {Probe{{60, 24}, true}, Probe{{60, 25}, false}, Probe{{9, 10}, true}, Probe{{8, 10}, false}}) {
+    struct Probe {
+        QPoint p;
+        bool hit;
+    };
+    for (const Probe &probe :
+         {Probe{{60, 24}, true}, Probe{{60, 25}, false}, Probe{{9, 10}, true}, Probe{{8, 10}, false}}) {
         view->m_arrSelection.clear();
         view->m_bShowHandles = 0;
         view->m_nCur = 99;
@@ -271,10 +284,10 @@ TEST_F(ViewFixture, ResizePastTheOppositeEdgeIsNormalised)
     addRect({100, 100}, {140, 120});
     view->OnLButtonDown(QPoint(105, 105)); // select
     view->OnLButtonUp(QPoint(105, 105));
-    view->OnMouseMove(QPoint(140, 110));   // right-middle handle
+    view->OnMouseMove(QPoint(140, 110)); // right-middle handle
     EXPECT_EQ(view->m_nHandle, 9);
     view->OnLButtonDown(QPoint(140, 110));
-    view->OnMouseMove(QPoint(80, 50));     // the handle stays taken wherever the pointer goes
+    view->OnMouseMove(QPoint(80, 50)); // the handle stays taken wherever the pointer goes
     view->OnLButtonUp(QPoint(80, 50));
     EXPECT_EQ(rec(0).m_ptStart, QPoint(80, 100));
     EXPECT_EQ(rec(0).m_ptEnd, QPoint(100, 120));
@@ -324,7 +337,7 @@ TEST_F(ViewFixture, RubberBandAndArrowKeys)
     EXPECT_EQ(view->m_ptBandEnd, QPoint(200, 200));
     view->OnDraw();
     EXPECT_EQ(pixel(131, 115), 0x0000FFu); // the dotted band while Ctrl and the button are held
-    view->OnRButtonUp(QPoint(200, 200)); // takes the end corner of the first only
+    view->OnRButtonUp(QPoint(200, 200));   // takes the end corner of the first only
     view->OnKeyUp(Qt::Key_Control);
     EXPECT_EQ(selection(), QList<int>{0});
     view->OnKeyDown(Qt::Key_Up);

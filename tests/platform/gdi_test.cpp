@@ -1,6 +1,6 @@
 // Edge rules, patterns and raster operations of the drawing layer, probed pixel by pixel.
-#include "platform/gdi.h"
 #include "platform/gbk.h"
+#include "platform/gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 
 using namespace platform::gdi;
 
-namespace {
+namespace
+{
 
 QImage canvas(int w = 64, int h = 48, COLORREF fill = 0xFFFFFF)
 {
@@ -17,7 +18,10 @@ QImage canvas(int w = 64, int h = 48, COLORREF fill = 0xFFFFFF)
     return img;
 }
 
-COLORREF at(const QImage &img, int x, int y) { return fromRgb(img.pixel(x, y)); }
+COLORREF at(const QImage &img, int x, int y)
+{
+    return fromRgb(img.pixel(x, y));
+}
 
 TEST(Gdi, RectangleCoversLeftTopAndLeavesOutRightBottom)
 {
@@ -28,11 +32,11 @@ TEST(Gdi, RectangleCoversLeftTopAndLeavesOutRightBottom)
         dc.SelectBrush(Brush::Solid(0x00FF00));
         dc.Rectangle(10, 5, 20, 15);
     }
-    EXPECT_EQ(at(img, 10, 5), 0x0000FFu);   // outline at left/top
-    EXPECT_EQ(at(img, 19, 14), 0x0000FFu);  // outline at right-1/bottom-1
-    EXPECT_EQ(at(img, 20, 10), 0xFFFFFFu);  // right edge excluded
-    EXPECT_EQ(at(img, 15, 15), 0xFFFFFFu);  // bottom edge excluded
-    EXPECT_EQ(at(img, 11, 6), 0x00FF00u);   // inside filled with the brush
+    EXPECT_EQ(at(img, 10, 5), 0x0000FFu);  // outline at left/top
+    EXPECT_EQ(at(img, 19, 14), 0x0000FFu); // outline at right-1/bottom-1
+    EXPECT_EQ(at(img, 20, 10), 0xFFFFFFu); // right edge excluded
+    EXPECT_EQ(at(img, 15, 15), 0xFFFFFFu); // bottom edge excluded
+    EXPECT_EQ(at(img, 11, 6), 0x00FF00u);  // inside filled with the brush
     EXPECT_EQ(at(img, 18, 13), 0x00FF00u);
     EXPECT_EQ(at(img, 9, 5), 0xFFFFFFu);
 }
@@ -71,7 +75,10 @@ TEST(Gdi, LineLeavesOutItsEndPointAndMovesThere)
 
 TEST(Gdi, DashAndDotPatterns)
 {
-    struct Case { int style; QList<int> runs; };
+    struct Case {
+        int style;
+        QList<int> runs;
+    };
     const Case cases[] = {{PS_DASH, {18, 6, 18, 6}}, {PS_DOT, {3, 3, 3, 3, 3, 3}}};
     for (const Case &c : cases) {
         QImage img = canvas(100, 4);
@@ -97,8 +104,8 @@ TEST(Gdi, XorAppliesToPensAndBrushesButNotToText)
     dc.SelectPen(Pen{PS_SOLID, 0, 0xFFFFFF});
     dc.SelectBrush(Brush::Solid(0x0000FF));
     dc.Rectangle(0, 0, 10, 10);
-    EXPECT_EQ(dc.GetPixel(0, 0), 0xFF00FFu);  // 0x00FF00 ^ 0xFFFFFF
-    EXPECT_EQ(dc.GetPixel(5, 5), 0x00FFFFu);  // 0x00FF00 ^ 0x0000FF
+    EXPECT_EQ(dc.GetPixel(0, 0), 0xFF00FFu); // 0x00FF00 ^ 0xFFFFFF
+    EXPECT_EQ(dc.GetPixel(5, 5), 0x00FFFFu); // 0x00FF00 ^ 0x0000FF
     dc.MoveTo(20, 20);
     dc.LineTo(30, 20);
     dc.MoveTo(20, 20);
@@ -147,8 +154,8 @@ TEST(Gdi, EllipseStaysInsideItsRectangleAndIsSymmetric)
         for (int x = 0; x < 64; ++x)
             if (x < 10 || x > 30 || y < 10 || y > 20)
                 EXPECT_EQ(dc.GetPixel(x, y), 0xFFFFFFu) << x << "," << y;
-    EXPECT_EQ(dc.GetPixel(10, 15), 0u);  // leftmost point of the outline
-    EXPECT_EQ(dc.GetPixel(30, 15), 0u);  // rightmost (right - 1)
+    EXPECT_EQ(dc.GetPixel(10, 15), 0u); // leftmost point of the outline
+    EXPECT_EQ(dc.GetPixel(30, 15), 0u); // rightmost (right - 1)
     EXPECT_EQ(dc.GetPixel(20, 15), 0x0000FFu);
     for (int y = 10; y <= 20; ++y)
         for (int x = 10; x <= 30; ++x)
@@ -157,7 +164,8 @@ TEST(Gdi, EllipseStaysInsideItsRectangleAndIsSymmetric)
 
 } // namespace
 
-namespace {
+namespace
+{
 
 TEST(Gdi, FarOffCoordinatesAreClippedWithoutWalkingThem)
 {
@@ -171,7 +179,7 @@ TEST(Gdi, FarOffCoordinatesAreClippedWithoutWalkingThem)
     dc.LineTo(INT_MAX, 5);
     dc.SelectPen(Pen{PS_SOLID, 0, 0});
     dc.Rectangle(-100000, 2, 100000, 1000000);
-    EXPECT_EQ(dc.GetPixel(10, 2), 0u);       // the top edge, clipped to the image
+    EXPECT_EQ(dc.GetPixel(10, 2), 0u);         // the top edge, clipped to the image
     EXPECT_EQ(dc.GetPixel(10, 20), 0x00FF00u); // the inside
 }
 

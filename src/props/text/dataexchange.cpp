@@ -3,19 +3,33 @@
 #include <algorithm>
 #include <climits>
 
-namespace props {
+namespace props
+{
 
-QString MsgParseInt() { return QStringLiteral("请输入一个整数。"); }
-QString MsgParseUInt() { return QStringLiteral("请输入一个正整数。"); }
+QString MsgParseInt()
+{
+    return QStringLiteral("请输入一个整数。");
+}
+QString MsgParseUInt()
+{
+    return QStringLiteral("请输入一个正整数。");
+}
 QString MsgRange(long long lo, long long hi)
 {
     return QStringLiteral("请输入一个 %1 至 %2 之间的整数。").arg(lo).arg(hi);
 }
-QString MsgTextTooLong(int max) { return QStringLiteral("输入的字符请不要多于 %1 个。").arg(max); }
+QString MsgTextTooLong(int max)
+{
+    return QStringLiteral("输入的字符请不要多于 %1 个。").arg(max);
+}
 
-namespace {
+namespace
+{
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 // Parses [sign]digits from pos like strtol/strtoul, saturating at 32 bits; returns the value
 // and moves pos behind what was read (pos stays when nothing was read).
@@ -70,8 +84,14 @@ bool parse(const QString &text, long long *value, bool isUnsigned)
 
 } // namespace
 
-bool ParseInt(const QString &text, long long *value) { return parse(text, value, false); }
-bool ParseUInt(const QString &text, long long *value) { return parse(text, value, true); }
+bool ParseInt(const QString &text, long long *value)
+{
+    return parse(text, value, false);
+}
+bool ParseUInt(const QString &text, long long *value)
+{
+    return parse(text, value, true);
+}
 
 long long LeadingNumber(const QString &text)
 {

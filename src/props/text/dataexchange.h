@@ -9,7 +9,8 @@
 
 #include <optional>
 
-namespace props {
+namespace props
+{
 
 struct Failure {
     QString message;
@@ -17,8 +18,8 @@ struct Failure {
 };
 
 // Messages of the standard data exchange.
-QString MsgParseInt();   // "请输入一个整数。"
-QString MsgParseUInt();  // "请输入一个正整数。"
+QString MsgParseInt();                        // "请输入一个整数。"
+QString MsgParseUInt();                       // "请输入一个正整数。"
 QString MsgRange(long long lo, long long hi); // "请输入一个 lo 至 hi 之间的整数。"
 QString MsgTextTooLong(int max);              // "输入的字符请不要多于 max 个。"
 
@@ -34,8 +35,9 @@ long long LeadingNumber(const QString &text);
 
 // One save-direction exchange: fields are read in order and the first failure is kept; later
 // calls do nothing once a field has failed.
-class Exchange {
-public:
+class Exchange
+{
+  public:
     // A signed field; with lo <= hi its value must lie in lo..hi.
     bool Int(int field, const QString &text, long long lo, long long hi, long long *out);
     // An unsigned field; with lo <= hi its value must lie in lo..hi.

@@ -10,14 +10,16 @@
 class QLineEdit;
 class QPushButton;
 
-namespace props {
+namespace props
+{
 class ColorSwatch;
 }
 
-class CJingtaiGroupBoxDlg : public QDialog {
+class CJingtaiGroupBoxDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CJingtaiGroupBoxDlg(QWidget *parent = nullptr);
 
     int DoModal();

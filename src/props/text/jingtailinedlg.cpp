@@ -20,7 +20,8 @@ CJingtaiLineDlg::CJingtaiLineDlg(QWidget *parent) : QDialog(parent)
     m_editX2 = props::addEditRow(end, 0, QStringLiteral("X:"));
     m_editY2 = props::addEditRow(end, 1, QStringLiteral("Y:"));
     QGridLayout *mode = props::addGroup(grid, QStringLiteral("模式"), 1, 0);
-    m_comboStyle = props::addComboRow(mode, 0, QStringLiteral("线型:"), {QStringLiteral("实线"), QStringLiteral("虚线")});
+    m_comboStyle = props::addComboRow(mode, 0, QStringLiteral("线型:"),
+                                      {QStringLiteral("实线"), QStringLiteral("虚线")});
     m_checkSemi = props::addCheck(mode, 1, 0, QStringLiteral("半透明"), &m_bSemi);
     m_checkFloat = props::addCheck(mode, 2, 0, QStringLiteral("悬浮显示"), &m_bFloat);
     QGridLayout *colour = props::addGroup(grid, QStringLiteral("颜色"), 1, 1);
@@ -52,7 +53,8 @@ int CJingtaiLineDlg::DoModal()
 void CJingtaiLineDlg::accept()
 {
     props::LineNumbers n;
-    if (auto failure = props::CheckLine(m_editX1->text(), m_editY1->text(), m_editX2->text(), m_editY2->text(), &n)) {
+    if (auto failure =
+            props::CheckLine(m_editX1->text(), m_editY1->text(), m_editX2->text(), m_editY2->text(), &n)) {
         props::showFailure(this, *failure, {m_editX1, m_editY1, m_editX2, m_editY2});
         return;
     }

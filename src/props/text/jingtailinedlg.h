@@ -9,14 +9,16 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-namespace props {
+namespace props
+{
 class ColorSwatch;
 }
 
-class CJingtaiLineDlg : public QDialog {
+class CJingtaiLineDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CJingtaiLineDlg(QWidget *parent = nullptr);
 
     // Fills the controls from the members and applies the series rules, then runs the dialog

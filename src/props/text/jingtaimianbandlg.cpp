@@ -20,7 +20,8 @@ CJingtaiMianbanDlg::CJingtaiMianbanDlg(QWidget *parent) : QDialog(parent)
     m_editWidth = props::addEditRow(size, 0, QStringLiteral("宽:"));
     m_editHeight = props::addEditRow(size, 1, QStringLiteral("高:"));
     QGridLayout *mode = props::addGroup(grid, QStringLiteral("模式"), 1, 0);
-    m_comboState = props::addComboRow(mode, 0, QStringLiteral("状态:"), {QStringLiteral("凸起"), QStringLiteral("凹下")});
+    m_comboState = props::addComboRow(mode, 0, QStringLiteral("状态:"),
+                                      {QStringLiteral("凸起"), QStringLiteral("凹下")});
     m_editThickness = props::addEditRow(mode, 1, QStringLiteral("厚度:"));
     mode->addWidget(new QLabel(QStringLiteral("[1-127]")), 1, 2);
     QGridLayout *colour = props::addGroup(grid, QStringLiteral("颜色"), 1, 1);
@@ -52,8 +53,8 @@ int CJingtaiMianbanDlg::DoModal()
 void CJingtaiMianbanDlg::accept()
 {
     props::FrameNumbers n;
-    if (auto failure = props::CheckPanel(m_editX->text(), m_editY->text(), m_editWidth->text(), m_editHeight->text(),
-                                         m_editThickness->text(), &n)) {
+    if (auto failure = props::CheckPanel(m_editX->text(), m_editY->text(), m_editWidth->text(),
+                                         m_editHeight->text(), m_editThickness->text(), &n)) {
         props::showFailure(this, *failure, {m_editX, m_editY, m_editWidth, m_editHeight, m_editThickness});
         return;
     }

@@ -8,14 +8,16 @@
 class QComboBox;
 class QLineEdit;
 
-namespace props {
+namespace props
+{
 class ColorSwatch;
 }
 
-class CJingtaiMianbanDlg : public QDialog {
+class CJingtaiMianbanDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CJingtaiMianbanDlg(QWidget *parent = nullptr);
 
     int DoModal();

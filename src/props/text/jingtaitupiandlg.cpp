@@ -16,7 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 bool sameContent(const QString &a, const QString &b)
 {
@@ -117,14 +118,16 @@ void CJingtaiTuPianDlg::OnOpenPicture()
             // Another picture of this name may be shown by other controls: replace it only
             // when the user says so.
             const int answer = platform::ui::Ask(
-                QStringLiteral("图片文件夹中已有同名图片“%1”，其他控件可能正在使用它。是否用所选图片替换？").arg(name),
+                QStringLiteral("图片文件夹中已有同名图片“%1”，其他控件可能正在使用它。是否用所选图片替换？")
+                    .arg(name),
                 platform::ui::Buttons::YesNo, platform::ui::IDNO, platform::ui::Icon::Warning, this);
             if (answer != platform::ui::IDYES)
                 return;
         }
         if (!target.exists() || !sameContent(chosen, destination)) {
             if (!replaceWithCopy(chosen, destination)) {
-                platform::ui::WarningBox(QStringLiteral("无法复制图片到 %1").arg(QDir::toNativeSeparators(folder)), this);
+                platform::ui::WarningBox(
+                    QStringLiteral("无法复制图片到 %1").arg(QDir::toNativeSeparators(folder)), this);
                 return;
             }
         }

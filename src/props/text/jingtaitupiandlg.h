@@ -9,10 +9,11 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
-class CJingtaiTuPianDlg : public QDialog {
+class CJingtaiTuPianDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CJingtaiTuPianDlg(QWidget *parent = nullptr);
 
     int DoModal();

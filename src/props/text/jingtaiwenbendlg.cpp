@@ -14,9 +14,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 // A small spin: two arrow buttons beside an edit.
-void addSpinButtons(QGridLayout *grid, int row, int column, const QString &name, const std::function<void(int)> &step)
+void addSpinButtons(QGridLayout *grid, int row, int column, const QString &name,
+                    const std::function<void(int)> &step)
 {
     auto *up = new QToolButton;
     up->setArrowType(Qt::UpArrow);
@@ -48,9 +50,11 @@ CJingtaiWenBenDlg::CJingtaiWenBenDlg(QWidget *parent) : QDialog(parent)
     m_buttonFont->setAutoDefault(false);
     font->addWidget(m_buttonFont, 0, 2, 1, 2);
     m_editFontSize = props::addEditRow(font, 1, QStringLiteral("字体大小:"));
-    addSpinButtons(font, 1, 2, QStringLiteral("字体大小"), [this](int d) { spin(m_editFontSize, &m_nFontSize, d, 8, 64); });
+    addSpinButtons(font, 1, 2, QStringLiteral("字体大小"),
+                   [this](int d) { spin(m_editFontSize, &m_nFontSize, d, 8, 64); });
     m_editSpacing = props::addEditRow(font, 2, QStringLiteral("字间距:"));
-    addSpinButtons(font, 2, 2, QStringLiteral("字间距"), [this](int d) { spin(m_editSpacing, &m_nCharSpacing, d, 0, 255); });
+    addSpinButtons(font, 2, 2, QStringLiteral("字间距"),
+                   [this](int d) { spin(m_editSpacing, &m_nCharSpacing, d, 0, 255); });
 
     QGridLayout *colour = props::addGroup(grid, QStringLiteral("颜色"), 1, 0);
     m_swatchBack = props::addSwatchRow(colour, 0, QStringLiteral("背景色:"), &m_clrBack, true);
@@ -145,7 +149,8 @@ void CJingtaiWenBenDlg::OnChooseFont()
     m_bStrikeOut = chosen->strikeOut() ? 1 : 0;
     m_nWeight = chosen->weight();
     // The face travels in a 32-byte buffer: at most 31 bytes of it are kept.
-    m_strFaceName = platform::gbk::toUnicode(platform::gbk::truncateToBytes(platform::gbk::fromUnicode(chosen->family()), 31));
+    m_strFaceName = platform::gbk::toUnicode(
+        platform::gbk::truncateToBytes(platform::gbk::fromUnicode(chosen->family()), 31));
     m_editFace->setText(FontDescription());
 }
 
@@ -153,8 +158,9 @@ void CJingtaiWenBenDlg::accept()
 {
     const QString text = TextFromEdit(m_editText->toPlainText());
     props::TextNumbers n;
-    if (auto failure = props::CheckStaticText(m_strFaceName, text, m_editSpacing->text(), m_editX->text(),
-                                              m_editY->text(), m_editFontSize->text(), IsFontSettingsMode(), &n)) {
+    if (auto failure =
+            props::CheckStaticText(m_strFaceName, text, m_editSpacing->text(), m_editX->text(),
+                                   m_editY->text(), m_editFontSize->text(), IsFontSettingsMode(), &n)) {
         props::showFailure(this, *failure, {m_editSpacing, m_editX, m_editY, m_editText, m_editFontSize});
         return;
     }

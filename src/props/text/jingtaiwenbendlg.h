@@ -13,14 +13,16 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
-namespace props {
+namespace props
+{
 class ColorSwatch;
 }
 
-class CJingtaiWenBenDlg : public QDialog {
+class CJingtaiWenBenDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CJingtaiWenBenDlg(QWidget *parent = nullptr);
 
     int DoModal();
@@ -63,6 +65,6 @@ public:
     QCheckBox *m_checkNoBackground;
     QPlainTextEdit *m_editText;
 
-private:
+  private:
     void spin(QLineEdit *edit, unsigned *member, int step, unsigned lo, unsigned hi);
 };

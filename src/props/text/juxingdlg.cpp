@@ -20,7 +20,8 @@ CJuXingDlg::CJuXingDlg(QWidget *parent) : QDialog(parent)
     m_editWidth = props::addEditRow(size, 0, QStringLiteral("宽:"));
     m_editHeight = props::addEditRow(size, 1, QStringLiteral("高:"));
     QGridLayout *mode = props::addGroup(grid, QStringLiteral("模式"), 1, 0);
-    m_comboFill = props::addComboRow(mode, 0, QStringLiteral("填充:"), {QStringLiteral("空心"), QStringLiteral("实心")});
+    m_comboFill = props::addComboRow(mode, 0, QStringLiteral("填充:"),
+                                     {QStringLiteral("空心"), QStringLiteral("实心")});
     m_checkSemi = props::addCheck(mode, 1, 0, QStringLiteral("半透明"), &m_bSemi);
     m_checkFloat = props::addCheck(mode, 2, 0, QStringLiteral("悬浮显示"), &m_bFloat);
     QGridLayout *colour = props::addGroup(grid, QStringLiteral("颜色"), 1, 1);
@@ -52,7 +53,8 @@ int CJuXingDlg::DoModal()
 void CJuXingDlg::accept()
 {
     props::BoxNumbers n;
-    if (auto failure = props::CheckBox(m_editHeight->text(), m_editWidth->text(), m_editX->text(), m_editY->text(), &n)) {
+    if (auto failure = props::CheckBox(m_editHeight->text(), m_editWidth->text(), m_editX->text(),
+                                       m_editY->text(), &n)) {
         props::showFailure(this, *failure, {m_editHeight, m_editWidth, m_editX, m_editY});
         return;
     }

@@ -9,14 +9,16 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-namespace props {
+namespace props
+{
 class ColorSwatch;
 }
 
-class CJuXingDlg : public QDialog {
+class CJuXingDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CJuXingDlg(QWidget *parent = nullptr);
 
     int DoModal();

@@ -2,7 +2,8 @@
 
 #include "platform/gbk.h"
 
-namespace props {
+namespace props
+{
 
 std::optional<Failure> CheckLine(const QString &x1, const QString &y1, const QString &x2, const QString &y2,
                                  LineNumbers *out)
@@ -15,8 +16,8 @@ std::optional<Failure> CheckLine(const QString &x1, const QString &y1, const QSt
     return dx.failure;
 }
 
-std::optional<Failure> CheckBox(const QString &height, const QString &width, const QString &x, const QString &y,
-                                BoxNumbers *out)
+std::optional<Failure> CheckBox(const QString &height, const QString &width, const QString &x,
+                                const QString &y, BoxNumbers *out)
 {
     Exchange dx;
     dx.UInt(BoxHeight, height, 1, 65535, &out->height);
@@ -26,9 +27,11 @@ std::optional<Failure> CheckBox(const QString &height, const QString &width, con
     return dx.failure;
 }
 
-namespace {
+namespace
+{
 
-void ownFrameChecks(Exchange &dx, const QString &x, const QString &y, const QString &width, const QString &height)
+void ownFrameChecks(Exchange &dx, const QString &x, const QString &y, const QString &width,
+                    const QString &height)
 {
     const QString msg0 = QStringLiteral("请填写0-65535之间的正整数！");
     const QString msg1 = QStringLiteral("请填写1-65535之间的正整数！");
@@ -39,8 +42,8 @@ void ownFrameChecks(Exchange &dx, const QString &x, const QString &y, const QStr
     dx.Require(in(LeadingNumber(height), 1, 65535), FrameHeight, msg1);
 }
 
-void frameExchange(Exchange &dx, const QString &x, const QString &y, const QString &width, const QString &height,
-                   FrameNumbers *out)
+void frameExchange(Exchange &dx, const QString &x, const QString &y, const QString &width,
+                   const QString &height, FrameNumbers *out)
 {
     dx.UInt(FrameHeight, height, &out->height);
     dx.UInt(FrameWidth, width, &out->width);
@@ -55,13 +58,14 @@ std::optional<Failure> CheckGroupBox(const QString &x, const QString &y, const Q
 {
     Exchange dx;
     ownFrameChecks(dx, x, y, width, height);
-    dx.Require(platform::gbk::byteLength(title) <= 50, FrameExtra, QStringLiteral("标题长度不超过50个字节，请更改"));
+    dx.Require(platform::gbk::byteLength(title) <= 50, FrameExtra,
+               QStringLiteral("标题长度不超过50个字节，请更改"));
     frameExchange(dx, x, y, width, height, out);
     return dx.failure;
 }
 
-std::optional<Failure> CheckPanel(const QString &x, const QString &y, const QString &width, const QString &height,
-                                  const QString &thickness, FrameNumbers *out)
+std::optional<Failure> CheckPanel(const QString &x, const QString &y, const QString &width,
+                                  const QString &height, const QString &thickness, FrameNumbers *out)
 {
     Exchange dx;
     ownFrameChecks(dx, x, y, width, height);

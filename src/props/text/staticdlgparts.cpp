@@ -16,7 +16,8 @@
 
 #include <vector>
 
-namespace props {
+namespace props
+{
 
 ColorSwatch::ColorSwatch(uint32_t *member, bool inset, QWidget *parent)
     : QPushButton(parent), m_member(member), m_inset(inset)
@@ -44,7 +45,8 @@ void ColorSwatch::paintEvent(QPaintEvent *)
         p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-namespace {
+namespace
+{
 QLabel *label(QGridLayout *grid, int row, int column, const QString &text, QWidget *buddy)
 {
     auto *l = new QLabel(text);
@@ -71,7 +73,8 @@ QComboBox *addComboRow(QGridLayout *grid, int row, const QString &text, const QS
     return combo;
 }
 
-ColorSwatch *addSwatchRow(QGridLayout *grid, int row, const QString &text, uint32_t *member, bool inset, int column)
+ColorSwatch *addSwatchRow(QGridLayout *grid, int row, const QString &text, uint32_t *member, bool inset,
+                          int column)
 {
     auto *swatch = new ColorSwatch(member, inset);
     label(grid, row, column, text, swatch);
@@ -94,7 +97,8 @@ void addOkCancel(QDialog *dialog, QGridLayout *grid, int row, int columns)
     grid->addLayout(box, row, 0, 1, columns);
 }
 
-QGridLayout *addGroup(QGridLayout *outer, const QString &title, int row, int column, int rowSpan, int columnSpan)
+QGridLayout *addGroup(QGridLayout *outer, const QString &title, int row, int column, int rowSpan,
+                      int columnSpan)
 {
     auto *group = new QGroupBox(title);
     auto *grid = new QGridLayout(group);

@@ -17,25 +17,28 @@ class QGridLayout;
 class QLineEdit;
 class QWidget;
 
-namespace props {
+namespace props
+{
 
 // A colour field: a button painted with its colour; a click opens the colour chooser on the
 // colour and stores the choice. It always shows the current value of the member it is bound to.
-class ColorSwatch : public QPushButton {
-public:
+class ColorSwatch : public QPushButton
+{
+  public:
     ColorSwatch(uint32_t *member, bool inset, QWidget *parent = nullptr);
     uint32_t *member() const { return m_member; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent *event) override;
 
-private:
+  private:
     uint32_t *m_member;
     bool m_inset;
 };
 
 QLineEdit *addEditRow(QGridLayout *grid, int row, const QString &label, int column = 0);
-QComboBox *addComboRow(QGridLayout *grid, int row, const QString &label, const QStringList &items, int column = 0);
+QComboBox *addComboRow(QGridLayout *grid, int row, const QString &label, const QStringList &items,
+                       int column = 0);
 ColorSwatch *addSwatchRow(QGridLayout *grid, int row, const QString &label, uint32_t *member, bool inset,
                           int column = 0);
 // "确定" and "取消" at the dialog's bottom: OK is the default button, Cancel the escape button.

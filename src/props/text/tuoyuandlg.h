@@ -9,14 +9,16 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-namespace props {
+namespace props
+{
 class ColorSwatch;
 }
 
-class CTuoyuanDlg : public QDialog {
+class CTuoyuanDlg : public QDialog
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CTuoyuanDlg(QWidget *parent = nullptr);
 
     int DoModal();

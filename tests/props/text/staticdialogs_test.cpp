@@ -24,21 +24,30 @@
 
 using namespace props;
 
-namespace {
+namespace
+{
 
 const QString kRange0 = QStringLiteral("请输入一个 0 至 65535 之间的整数。");
 
 TEST(StaticChecks, NumbersAsTheStandardExchangeReadsThem)
 {
-    struct Case { const char *text; bool isUnsigned; bool ok; long long value; };
+    struct Case {
+        const char *text;
+        bool isUnsigned;
+        bool ok;
+        long long value;
+    };
     const Case cases[] = {
-        {"12", false, true, 12},   {" 12 ", false, true, 12}, {"-1", false, true, -1}, {"0", true, true, 0},
-        {"-1", true, false, 0},    {"12a", true, false, 0},   {"", false, false, 0},   {"+0", false, false, 0},
-        {"abc", false, false, 0},  {"99999999999", false, true, 2147483647},
+        {"12", false, true, 12},  {" 12 ", false, true, 12},
+        {"-1", false, true, -1},  {"0", true, true, 0},
+        {"-1", true, false, 0},   {"12a", true, false, 0},
+        {"", false, false, 0},    {"+0", false, false, 0},
+        {"abc", false, false, 0}, {"99999999999", false, true, 2147483647},
     };
     for (const Case &c : cases) {
         long long v = 0;
-        const bool ok = c.isUnsigned ? ParseUInt(QString::fromLatin1(c.text), &v) : ParseInt(QString::fromLatin1(c.text), &v);
+        const bool ok = c.isUnsigned ? ParseUInt(QString::fromLatin1(c.text), &v)
+                                     : ParseInt(QString::fromLatin1(c.text), &v);
         EXPECT_EQ(ok, c.ok) << c.text;
         if (ok)
             EXPECT_EQ(v, c.value) << c.text;
@@ -51,7 +60,8 @@ TEST(StaticChecks, NumbersAsTheStandardExchangeReadsThem)
 TEST(StaticChecks, FirstFailureAndItsField)
 {
     LineNumbers line;
-    auto f = CheckLine(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("70000"), QStringLiteral("x"), &line);
+    auto f = CheckLine(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("70000"), QStringLiteral("x"),
+                       &line);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->message, kRange0);
     EXPECT_EQ(f->field, LineX2);
@@ -67,7 +77,12 @@ TEST(StaticChecks, FirstFailureAndItsField)
     EXPECT_EQ(f->field, BoxHeight);
 
     FrameNumbers frame;
-    struct PanelCase { const char *x; const char *thickness; const char *message; int field; };
+    struct PanelCase {
+        const char *x;
+        const char *thickness;
+        const char *message;
+        int field;
+    };
     const PanelCase panels[] = {
         {"0", "127", nullptr, -1},
         {"0", "128", "请填写1-127之间的正整数！", FrameExtra},
@@ -76,8 +91,8 @@ TEST(StaticChecks, FirstFailureAndItsField)
         {"-3", "5", "请填写0-65535之间的正整数！", FrameX},
     };
     for (const PanelCase &c : panels) {
-        f = CheckPanel(QString::fromLatin1(c.x), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("10"),
-                       QString::fromLatin1(c.thickness), &frame);
+        f = CheckPanel(QString::fromLatin1(c.x), QStringLiteral("0"), QStringLiteral("10"),
+                       QStringLiteral("10"), QString::fromLatin1(c.thickness), &frame);
         if (!c.message) {
             EXPECT_FALSE(f) << c.thickness;
             continue;
@@ -86,8 +101,8 @@ TEST(StaticChecks, FirstFailureAndItsField)
         EXPECT_EQ(f->message, QString::fromUtf8(c.message));
         EXPECT_EQ(f->field, c.field);
     }
-    EXPECT_FALSE(CheckGroupBox(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
-                               QString(25, QChar(0x4E2D)), &frame));
+    EXPECT_FALSE(CheckGroupBox(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
+                               QStringLiteral("1"), QString(25, QChar(0x4E2D)), &frame));
     f = CheckGroupBox(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("1"),
                       QString(25, QChar(0x4E2D)) + QLatin1Char('a'), &frame);
     ASSERT_TRUE(f);
@@ -98,29 +113,30 @@ TEST(StaticChecks, StaticTextOrder)
 {
     TextNumbers n;
     const QString face = QStringLiteral("宋体");
-    auto f = CheckStaticText(QString(), QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                             QStringLiteral("16"), false, &n);
+    auto f = CheckStaticText(QString(), QString(), QStringLiteral("0"), QStringLiteral("0"),
+                             QStringLiteral("0"), QStringLiteral("16"), false, &n);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->message, QStringLiteral("请完成字体选择"));
     EXPECT_EQ(f->field, -1);
-    f = CheckStaticText(face, QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("16"), false, &n);
+    f = CheckStaticText(face, QString(), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                        QStringLiteral("16"), false, &n);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->message, QStringLiteral("请完成文本录入"));
     EXPECT_FALSE(CheckStaticText(face, QString(100, QChar(0x4E2D)), QStringLiteral("0"), QStringLiteral("0"),
                                  QStringLiteral("0"), QStringLiteral("16"), false, &n));
-    f = CheckStaticText(face, QString(100, QChar(0x4E2D)) + QLatin1Char('a'), QStringLiteral("0"), QStringLiteral("0"),
-                        QStringLiteral("0"), QStringLiteral("16"), false, &n);
+    f = CheckStaticText(face, QString(100, QChar(0x4E2D)) + QLatin1Char('a'), QStringLiteral("0"),
+                        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("16"), false, &n);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->message, QStringLiteral("文本长度不超过200个字节，请更改"));
     EXPECT_EQ(f->field, TextText);
-    f = CheckStaticText(face, QStringLiteral("a"), QStringLiteral("40"), QStringLiteral("0"), QStringLiteral("0"),
-                        QStringLiteral("16"), false, &n);
+    f = CheckStaticText(face, QStringLiteral("a"), QStringLiteral("40"), QStringLiteral("0"),
+                        QStringLiteral("0"), QStringLiteral("16"), false, &n);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->message, QStringLiteral("请输入一个 0 至 31 之间的整数。"));
     EXPECT_EQ(f->field, TextSpacing);
     // The font-settings mode accepts an empty text and does not read the disabled position.
-    EXPECT_FALSE(CheckStaticText(face, QString(), QStringLiteral("0"), QStringLiteral("-8"), QStringLiteral("-8"),
-                                 QStringLiteral("16"), true, &n));
+    EXPECT_FALSE(CheckStaticText(face, QString(), QStringLiteral("0"), QStringLiteral("-8"),
+                                 QStringLiteral("-8"), QStringLiteral("16"), true, &n));
 }
 
 // Fills the dialog through a handler and presses OK until the dialog closes or the tries end.
@@ -159,8 +175,18 @@ TEST(StaticDialogs, LineMessageAndFocusThenAccepts)
 
 TEST(StaticDialogs, SeriesRulesClearFloatAndSemi)
 {
-    struct Case { int series; int depth; bool semiEnabled; bool floatEnabled; int semi; int flt; };
-    const Case cases[] = {{1, 0, false, false, 0, 0}, {3, 0, false, false, 0, 0}, {0, 1, false, true, 0, 1}, {0, 0, true, true, 1, 1}};
+    struct Case {
+        int series;
+        int depth;
+        bool semiEnabled;
+        bool floatEnabled;
+        int semi;
+        int flt;
+    };
+    const Case cases[] = {{1, 0, false, false, 0, 0},
+                          {3, 0, false, false, 0, 0},
+                          {0, 1, false, true, 0, 1},
+                          {0, 0, true, true, 1, 1}};
     for (const Case &c : cases) {
         CVELMApp::resetInstance();
         theApp().m_nSeries = c.series;
@@ -199,7 +225,8 @@ TEST(StaticDialogs, PanelAndEllipseFieldOrder)
         return pressOk(d);
     });
     EXPECT_EQ(panel.DoModal(), platform::ui::IDOK);
-    EXPECT_EQ(ui.messageTexts(), (QStringList{QStringLiteral("请填写1-127之间的正整数！"), QStringLiteral("请输入一个正整数。")}));
+    EXPECT_EQ(ui.messageTexts(), (QStringList{QStringLiteral("请填写1-127之间的正整数！"),
+                                              QStringLiteral("请输入一个正整数。")}));
     EXPECT_EQ(panel.m_nThickness, 127u);
     EXPECT_EQ(panel.m_nX, 12u);
 
@@ -337,8 +364,13 @@ TEST_F(PictureFixture, PictureInsideTheFolderIsNeitherDeletedNorCopied)
 
 TEST_F(PictureFixture, DifferentPictureOfTheSameNameIsReplacedOnlyWhenConfirmed)
 {
-    const QString existing = makePng(theApp().PictureDir(), QStringLiteral("same.png"), 10, 10, qRgb(255, 0, 0));
-    const QByteArray old = [&] { QFile f(existing); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QString existing =
+        makePng(theApp().PictureDir(), QStringLiteral("same.png"), 10, 10, qRgb(255, 0, 0));
+    const QByteArray old = [&] {
+        QFile f(existing);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     const QString other = makePng(outside.path(), QStringLiteral("same.png"), 20, 20, qRgb(0, 255, 0));
     ui.files.push_back(other);
     ui.answers.push_back(platform::ui::IDNO);
@@ -362,7 +394,7 @@ TEST_F(PictureFixture, DifferentPictureOfTheSameNameIsReplacedOnlyWhenConfirmed)
 
 TEST_F(PictureFixture, LongNameIsRefusedAndNothingCopied)
 {
-    const QString name = QStringLiteral("abcdefghijklmnopqrstu.png"); // 25 bytes: fine
+    const QString name = QStringLiteral("abcdefghijklmnopqrstu.png");      // 25 bytes: fine
     const QString longName = QStringLiteral("abcdefghijklmnopqrstuv.png"); // 26 bytes
     ui.files.push_back(makePng(outside.path(), longName, 4, 4, qRgb(0, 0, 0)));
     CJingtaiTuPianDlg dlg;
