@@ -2,6 +2,7 @@
 
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
+#include "app/mainfrm.h"
 #include "app/velm.h"
 #include "editor/drawrenderer.h"
 #include "editor/kindregistry.h"
@@ -11,6 +12,7 @@
 #include <QColor>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -710,7 +712,11 @@ void CVELMView::OnRButtonUp(QPoint point)
         m_ptBandEnd = p;
         SelectInRect(m_ptBandStart.x(), m_ptBandStart.y(), m_ptBandEnd.x(), m_ptBandEnd.y());
     } else {
-        emit contextMenuRequested(viewport()->mapToGlobal(point));
+        const QPoint global = viewport()->mapToGlobal(point);
+        if (isSignalConnected(QMetaMethod::fromSignal(&CVELMView::contextMenuRequested)))
+            emit contextMenuRequested(global);
+        else
+            OnContextMenu(global);
     }
     OnDraw();
 }
@@ -730,6 +736,22 @@ void CVELMView::SelectInRect(int x1, int y1, int x2, int y2)
         }
     }
     OnDraw();
+}
+
+void CVELMView::OnContextMenu(QPoint globalPos)
+{
+    // The edit popup with the main window's own actions, so that the commands take their
+    // usual route and enable rules.
+    auto *frame = qobject_cast<CMainFrame *>(window());
+    if (!frame || !frame->m_pCommands)
+        return;
+    using namespace platform::cmd;
+    QMenu menu(this);
+    for (int id : {ID_EDIT_SELECT_ALL, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_DELETE}) {
+        frame->m_pCommands->Update(id);
+        menu.addAction(frame->m_pCommands->action(id));
+    }
+    menu.exec(globalPos);
 }
 
 // ---- keys ----

@@ -76,6 +76,8 @@ class CVELMView : public QAbstractScrollArea, public PageViewData, public platfo
     void OnRButtonUp(QPoint point);
     void OnKeyDown(int key);
     void OnKeyUp(int key);
+    // The edit popup ("全选", "剪切", "复制", "粘贴", "删除") at a screen position.
+    void OnContextMenu(QPoint globalPos);
 
     // Selection steps.
     void HitTestHandles(int x1, int y1, int x2, int y2, int px, int py);
