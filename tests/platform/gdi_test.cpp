@@ -184,3 +184,21 @@ TEST(Gdi, FarOffCoordinatesAreClippedWithoutWalkingThem)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST(Gdi, FontWidthAndHeightChooseTheFont)
+{
+    QImage img = canvas();
+    Dc dc(&img);
+    dc.SelectFont(Font{QStringLiteral("宋体"), 16, 6});
+    const int narrow = dc.GetTextExtent("AAAAAAAA").width();
+    dc.SelectFont(Font{QStringLiteral("宋体"), 16, 14});
+    const int wide = dc.GetTextExtent("AAAAAAAA").width();
+    EXPECT_GT(wide, narrow + 20);
+    dc.SelectFont(Font{QStringLiteral("宋体"), 32});
+    EXPECT_EQ(dc.GetTextExtent("A").height(), 32);
+}
+
+} // namespace

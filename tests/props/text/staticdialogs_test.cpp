@@ -13,11 +13,14 @@
 #include "support/scriptedui.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -410,6 +413,44 @@ TEST_F(PictureFixture, LongNameIsRefusedAndNothingCopied)
     CJingtaiTuPianDlg ok;
     EXPECT_EQ(choose(ok), platform::ui::IDOK);
     EXPECT_EQ(ok.m_strPicture, name);
+}
+
+} // namespace
+
+namespace
+{
+
+// The next widget that Tab reaches.
+QWidget *nextTab(QWidget *w)
+{
+    QWidget *n = w->nextInFocusChain();
+    while (n != w && !(n->focusPolicy() & Qt::TabFocus))
+        n = n->nextInFocusChain();
+    return n;
+}
+
+TEST(StaticDialogs, LabelsAreBuddiesAndTabFollowsTheFields)
+{
+    CVELMApp::resetInstance();
+    CJingtaiTuPianDlg dlg;
+    const QList<QWidget *> order = {dlg.m_editX,
+                                    dlg.m_editY,
+                                    dlg.m_buttonOpen,
+                                    dlg.m_editPicture,
+                                    dlg.m_editWidth,
+                                    dlg.m_editHeight,
+                                    static_cast<QWidget *>(dlg.m_checkSemi),
+                                    static_cast<QWidget *>(dlg.m_checkFloat)};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        EXPECT_EQ(nextTab(order[i]), order[i + 1]) << i;
+    EXPECT_EQ(dlg.m_editWidth->accessibleName(), QStringLiteral("宽:"));
+    int buddies = 0;
+    for (QLabel *label : dlg.findChildren<QLabel *>())
+        buddies += label->buddy() != nullptr;
+    EXPECT_EQ(buddies, 4);
+    CJingtaiLineDlg line;
+    EXPECT_EQ(nextTab(line.m_editX1), line.m_editY1);
+    EXPECT_EQ(nextTab(line.m_editY2), static_cast<QWidget *>(line.m_comboStyle));
 }
 
 } // namespace
