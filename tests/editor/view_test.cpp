@@ -12,7 +12,10 @@
 #include "props/text/tuoyuandlg.h"
 #include "support/scriptedui.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
@@ -214,6 +217,31 @@ TEST_F(ViewFixture, CommandsReachTheViewThroughItsTable)
     EXPECT_TRUE(view->DispatchCommand(ID_RECT));
     EXPECT_EQ(view->m_nTool, 0x31);
     EXPECT_EQ(view->m_nFillStyle, 1);
+}
+
+TEST_F(ViewFixture, SynthesizedMouseAndKeyEventsReachTheHandlers)
+{
+    QWidget *vp = view->viewport();
+    auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(p), vp->mapToGlobal(QPointF(p)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(vp, &e);
+    };
+    view->OnToolCommand(ID_RECT);
+    mouse(QEvent::MouseButtonPress, {30, 30}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseMove, {90, 70}, Qt::NoButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {90, 70}, Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ(view->m_arrGraph.size(), 1);
+    EXPECT_EQ(rec(0).m_ptEnd, QPoint(90, 70));
+    mouse(QEvent::MouseButtonPress, {40, 40}, Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, {40, 40}, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(selection(), QList<int>{0});
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(view.get(), &right);
+    EXPECT_EQ(rec(0).m_ptStart, QPoint(31, 30));
+    QString status;
+    QObject::connect(view.get(), &CVELMView::messageString, [&](const QString &t) { status = t; });
+    mouse(QEvent::MouseMove, {500, 10}, Qt::NoButton, Qt::NoButton);
+    EXPECT_TRUE(status.contains(QStringLiteral("逻辑坐标：X=319,Y=10"))) << status.toStdString();
 }
 
 TEST_F(ViewFixture, WidgetToolWithoutItsDialogCreatesNothing)
