@@ -1,9 +1,11 @@
 #include "app/fileview.h"
 
 #include "app/mainfrm.h"
+#include "app/pagecommands.h"
 #include "app/velm.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
+#include "platform/ui.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -60,6 +62,8 @@ CFileView::CFileView(QWidget *parent) : QDockWidget(QStringLiteral("Project View
     // Project settings run only when the application has the command connected.
     OnUpdate(cmd::ID_PROJECT_SETTINGS, [](CCmdUI &ui) { ui.Enable(theApp().HasHandler(cmd::ID_PROJECT_SETTINGS)); });
     OnCommand(cmd::ID_PROJECT_SETTINGS, [this] { OnProjectSettings(); });
+    ConnectViewPageCommands();
+    SetCopyPageHandler([this] { OnCopyPage(); });
 }
 
 CFileView::~CFileView() = default;
@@ -107,6 +111,12 @@ void CFileView::SetPageItems(const QList<std::pair<int, QByteArray>> &pages)
 void CFileView::AppendPageItem(int slot, const QByteArray &name)
 {
     new QTreeWidgetItem(m_hPages, QStringList(pageItemText(slot, name)));
+    m_hPages->setExpanded(true);
+}
+
+void CFileView::AppendPageItemText(const QString &text)
+{
+    new QTreeWidgetItem(m_hPages, QStringList(text));
     m_hPages->setExpanded(true);
 }
 
@@ -174,9 +184,12 @@ bool CFileView::SelectedPage(QString *name, QString *path)
     if (!m_hSelected || m_hSelected->parent() != m_hPages)
         return false;
     const QString pageName = m_hSelected->text(0).mid(5);
-    if (!isBareFileName(pageName + QStringLiteral(".kvx")))
-        return false;
     const QString pagePath = theApp().PageFilePath(pageName);
+    if (pagePath.isEmpty()) {
+        // A slot name from the project file that would lead out of the project folder.
+        ui::WarningBox(CVELMApp::BadPageNameMessage(pageName), theApp().m_pMainWnd);
+        return false;
+    }
     if (!QFileInfo::exists(pagePath))
         return false;
     if (name)
@@ -201,26 +214,22 @@ void CFileView::OnOpenPage()
     OpenSelectedPage(nullptr);
 }
 
-void CFileView::RunViewCommand(int id)
-{
-    QString path;
-    if (!OpenSelectedPage(&path))
-        return;
-    // Act only on the page just opened: when another page is active, or none, stop.
-    CMainFrame *frame = theApp().m_pMainWnd;
-    if (!frame || !frame->IsActivePage(path))
-        return;
-    frame->m_pCommands->Execute(id);
-}
-
 void CFileView::OnPageProperties()
 {
-    RunViewCommand(cmd::ID_PAGE_ATTRIBUTE);
+    if (SelectedPage(nullptr, nullptr))
+        pagecommands::OnTreePageProperties(theApp(), m_hSelected->text(0));
 }
 
 void CFileView::OnDeletePage()
 {
-    RunViewCommand(cmd::ID_DELETE_PAGE);
+    if (SelectedPage(nullptr, nullptr))
+        pagecommands::OnTreeDeletePage(theApp(), m_hSelected->text(0));
+}
+
+void CFileView::OnCopyPage()
+{
+    if (SelectedPage(nullptr, nullptr))
+        pagecommands::OnCopyPage(theApp(), m_hSelected->text(0));
 }
 
 void CFileView::OnNewPage()

@@ -47,6 +47,8 @@ public:
     void DeletePageItems();
     // Appends one page item (the copy command puts its new page last until the next rebuild).
     void AppendPageItem(int slot, const QByteArray &name);
+    // The same with the item's text already formed ("%04d:" + name).
+    void AppendPageItemText(const QString &text);
     // Sets the root's text.
     void SetRootText(const QString &text);
     // Texts of the page items, in tree order.
@@ -58,7 +60,8 @@ public:
     void OnContextMenu(const QPoint &viewportPos, const QPoint &globalPos, bool fromKeyboard);
 
     // The page of the selected item: its name (text without the "%04d:" prefix) and the page
-    // file path; false when the file does not exist or the name cannot form a file name.
+    // file path; false when the file does not exist (silently) or the name cannot form a file
+    // name in the project folder (with a message; nothing is read or written).
     bool SelectedPage(QString *name, QString *path);
 
     // Menu commands.
@@ -67,11 +70,12 @@ public:
     void OnDeletePage();
     void OnNewPage();
     void OnProjectSettings();
+    void OnCopyPage();
 
-    // The page view commands (page settings, delete page) that properties and delete run on
-    // the opened page: connected once the page view carries them.
+    // Properties and delete run the page commands on the document of the page just opened
+    // (never on another page that happens to be active); connected when the pane is built.
     void ConnectViewPageCommands();
-    // The copy-page command of the page commands.
+    // The copy-page command (by default the page commands' copy of the selected page).
     void SetCopyPageHandler(Handler handler);
 
     QAction *MenuAction(int id) const;
@@ -89,5 +93,4 @@ public:
 private:
     bool OpenSelectedPage(QString *path);
     void UpdateMenu(QMenu *menu);
-    void RunViewCommand(int id);
 };

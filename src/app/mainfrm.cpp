@@ -3,6 +3,8 @@
 #include "app/childfrm.h"
 #include "app/fileview.h"
 #include "app/outputwnd.h"
+#include "app/pagedoctemplate.h"
+#include "app/projectfile.h"
 #include "app/velm.h"
 #include "app/velmdoc.h"
 #include "editor/velmview.h"
@@ -119,6 +121,8 @@ CMainFrame::~CMainFrame()
         for (QMdiSubWindow *w : m_wndMdiArea->subWindowList())
             delete w;
     }
+    if (pagecommands::Shell() == this)
+        pagecommands::InstallShell(nullptr);
     if (theApp().m_pMainWnd == this)
         theApp().m_pMainWnd = nullptr;
 }
@@ -163,6 +167,7 @@ bool CMainFrame::OnCreate()
     resizeDocks({m_wndOutput}, {150}, Qt::Vertical);
 
     BuildAccelerators();
+    pagecommands::InstallShell(this);
 
     // View toggles.
     OnCommand(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(!m_wndToolBar->isVisible()); });
@@ -332,6 +337,57 @@ void CMainFrame::AddChildFrame(CChildFrame *frame)
     m_wndMdiArea->setActiveSubWindow(frame);
 }
 
+// ---- The page commands' shell --------------------------------------------------------------
+
+void CMainFrame::RefreshPageTree(const QString &projectFile)
+{
+    QList<projectfile::PageSlot> pages;
+    projectfile::ReadPages(projectFile, &pages);
+    QList<std::pair<int, QByteArray>> items;
+    items.reserve(pages.size());
+    for (const projectfile::PageSlot &p : pages)
+        items.append({p.number, p.name});
+    m_wndProjectPane->SetPageItems(items);
+}
+
+void CMainFrame::AppendPageItem(const QString &text)
+{
+    m_wndProjectPane->AppendPageItemText(text);
+}
+
+void CMainFrame::CloseDocument(CVELMDoc *doc)
+{
+    for (CChildFrame *frame : ChildFrames()) {
+        if (frame->GetDocument() == doc) {
+            frame->CloseWithoutPrompt();
+            delete frame;
+            return;
+        }
+    }
+}
+
+CVELMDoc *CMainFrame::OpenPageFile(const QString &path)
+{
+    CChildFrame *frame = theApp().OpenPageFrame(path, nullptr);
+    return frame ? frame->GetDocument() : nullptr;
+}
+
+void CMainFrame::OpenAllPages()
+{
+    theApp().OnOpenAllPage();
+}
+
+QList<CVELMDoc *> CMainFrame::OpenDocuments()
+{
+    // The active page first, then the others in the order the next-window command visits them.
+    const QList<CChildFrame *> frames = ChildFrames();
+    const qsizetype active = std::max<qsizetype>(frames.indexOf(MDIGetActive()), 0);
+    QList<CVELMDoc *> docs;
+    docs.reserve(frames.size());
+    for (qsizetype i = 0; i < frames.size(); ++i)
+        docs.append(frames[(active + i) % frames.size()]->GetDocument());
+    return docs;
+}
 
 void CMainFrame::LoadState()
 {

@@ -3,8 +3,10 @@
 // menu bar, the standard and control toolbars, a one-pane status bar, the project tree pane on
 // the left and the output pane at the bottom. Commands of menus, toolbars and accelerators go
 // through the commands module: active page view, its frame (the page document's commands),
-// this frame, then the application object.
+// this frame, then the application object. The frame is also the page commands' shell: their
+// way to the project tree and the page windows.
 
+#include "app/pagecommands.h"
 #include "platform/commands.h"
 
 #include <QMainWindow>
@@ -16,9 +18,10 @@ class QToolBar;
 class CChildFrame;
 class CFileView;
 class COutputWnd;
+class CVELMDoc;
 class CVELMView;
 
-class CMainFrame : public QMainWindow, public platform::CommandTarget {
+class CMainFrame : public QMainWindow, public platform::CommandTarget, public pagecommands::PageShell {
     Q_OBJECT
 
 public:
@@ -45,6 +48,14 @@ public:
 
     // The accelerator of a key sequence (nullptr when none).
     QShortcut *Accelerator(const QKeySequence &keys) const;
+
+    // The page commands' shell (installed while the frame exists).
+    void RefreshPageTree(const QString &projectFile) override;
+    void AppendPageItem(const QString &text) override;
+    void CloseDocument(CVELMDoc *doc) override;
+    CVELMDoc *OpenPageFile(const QString &path) override;
+    void OpenAllPages() override;
+    QList<CVELMDoc *> OpenDocuments() override;
 
     // Restores and stores the window and pane layout in the application's settings.
     void LoadState();

@@ -12,6 +12,7 @@
 #include "app/velmdoc.h"
 #include "editor/velmview.h"
 #include "platform/binio.h"
+#include "platform/commands.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
 #include "platform/ui.h"
@@ -452,6 +453,32 @@ void OnTreeDeletePage(CVELMApp &app, const QString &itemText)
     onTreePage(app, itemText, &OnDeletePage);
 }
 
+// ---- The page view's own commands ----------------------------------------------------------
+
+void ConnectViewCommands(CommandTarget &view, std::function<CVELMDoc *()> document)
+{
+    view.OnCommand(cmd::ID_PAGE_ATTRIBUTE, [document] {
+        if (CVELMDoc *doc = document())
+            OnPageAttribute(*doc, theApp());
+    });
+    view.OnCommand(cmd::ID_DELETE_PAGE, [document] {
+        if (CVELMDoc *doc = document())
+            OnDeletePage(*doc, theApp());
+    });
+    view.OnUpdate(cmd::ID_DELETE_PAGE, [document](CCmdUI &ui) {
+        CVELMDoc *doc = document();
+        ui.Enable(doc && CanDeletePage(*doc, theApp()));
+    });
+    view.OnCommand(cmd::ID_ADD_PAGE_TO_PROJECT, [document] {
+        if (CVELMDoc *doc = document())
+            OnAddPageToProject(*doc, theApp());
+    });
+    view.OnUpdate(cmd::ID_ADD_PAGE_TO_PROJECT, [document](CCmdUI &ui) {
+        CVELMDoc *doc = document();
+        ui.Enable(doc && CanAddPageToProject(*doc, theApp()));
+    });
+}
+
 // ---- Terminal settings --------------------------------------------------------------------
 
 void OnProjectSettings(CVELMApp &app)
@@ -513,10 +540,14 @@ bool RescalePage(CVELMDoc &doc, CVELMApp &app, unsigned oldWidth, unsigned oldHe
         widget->OnInitialUpdate();
     else
         doc.SetModifiedFlag(true);
-    QString title = doc.GetTitle();
-    if (!title.endsWith(QStringLiteral(".kvx")))
-        title += QStringLiteral(".kvx");
-    const bool saved = doc.OnSaveDocument(app.m_strProjectDir + QLatin1Char('/') + title);
+    // Saved into the project folder under its title; a title that is no bare file name is not
+    // turned into a path.
+    const QString target = pagePath(app, PageName(doc.GetTitle()));
+    if (target.isEmpty()) {
+        plain(QStringLiteral("画面名称不能用作文件名：") + PageName(doc.GetTitle()));
+        return false;
+    }
+    const bool saved = doc.OnSaveDocument(target);
     doc.SetModifiedFlag(false);
     return saved;
 }

@@ -8,9 +8,15 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class CVELMApp;
 class CVELMDoc;
+
+namespace platform
+{
+class CommandTarget;
+}
 
 namespace pagecommands
 {
@@ -87,6 +93,14 @@ bool CopyPage(CVELMApp &app, const QString &sourceName, const QString &newName, 
 // that page's own document (never on another page that happens to be active).
 void OnTreePageProperties(CVELMApp &app, const QString &itemText);
 void OnTreeDeletePage(CVELMApp &app, const QString &itemText);
+
+// ---- The page view's own commands ----------------------------------------------------------
+
+// Connects, on a page view's command target, 画面设置 (32814, always available in a page view),
+// 删除当前画面 (32816) and 当前画面添加进工程 (32818) with their update rules, acting on the
+// document the view returns (nothing happens while it returns null). The view calls it once:
+//     pagecommands::ConnectViewCommands(*this, [this] { return GetDocument(); });
+void ConnectViewCommands(platform::CommandTarget &view, std::function<CVELMDoc *()> document);
 
 // ---- Terminal settings --------------------------------------------------------------------
 

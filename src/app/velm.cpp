@@ -2,19 +2,22 @@
 
 #include "app/aboutdlg.h"
 #include "app/childfrm.h"
+#include "app/compilehost.h"
 #include "app/drawtypegraph.h"
 #include "app/fileview.h"
 #include "app/huatypegraph.h"
 #include "app/initkongjiandlg.h"
 #include "app/mainfrm.h"
+#include "app/newhuamiandlg.h"
 #include "app/newprojectnamedlg.h"
 #include "app/outputwnd.h"
+#include "app/pagecommands.h"
 #include "app/pagedoctemplate.h"
-#include "app/pagesettingsprompt.h"
 #include "app/projectfile.h"
 #include "app/registerconfig.h"
 #include "app/velmdoc.h"
 #include "compiler/devicecolor.h"
+#include "compiler/projectcompiler.h"
 #include "fonts/fontcommands.h"
 #include "fonts/userhzk.h"
 #include "link/xiazaigongchengdlg.h"
@@ -77,7 +80,27 @@ CVELMApp::CVELMApp(QObject *parent) : QObject(parent)
         devicelink::CXiazaiGongchengDlg dialog(m_pMainWnd);
         platform::ui::RunModal(&dialog);
     });
-    m_fnPageSettingsDialog = [](PageSettingsValues &values) { return CPageSettingsPrompt::Run(values); };
+    ConnectCommand(ID_PROJECT_SETTINGS, [this] { OnProjectSettings(); });
+    ConnectCommand(ID_COMPILE, [this] { OnCompile(); });
+    m_fnPageSettingsDialog = [this](PageSettingsValues &values) {
+        CNewHuamianDlg dialog(m_pMainWnd);
+        dialog.m_bEditPage = values.editPage;
+        dialog.m_nNumber = values.number;
+        dialog.m_strName = values.name;
+        dialog.m_nType = values.type;
+        dialog.m_nRefreshType = values.refreshType;
+        dialog.m_clrBack = values.background;
+        dialog.m_clrFore = values.foreground;
+        if (dialog.DoModal() != platform::ui::IDOK)
+            return false;
+        values.number = dialog.m_nNumber;
+        values.name = dialog.m_strName;
+        values.type = dialog.m_nType;
+        values.refreshType = dialog.m_nRefreshType;
+        values.background = dialog.m_clrBack;
+        values.foreground = dialog.m_clrFore;
+        return true;
+    };
 }
 
 CVELMApp::~CVELMApp()
@@ -224,7 +247,15 @@ QString CVELMApp::ConfigDir() const
 
 QString CVELMApp::PageFilePath(const QString &pageName) const
 {
-    return m_strProjectDir + QLatin1Char('/') + pageName + QStringLiteral(".kvx");
+    const QString fileName = pageName + QStringLiteral(".kvx");
+    if (!platform::isBareFileName(fileName))
+        return QString();
+    return m_strProjectDir + QLatin1Char('/') + fileName;
+}
+
+QString CVELMApp::BadPageNameMessage(const QString &pageName)
+{
+    return QStringLiteral("画面名称不能用作文件名：") + pageName;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -627,10 +658,14 @@ void CVELMApp::OnOpenAllPage()
     }
     for (const projectfile::PageSlot &p : pages) {
         const QString name = platform::gbk::toUnicode(p.name);
-        if (!platform::isBareFileName(name + QStringLiteral(".kvx")))
+        const QString path = PageFilePath(name);
+        if (path.isEmpty()) {
+            // A slot name that leads out of the project folder is named and skipped.
+            platform::ui::WarningBox(BadPageNameMessage(name), m_pMainWnd);
             continue;
+        }
         bool alreadyOpen = false;
-        CChildFrame *frame = OpenPageFrame(PageFilePath(name), &alreadyOpen);
+        CChildFrame *frame = OpenPageFrame(path, &alreadyOpen);
         // A page that was open already keeps its unsaved changes marked.
         if (frame && !alreadyOpen)
             frame->GetDocument()->SetModifiedFlag(false);
@@ -660,8 +695,10 @@ void CVELMApp::OnSaveAll()
     for (CChildFrame *frame : frames) {
         CVELMDoc *doc = frame->GetDocument();
         const QString target = SaveAllTarget(doc->GetTitle(), doc->GetPathName());
-        if (target.isEmpty())
+        if (target.isEmpty()) {
+            platform::ui::WarningBox(BadPageNameMessage(pagecommands::PageName(doc->GetTitle())), m_pMainWnd);
             continue;
+        }
         if (frame->DoSave(target))
             doc->SetModifiedFlag(false);
     }
@@ -684,12 +721,11 @@ void CVELMApp::OnNewPage()
     if (!m_fnPageSettingsDialog || !m_fnPageSettingsDialog(values))
         return;
 
-    const QString fileName = values.name + QStringLiteral(".kvx");
-    if (!isBareFileName(fileName)) {
-        ui::WarningBox(QStringLiteral("画面名称不能用作文件名：") + values.name, m_pMainWnd);
+    const QString path = PageFilePath(values.name);
+    if (path.isEmpty()) {
+        ui::WarningBox(BadPageNameMessage(values.name), m_pMainWnd);
         return;
     }
-    const QString path = PageFilePath(values.name);
     if (QFileInfo::exists(path)) {
         ui::WarningBox(QStringLiteral("已存在") + path, m_pMainWnd);
         return;
@@ -774,6 +810,19 @@ CChildFrame *CVELMApp::OpenPageFrame(const QString &path, bool *alreadyOpen)
 bool CVELMApp::OpenPageFile(const QString &path)
 {
     return OpenPageFrame(path, nullptr) != nullptr;
+}
+
+void CVELMApp::OnProjectSettings()
+{
+    pagecommands::OnProjectSettings(*this);
+}
+
+void CVELMApp::OnCompile()
+{
+    CShellCompileHost host(*this);
+    compiler::ProjectCompiler run(compiler::ProjectCompiler::FromApp(*this), host);
+    const compiler::CompileOutcome outcome = run.Run();
+    compiler::ProjectCompiler::StoreInApp(outcome, *this);
 }
 
 void CVELMApp::OnAppAbout()

@@ -63,6 +63,10 @@ public:
     // Page commands.
     void OnNewPage();
     void OnOpenPage();
+    // Terminal settings of the open project (the page commands' terminal settings).
+    void OnProjectSettings();
+    // Compiles the open project into its download image, writing the Build list.
+    void OnCompile();
     // Opens one page file in a page window (or activates the window that shows it already).
     // True when the page is shown afterwards.
     bool OpenPageFile(const QString &path);
@@ -73,7 +77,7 @@ public:
     // rule is the application's; until it is connected the command stays disabled.
     void ConnectCommand(int id, Handler handler);
 
-    // The page settings dialog New Page runs (the page settings subsystem installs its own);
+    // The page settings dialog New Page runs ("画面设置", CNewHuamianDlg, by default);
     // returns false when cancelled.
     std::function<bool(PageSettingsValues &)> m_fnPageSettingsDialog;
 
@@ -121,7 +125,11 @@ public:
     // Paths inside the project folder.
     QString PictureDir() const;
     QString ConfigDir() const;
+    // The page file of a page name; empty when the name (from the project file's slot table,
+    // a dialog or a document title) cannot be a bare file name in the project folder.
     QString PageFilePath(const QString &pageName) const;
+    // The message shown when a page name cannot become a page file name.
+    static QString BadPageNameMessage(const QString &pageName);
 
     // Members, in the order the application object declares them.
     QString m_strTitlePrefix;

@@ -124,14 +124,14 @@ TEST_F(ShellTest, EnableRulesFollowTheProjectAndTheSeries)
                 EXPECT_TRUE(Enabled(id)) << id;
         EXPECT_EQ(Enabled(32865), series == 0 || series == 2) << series;
     }
-    EXPECT_TRUE(frame->m_pCommands->Execute(32810));
+    EXPECT_TRUE(frame->m_pCommands->Execute(32915));
     EXPECT_EQ(ran, 1);
 }
 
 TEST_F(ShellTest, SubsystemCommandsStayDisabledUntilConnected)
 {
     NewProject();
-    for (int id : {32810, 32902, 32915, 32865, 32913, 32863, 32895, 32922, 32830})
+    for (int id : {32902, 32915, 32865, 32913, 32863, 32895, 32922})
         EXPECT_FALSE(Enabled(id)) << id;
     // Editor commands without a page view have no handler either.
     for (int id : {57643, 57644, 32778, 57603})

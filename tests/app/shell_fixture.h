@@ -11,7 +11,7 @@
 #include "app/newprojectsizedlg.h"
 #include "app/outputwnd.h"
 #include "app/pagedoctemplate.h"
-#include "app/pagesettingsprompt.h"
+#include "app/newhuamiandlg.h"
 #include "app/velm.h"
 #include "app/velmdoc.h"
 #include "support/scriptedui.h"
@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QSettings>
 #include <QMdiArea>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -94,23 +95,30 @@ protected:
         ASSERT_TRUE(theApp().m_bProjectOpen);
     }
 
-    // Queues the page settings prompt with the given values (the proposal is kept where unset).
+    // Queues the page settings dialog "画面设置" with the given values (the proposal is kept
+    // where unset) and confirms it through its own OK checks.
     void QueuePage(std::optional<unsigned> number = {}, std::optional<QString> name = {}, int type = 0,
                    QString *proposedName = nullptr, unsigned *proposedNumber = nullptr)
     {
         ui.dialogHandlers.push_back([=](QDialog *d) {
-            auto *prompt = dynamic_cast<CPageSettingsPrompt *>(d);
-            EXPECT_NE(prompt, nullptr);
+            auto *dlg = dynamic_cast<CNewHuamianDlg *>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg)
+                return int(QDialog::Rejected);
             if (proposedName)
-                *proposedName = prompt->m_editName->text();
+                *proposedName = dlg->m_editName->text();
             if (proposedNumber)
-                *proposedNumber = prompt->m_editNumber->text().toUInt();
+                *proposedNumber = dlg->m_editNumber->text().toUInt();
             if (number)
-                prompt->m_editNumber->setText(QString::number(*number));
+                dlg->m_editNumber->setText(QString::number(*number));
             if (name)
-                prompt->m_editName->setText(*name);
-            prompt->m_grpType->button(type)->setChecked(true);
-            return int(QDialog::Accepted);
+                dlg->m_editName->setText(*name);
+            QAbstractButton *radio = type == 1 ? static_cast<QAbstractButton *>(dlg->m_radPopup)
+                                     : type == 2 ? static_cast<QAbstractButton *>(dlg->m_radDrawing)
+                                                 : static_cast<QAbstractButton *>(dlg->m_radNormal);
+            radio->click();
+            dlg->accept();
+            return dlg->result();
         });
     }
 

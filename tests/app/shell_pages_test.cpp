@@ -193,7 +193,8 @@ TEST_F(ShellTest, TreeMenusFollowTheItemAndOpenPages)
     EXPECT_EQ(texts, QStringList({QStringLiteral("打开(&O)"), QStringLiteral("复制(&C)"), QStringLiteral("删除(&R)"),
                                   QStringLiteral("新建(&N)"), QStringLiteral("属性(&P)...")}));
     EXPECT_TRUE(pane->MenuAction(ID_TREE_OPEN)->isEnabled());
-    EXPECT_FALSE(pane->MenuAction(ID_TREE_COPY)->isEnabled()); // copy page is not connected yet
+    for (int id : {ID_TREE_COPY, ID_TREE_DELETE, ID_TREE_NEW, ID_TREE_PROPERTIES})
+        EXPECT_TRUE(pane->MenuAction(id)->isEnabled()) << id;
     EXPECT_EQ(pane->PrepareContextMenu(pointOf(item), true), nullptr); // keyboard: no menu
 
     pane->MenuAction(ID_TREE_OPEN)->trigger();
