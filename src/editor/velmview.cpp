@@ -3,6 +3,7 @@
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
 #include "app/mainfrm.h"
+#include "app/pagecommands.h"
 #include "app/velm.h"
 #include "editor/drawrenderer.h"
 #include "editor/kindregistry.h"
@@ -103,7 +104,6 @@ CVELMView::CVELMView(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setAutoFillBackground(false);
     viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    m_crNewFore = m_clrDefaultFore;
     UpdateScrollSizes();
     RegisterCommands();
 }
@@ -115,6 +115,7 @@ void CVELMView::RegisterCommands()
         OnCommand(id, [this, id] { OnToolCommand(id); });
         OnUpdate(id, [this, id](platform::CCmdUI &ui) { ui.Enable(IsToolEnabled(id)); });
     }
+    pagecommands::ConnectViewCommands(*this, [this] { return GetDocument(); });
     OnCommand(ID_EDIT_PROPERTIES, [this] { OnEditProperties(); });
     OnUpdate(ID_EDIT_PROPERTIES, [this](platform::CCmdUI &ui) { ui.Enable(OnUpdateEditProperties()); });
     OnCommand(platform::cmd::ID_EDIT_COPY, [this] { OnEditCopy(); });

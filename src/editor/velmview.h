@@ -103,7 +103,8 @@ class CVELMView : public QAbstractScrollArea, public PageViewData, public platfo
     QPoint m_ptCreateStart;
     QPoint m_ptCreateEnd;
     uint32_t m_crNewBack = 0xD8E9EC;
-    uint32_t m_crNewFore = 0xFFFFFF;
+    // Colour 3 of new shapes: the data side's default foreground, which page settings also set.
+    uint32_t &m_crNewFore = m_clrDefaultFore;
     uint32_t m_crPanel = 0xD8E9EC;
     uint32_t m_crLightEdge = 0xFFFFFF;
     uint32_t m_crDarkEdge = 0xC0C0C0;

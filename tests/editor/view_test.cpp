@@ -214,6 +214,9 @@ TEST_F(ViewFixture, CommandsReachTheViewThroughItsTable)
     platform::CCmdUI props(32806);
     ASSERT_TRUE(view->DispatchUpdate(props));
     EXPECT_FALSE(props.m_bEnabled); // nothing selected
+    EXPECT_TRUE(view->Knows(32814)); // page settings, delete page, add page come with the view
+    EXPECT_TRUE(view->Knows(32816));
+    EXPECT_TRUE(view->Knows(32818));
     EXPECT_TRUE(view->DispatchCommand(ID_RECT));
     EXPECT_EQ(view->m_nTool, 0x31);
     EXPECT_EQ(view->m_nFillStyle, 1);
