@@ -7,6 +7,7 @@
 #include "app/velm.h"
 #include "app/velmdoc.h"
 #include "editor/drawrenderer.h"
+#include "editor/kindregistry.h"
 #include "platform/gdi.h"
 #include "props/text/jingtaiwenbendlg.h"
 #include "props/text/tuoyuandlg.h"
@@ -213,7 +214,7 @@ TEST_F(ViewFixture, CommandsReachTheViewThroughItsTable)
     EXPECT_FALSE(text.m_bEnabled); // a normal page
     platform::CCmdUI props(32806);
     ASSERT_TRUE(view->DispatchUpdate(props));
-    EXPECT_FALSE(props.m_bEnabled); // nothing selected
+    EXPECT_FALSE(props.m_bEnabled);  // nothing selected
     EXPECT_TRUE(view->Knows(32814)); // page settings, delete page, add page come with the view
     EXPECT_TRUE(view->Knows(32816));
     EXPECT_TRUE(view->Knows(32818));
@@ -254,6 +255,31 @@ TEST_F(ViewFixture, WidgetToolWithoutItsDialogCreatesNothing)
     view->OnLButtonDown(QPoint(10, 10));
     EXPECT_TRUE(view->m_arrGraph.isEmpty());
     EXPECT_EQ(view->m_nTool, 0);
+}
+
+TEST_F(ViewFixture, RegisteredWidgetKindIsCreatedAndEdited)
+{
+    int edits = 0;
+    editor::RegisterWidgetKind(0x73, {[](QPoint at, const editor::WidgetContext &context) {
+                                          std::array<int32_t, 30> attr{};
+                                          attr[0] = 0x73;
+                                          attr[1] = int(context.pictureCapacity);
+                                          return std::make_shared<CDrawTypeGraph>(
+                                              at, at + QPoint(40, 40), attr, std::array<uint32_t, 10>{});
+                                      },
+                                      [&edits](CDrawTypeGraph &, const editor::WidgetContext &) {
+                                          ++edits;
+                                          return true;
+                                      }});
+    view->OnToolCommand(32974);
+    view->OnLButtonDown(QPoint(20, 20));
+    view->OnLButtonUp(QPoint(20, 20));
+    ASSERT_EQ(view->m_arrGraph.size(), 1);
+    EXPECT_EQ(rec(0).m_ptEnd, QPoint(60, 60));
+    EXPECT_EQ(view->m_nTool, 0);
+    view->OnLButtonDblClk(QPoint(30, 30));
+    EXPECT_EQ(edits, 1);
+    editor::RegisterWidgetKind(0x73, {});
 }
 
 TEST_F(ViewFixture, LineHitTestAndOverlap)
