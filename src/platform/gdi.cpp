@@ -60,12 +60,24 @@ namespace
 // A font as resolved once per description: the Qt font sized so that its cell (ascent plus
 // descent) is the requested height, and its ascent. Resolving is the expensive part of a font
 // selection, so descriptions are remembered for the run.
+// The pixels of one character as the font draws it, relative to the top-left corner of its
+// cell: drawing text copies these pixels in the text colour, so each character is rasterised
+// once per font and not at every paint.
+struct Glyph {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> ink; // width * height, 1 where the character has ink
+};
+
 struct ResolvedFont {
     QFont font;
     std::unique_ptr<QFontMetrics> metrics;
     int ascent = 0;
     int cell = 0;
     QHash<uint, int> advances; // by UTF-16 character
+    std::unordered_map<uint, Glyph> glyphs;
 };
 
 std::string fontKey(const Font &f)
@@ -158,6 +170,53 @@ int advanceOf(ResolvedFont &r, const QString &text)
     return w;
 }
 
+const Glyph &glyphOf(ResolvedFont &f, QChar ch, int advance)
+{
+    auto it = f.glyphs.find(ch.unicode());
+    if (it != f.glyphs.end())
+        return it->second;
+    Glyph &g = f.glyphs[ch.unicode()];
+    // Room around the cell for overhangs (italics, wide strokes).
+    const int pad = std::max(f.cell, 4);
+    const int w = std::max(advance, 0) + 2 * pad, h = f.cell + 2 * pad;
+    if (w > 4096 || h > 4096)
+        return g;
+    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    img.fill(0);
+    {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::TextAntialiasing, false);
+        p.setFont(f.font);
+        p.setPen(Qt::black);
+        p.drawText(QPoint(pad, pad + f.ascent), QString(ch));
+    }
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            if (qAlpha(row[x]) >= 128) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y);
+            }
+        }
+    }
+    if (x1 < 0)
+        return g;
+    g.left = x0 - pad;
+    g.top = y0 - pad;
+    g.width = x1 - x0 + 1;
+    g.height = y1 - y0 + 1;
+    g.ink.resize(size_t(g.width) * size_t(g.height));
+    for (int y = 0; y < g.height; ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(img.constScanLine(y0 + y));
+        for (int x = 0; x < g.width; ++x)
+            g.ink[size_t(y) * size_t(g.width) + size_t(x)] = qAlpha(row[x0 + x]) >= 128 ? 1 : 0;
+    }
+    return g;
+}
+
 // Text of a record as UTF-16; one-byte characters are ASCII and need no decoder.
 QString decode(const QByteArray &bytes)
 {
@@ -190,8 +249,6 @@ QPainter *Dc::painter()
 {
     if (!m_painter && m_bits) {
         m_painter = std::make_unique<QPainter>(m_image);
-        m_painterFont = nullptr;
-        m_painterColor = 0xFFFFFFFFu;
         m_painter->setRenderHint(QPainter::Antialiasing, false);
         m_painter->setRenderHint(QPainter::TextAntialiasing, false);
     }
@@ -512,18 +569,25 @@ QSize Dc::TextOut(int x, int y, const QByteArray &gbk)
     // Text is always copied, whatever the raster operation.
     if (m_bkMode == OPAQUE)
         FillSolidRect(x, y, x + size.width(), y + size.height(), m_bkColor);
-    QPainter *p = painter();
-    if (!p)
-        return size;
-    if (m_painterFont != &f) {
-        p->setFont(f.font);
-        m_painterFont = &f;
+    const QRgb colour = toRgb(m_textColor);
+    int penX = x;
+    for (QChar ch : text) {
+        const int advance = advanceOf(f, QString(ch));
+        const Glyph &g = glyphOf(f, ch, advance);
+        for (int gy = 0; gy < g.height; ++gy) {
+            const int py = y + g.top + gy;
+            if (unsigned(py) >= unsigned(m_h))
+                continue;
+            auto *row = reinterpret_cast<QRgb *>(m_bits + py * m_stride);
+            const uint8_t *ink = g.ink.data() + size_t(gy) * size_t(g.width);
+            for (int gx = 0; gx < g.width; ++gx) {
+                const int px = penX + g.left + gx;
+                if (ink[gx] && unsigned(px) < unsigned(m_w))
+                    row[px] = colour;
+            }
+        }
+        penX += advance;
     }
-    if (m_painterColor != m_textColor) {
-        p->setPen(QColor(toRgb(m_textColor)));
-        m_painterColor = m_textColor;
-    }
-    p->drawText(QPoint(x, y + f.ascent), text);
     return size;
 }
 

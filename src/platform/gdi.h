@@ -134,8 +134,6 @@ class Dc
     int m_dashIndex = 0;
     int m_dashLeft = 0;
     std::unique_ptr<QPainter> m_painter;
-    const void *m_painterFont = nullptr;
-    COLORREF m_painterColor = 0xFFFFFFFFu;
 };
 
 // The dash pattern of a one-pixel pen style: run lengths, on first; empty for solid.
