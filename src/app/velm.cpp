@@ -18,6 +18,7 @@
 #include "app/velmdoc.h"
 #include "compiler/devicecolor.h"
 #include "compiler/projectcompiler.h"
+#include "macro/hongzhilingbianyikuangdlg.h"
 #include "fonts/fontcommands.h"
 #include "fonts/userhzk.h"
 #include "link/xiazaigongchengdlg.h"
@@ -81,6 +82,7 @@ CVELMApp::CVELMApp(QObject *parent) : QObject(parent)
         platform::ui::RunModal(&dialog);
     });
     ConnectCommand(ID_PROJECT_SETTINGS, [this] { OnProjectSettings(); });
+    ConnectCommand(ID_MACRO_COMPILER, [this] { OnMacroCompiler(); });
     ConnectCommand(ID_COMPILE, [this] { OnCompile(); });
     m_fnPageSettingsDialog = [this](PageSettingsValues &values) {
         CNewHuamianDlg dialog(m_pMainWnd);
@@ -829,4 +831,9 @@ void CVELMApp::OnAppAbout()
 {
     CAboutDlg about(m_pMainWnd);
     platform::ui::RunModal(&about);
+}
+
+void CVELMApp::OnMacroCompiler()
+{
+    macro::OpenMacroWindow(m_pMainWnd);
 }

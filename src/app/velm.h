@@ -65,6 +65,8 @@ public:
     void OnOpenPage();
     // Terminal settings of the open project (the page commands' terminal settings).
     void OnProjectSettings();
+    // The modeless macro-instruction window (command 32922).
+    void OnMacroCompiler();
     // Compiles the open project into its download image, writing the Build list.
     void OnCompile();
     // Opens one page file in a page window (or activates the window that shows it already).

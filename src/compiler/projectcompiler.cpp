@@ -200,6 +200,10 @@ CompileOutcome ProjectCompiler::Run()
         }
         listing.AppendPage(pageName, slot);
         m_host.SavePage(pagePath);
+        // Saving tidies the editor's control list (markers, empty and off-page records go);
+        // compile what the save kept.
+        if (auto saved = m_host.OpenPage(pagePath); saved && saved->page)
+            opened = std::move(saved);
 
         PageState page;
         page.pageNumber = slot;

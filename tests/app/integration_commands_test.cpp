@@ -19,6 +19,7 @@ const QList<int> kConnected = {
     ID_PROJECT_DOWNLOAD,
     ID_COMPILE,
     ID_PROJECT_SETTINGS, // 32811 32810 32830
+    ID_MACRO_COMPILER,   // 32922
     ID_CLOSE_PROJECT,
     ID_OPEN_ALL_PAGE,
     ID_SAVE_ALL,
@@ -26,11 +27,10 @@ const QList<int> kConnected = {
     ID_OPEN_PAGE,
 };
 
-// Subsystems not yet in the program: production download, picture change, debugging, macro.
+// Subsystems not yet in the program: production download, picture change, debugging.
 const QList<int> kNotLanded = {
     ID_PRODUCTION_DOWNLOAD, ID_PICTURE_CHANGE,                                   // 32913 32902
     ID_ONLINE_DEBUG,        ID_WAVE_DEBUG,     ID_LINK_DEBUG, ID_DISPLAY_EFFECT, // 32863 32895 32915 32865
-    ID_MACRO_COMPILER,                                                           // 32922
 };
 
 } // namespace
@@ -39,7 +39,8 @@ TEST_F(ShellTest, LandedCommandsAreConnectedAndTheOthersStayDisabled)
 {
     for (int id : kConnected) {
         EXPECT_TRUE(theApp().HasHandler(id)) << id;
-        EXPECT_FALSE(Enabled(id)) << id; // no project yet
+        // No project yet: only the macro window, which needs none, is available.
+        EXPECT_EQ(Enabled(id), id == ID_MACRO_COMPILER) << id;
     }
     for (int id : kNotLanded) {
         EXPECT_FALSE(theApp().HasHandler(id)) << id;
@@ -57,8 +58,7 @@ TEST_F(ShellTest, LandedCommandsAreConnectedAndTheOthersStayDisabled)
     }
     for (int id : kNotLanded) {
         EXPECT_FALSE(Enabled(id)) << id;
-        if (id != ID_MACRO_COMPILER) // carried by no menu or toolbar
-            EXPECT_FALSE(frame->m_pCommands->action(id)->isEnabled()) << id;
+        EXPECT_FALSE(frame->m_pCommands->action(id)->isEnabled()) << id;
         EXPECT_FALSE(frame->m_pCommands->Execute(id)) << id;
     }
 
@@ -72,5 +72,5 @@ TEST_F(ShellTest, LandedCommandsAreConnectedAndTheOthersStayDisabled)
 
     frame->m_pCommands->Execute(ID_CLOSE_PROJECT);
     for (int id : kConnected)
-        EXPECT_FALSE(Enabled(id)) << id;
+        EXPECT_EQ(Enabled(id), id == ID_MACRO_COMPILER) << id;
 }

@@ -357,3 +357,23 @@ TEST_F(ProjectCompilerTest, PageSpaceAndBlockCountLimits)
     EXPECT_FALSE(read("Record.txt").contains("p5"));
     EXPECT_TRUE(read("Record.txt").contains("p4"));
 }
+
+TEST_F(ProjectCompilerTest, CompilesTheControlListTheSaveKept)
+{
+    writeProject();
+    // A number control of zero size: the page save drops it, so the run must not meet it.
+    addPage(0, "main", 0, 0x0000FF, {control(0x62, QPoint(5, 5), QPoint(5, 5), {}, "n")});
+    struct TidyingHost : FakeHost {
+        void SavePage(const QString &path) override
+        {
+            FakeHost::SavePage(path);
+            auto &controls = pages[path].controls;
+            controls.removeIf([](const auto &r) { return r->m_ptStart == r->m_ptEnd; });
+        }
+    } tidying;
+    tidying.pages = host.pages;
+    ProjectCompiler compiler(state, tidying);
+    const CompileOutcome out = compiler.Run();
+    EXPECT_EQ(out.buildErrors, 1u) << tidying.lines.join(QString()).toStdString();
+    EXPECT_EQ(tidying.saved.size(), 1);
+}
