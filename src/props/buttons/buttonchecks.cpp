@@ -1,6 +1,7 @@
 #include "props/buttons/buttonchecks.h"
 
 #include "platform/gbk.h"
+#include "props/text/propertycheck.h"
 
 #include <limits>
 
@@ -8,13 +9,13 @@ namespace props::buttons {
 
 namespace {
 
-const QString kNameEmpty = QStringLiteral("控件名称不能为空！");
-const QString kNameLong = QStringLiteral("控件名称超长！");
-const QString kXY = QStringLiteral("请填写0-65535之间的正整数！");
-const QString kSize = QStringLiteral("请填写1-65535之间的正整数！");
-const QString kPage = QStringLiteral("请填写0-1023之间的正整数！");
+const QString kNameEmpty = sheet::msgNameEmpty();
+const QString kNameLong = sheet::msgNameTooLong();
+const QString kXY = sheet::msgPosition();
+const QString kSize = sheet::msgSize();
+const QString kPage = sheet::msgPage();
 const QString kWriteAddressEmpty = QStringLiteral("写入地址不能为空！");
-const QString kRegisterAddressEmpty = QStringLiteral("寄存器地址不能为空！");
+const QString kRegisterAddressEmpty = sheet::msgAddressEmpty();
 const QString kHex16 = QStringLiteral("请填写在0x0000-0xFFFF范围的十六进制数！");
 const QString kPictures = QStringLiteral("请将图片添加完整！");
 const QString kS8 = QStringLiteral("请填写-128~127之间的整数！");
@@ -22,8 +23,6 @@ const QString kS16 = QStringLiteral("请填写-32768~32767之间的整数！");
 const QString k1to255 = QStringLiteral("请填写1-255之间的正整数！");
 
 CheckFailure fail(const QString &message, int field, bool focus = true) { return {message, field, focus}; }
-
-bool isSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f'; }
 
 // Decimal fields compared as unsigned numbers: a negative entry fails every range.
 bool unsignedOutside(int32_t value, uint32_t lo, uint32_t hi)
@@ -36,74 +35,11 @@ bool signedOutside(int64_t value, int64_t lo, int64_t hi) { return value < lo ||
 
 } // namespace
 
-int32_t decimalValue(const QString &text)
-{
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && isSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    int64_t value = 0;
-    for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-        value = value * 10 + (text[i].unicode() - u'0');
-        if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1)
-            value = int64_t(std::numeric_limits<int32_t>::max()) + 1; // saturate; keep reading digits
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return int32_t(value);
-}
-
-uint32_t hexValue(const QString &text)
-{
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && isSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < n && (text[i] == u'-' || text[i] == u'+'))
-        negative = text[i++] == u'-';
-    const auto hexDigit = [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    };
-    // "0x" counts as a prefix only when a digit follows; otherwise the "0" is the number.
-    if (i + 2 < n && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X') && hexDigit(text[i + 2]))
-        i += 2;
-    uint64_t value = 0;
-    bool overflow = false;
-    for (; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        int digit;
-        if (c >= u'0' && c <= u'9')
-            digit = c - u'0';
-        else if (c >= u'a' && c <= u'f')
-            digit = c - u'a' + 10;
-        else if (c >= u'A' && c <= u'F')
-            digit = c - u'A' + 10;
-        else
-            break;
-        value = value * 16 + unsigned(digit);
-        if (value > 0xFFFFFFFFull) {
-            overflow = true;
-            value = 0xFFFFFFFFull;
-        }
-    }
-    if (overflow)
-        return 0xFFFFFFFFu;
-    return negative ? uint32_t(0u - uint32_t(value)) : uint32_t(value);
-}
-
 CheckResult checkName(const QString &text, QString *name, int field)
 {
     if (text.isEmpty())
         return fail(kNameEmpty, field, false);
-    if (platform::gbk::byteLength(text) > kNameMaxBytes)
+    if (platform::gbk::byteLength(text) > sheet::kMaxNameBytes)
         return fail(kNameLong, field, false);
     *name = text;
     return std::nullopt;
@@ -142,16 +78,16 @@ template <class V>
 CheckResult checkBox(const QString &x, const QString &y, const QString &w, const QString &h, V *v, int fx, int fy,
                      int fw, int fh)
 {
-    v->m_nX = unsigned(decimalValue(x));
+    v->m_nX = unsigned(sheet::atoiText(x));
     if (v->m_nX > 65535)
         return fail(kXY, fx);
-    v->m_nY = unsigned(decimalValue(y));
+    v->m_nY = unsigned(sheet::atoiText(y));
     if (v->m_nY > 65535)
         return fail(kXY, fy);
-    v->m_nWidth = unsigned(decimalValue(w));
+    v->m_nWidth = unsigned(sheet::atoiText(w));
     if (unsignedOutside(int32_t(v->m_nWidth), 1, 65535))
         return fail(kSize, fw);
-    v->m_nHeight = unsigned(decimalValue(h));
+    v->m_nHeight = unsigned(sheet::atoiText(h));
     if (unsignedOutside(int32_t(v->m_nHeight), 1, 65535))
         return fail(kSize, fh);
     return std::nullopt;
@@ -162,7 +98,7 @@ CheckResult checkAddress16(const QString &text, unsigned *address, int field, co
 {
     if (text.isEmpty())
         return fail(emptyMessage, field, false);
-    *address = hexValue(text);
+    *address = sheet::strtoulHex(text);
     if (*address > 0xFFFF)
         return fail(kHex16, field);
     return std::nullopt;
@@ -171,7 +107,7 @@ CheckResult checkAddress16(const QString &text, unsigned *address, int field, co
 // A signed value of an S8 or S16 register.
 CheckResult checkSigned(const QString &text, int32_t *value, bool s8, int field, const QString &s16Message = kS16)
 {
-    *value = decimalValue(text);
+    *value = sheet::atoiText(text);
     if (s8 ? signedOutside(*value, -128, 127) : signedOutside(*value, -32768, 32767))
         return fail(s8 ? kS8 : s16Message, field);
     return std::nullopt;
@@ -188,7 +124,7 @@ CheckResult checkWeiAnniu(const WeiAnniuTexts &t, const QStringList &pictures, Q
         return f;
     if (auto f = checkBox(t.x, t.y, t.width, t.height, v, WeiX, WeiY, WeiWidth, WeiHeight))
         return f;
-    v->m_nPopupPage = unsigned(decimalValue(t.popupPage));
+    v->m_nPopupPage = unsigned(sheet::atoiText(t.popupPage));
     if (v->m_nFunction == BitPopup && v->m_nPopupPage > 1023)
         return fail(kPage, WeiPopupPage);
     if (auto f = checkAddress16(t.address, &v->m_nAddress, WeiAddress, kWriteAddressEmpty))
@@ -280,23 +216,23 @@ CheckResult checkZiAnniu(const ZiAnniuTexts &t, const QStringList &pictures, QSt
     switch (fn->m_nFunction) {
     case WordIncrement:
     case WordDecrement:
-        fn->m_nStep = unsigned(decimalValue(t.step));
+        fn->m_nStep = unsigned(sheet::atoiText(t.step));
         if (eightBit ? fn->m_nStep < 1 || fn->m_nStep > 255 : fn->m_nStep < 1 || fn->m_nStep > 65535)
             return fail(eightBit ? k1to255 : kSize, ZiStep);
-        fn->m_nMin = decimalValue(t.min);
-        fn->m_nMax = decimalValue(t.max);
+        fn->m_nMin = sheet::atoiText(t.min);
+        fn->m_nMax = sheet::atoiText(t.max);
         if (outsideDataType(fn->m_nMin, type))
             return fail(dataTypeRangeMessage(type), ZiMin);
         if (fn->m_nMax < fn->m_nMin || fn->m_nMax > dataTypeHigh(type))
             return fail(dataTypeMaxMessage(type), ZiMax);
         break;
     case WordPopup:
-        fn->m_nPopupPage = unsigned(decimalValue(t.popupPage));
+        fn->m_nPopupPage = unsigned(sheet::atoiText(t.popupPage));
         if (fn->m_nPopupPage > 1023)
             return fail(kPage, ZiPopupPage);
         break;
     case WordFixed:
-        fn->m_nPressValue = int64_t(decimalValue(t.pressValue));
+        fn->m_nPressValue = int64_t(sheet::atoiText(t.pressValue));
         if (outsideDataType(fn->m_nPressValue, type))
             return fail(dataTypeRangeMessage(type), ZiPressValue);
         break;
@@ -304,7 +240,7 @@ CheckResult checkZiAnniu(const ZiAnniuTexts &t, const QStringList &pictures, QSt
         break;
     }
     if (fn->m_bRelease) {
-        fn->m_nReleaseValue = decimalValue(t.releaseValue);
+        fn->m_nReleaseValue = sheet::atoiText(t.releaseValue);
         if (outsideDataType(fn->m_nReleaseValue, type))
             return fail(dataTypeRangeMessage(type), ZiReleaseValue);
     }
@@ -324,7 +260,7 @@ CheckResult checkHexUpTo(const QString &text, unsigned *value, int64_t top, int 
 {
     if (text.isEmpty())
         return fail(emptyMessage, field, false);
-    *value = hexValue(text);
+    *value = sheet::strtoulHex(text);
     if (int64_t(*value) > top)
         return fail(rangeMessage, field);
     return std::nullopt;
@@ -344,7 +280,7 @@ CheckResult checkCompletion(const CompletionTexts &t, const RegisterLimits &limi
             return f;
     }
     if (c->m_bSwitchPage) {
-        c->m_nPage = unsigned(decimalValue(t.page));
+        c->m_nPage = unsigned(sheet::atoiText(t.page));
         if (c->m_nPage > 1023)
             return fail(kPage, GnSwitchPage);
         if (c->m_bWriteWord) {
@@ -371,7 +307,7 @@ CheckResult checkGongnengAnniu(const GongnengAnniuTexts &t, const QStringList &p
         return fail(kPictures, GnStates, false);
     switch (function) {
     case FnOpenPage:
-        open->m_nPage = unsigned(decimalValue(t.openPage));
+        open->m_nPage = unsigned(sheet::atoiText(t.openPage));
         if (open->m_nPage > 1023)
             return fail(kPage, GnOpenPage);
         if (open->m_bWriteWord) {
@@ -379,7 +315,7 @@ CheckResult checkGongnengAnniu(const GongnengAnniuTexts &t, const QStringList &p
                                         kWriteAddressEmpty))
                 return f;
         } else {
-            open->m_nWordAddress = t.openWordAddress.isEmpty() ? 0 : hexValue(t.openWordAddress);
+            open->m_nWordAddress = t.openWordAddress.isEmpty() ? 0 : sheet::strtoulHex(t.openWordAddress);
         }
         break;
     case FnSendVariables:
@@ -390,8 +326,8 @@ CheckResult checkGongnengAnniu(const GongnengAnniuTexts &t, const QStringList &p
             return fail(QStringLiteral("终止地址不能为空！"), GnEnd, false);
         const int64_t top = function == FnSendVariables ? int64_t(limits.varRegBytes) - 1
                                                         : int64_t(limits.stringRegCount) - 1;
-        sendBack->m_nStartAddress = hexValue(t.start);
-        sendBack->m_nEndAddress = hexValue(t.end);
+        sendBack->m_nStartAddress = sheet::strtoulHex(t.start);
+        sendBack->m_nEndAddress = sheet::strtoulHex(t.end);
         if (int64_t(sendBack->m_nStartAddress) > top)
             return fail(QStringLiteral("起始地址超范围！"), GnStart);
         if (sendBack->m_nEndAddress < sendBack->m_nStartAddress || int64_t(sendBack->m_nEndAddress) > top)
@@ -424,7 +360,7 @@ CheckResult checkAnjianAnniu(const AnjianAnniuTexts &t, const QStringList &pictu
         return f;
     if (auto f = checkAddress16(t.keyValue, &v->m_nKeyValue, KeyValue, QStringLiteral("键值不能为空！")))
         return f;
-    v->m_nPage = unsigned(decimalValue(t.page));
+    v->m_nPage = unsigned(sheet::atoiText(t.page));
     if (v->m_bSwitch && v->m_nPage > 1023)
         return fail(kPage, KeyPage);
     if (!picturesComplete(pictures, buttonStateCount(v->m_nStyle, v->m_bPress)))
@@ -440,34 +376,34 @@ CheckResult checkTupianQiehuan(const TupianQiehuanTexts &t, const QStringList &p
 {
     if (auto f = checkName(t.name, name, TqName))
         return f;
-    general->m_nX = decimalValue(t.x);
+    general->m_nX = sheet::atoiText(t.x);
     if (signedOutside(general->m_nX, 0, 65535))
         return fail(kXY, TqX);
-    general->m_nY = decimalValue(t.y);
+    general->m_nY = sheet::atoiText(t.y);
     if (signedOutside(general->m_nY, 0, 65535))
         return fail(kXY, TqY);
     if (!general->m_bSameSize) {
-        general->m_nWidth = unsigned(decimalValue(t.width));
+        general->m_nWidth = unsigned(sheet::atoiText(t.width));
         if (general->m_nWidth > 65535)
             return fail(kXY, TqWidth);
-        general->m_nHeight = unsigned(decimalValue(t.height));
+        general->m_nHeight = unsigned(sheet::atoiText(t.height));
         if (general->m_nHeight > 65535)
             return fail(kXY, TqHeight);
     }
     const bool timedMode = general->m_nMode != 0;
     unsigned &count = timedMode ? timed->m_nStateCount : read->m_nStateCount;
-    count = unsigned(decimalValue(timedMode ? t.timedStateCount : t.readStateCount));
+    count = unsigned(sheet::atoiText(timedMode ? t.timedStateCount : t.readStateCount));
     if (count < 2 || count > capacity)
         return fail(QStringLiteral("请填写2-%1之间的正整数！").arg(capacity), TqStateCount);
     const unsigned n = count;
     if (!picturesComplete(pictures, n))
         return fail(kPictures, TqStates, false);
     if (timedMode) {
-        timed->m_nTime = unsigned(decimalValue(t.time));
+        timed->m_nTime = unsigned(sheet::atoiText(t.time));
         if (timed->m_nTime < 1 || timed->m_nTime > 255)
             return fail(k1to255, TqTime);
         if (timed->m_nPlayMode == 1) {
-            timed->m_nPlayCount = unsigned(decimalValue(t.playCount));
+            timed->m_nPlayCount = unsigned(sheet::atoiText(t.playCount));
             if (timed->m_nPlayCount < 1 || timed->m_nPlayCount > 65535)
                 return fail(kSize, TqPlayCount);
         }
@@ -477,7 +413,7 @@ CheckResult checkTupianQiehuan(const TupianQiehuanTexts &t, const QStringList &p
             return f;
         const int type = timed->m_nCtrlRegType;
         const auto checkValue = [type](const QString &text, int32_t *value, int field) -> CheckResult {
-            *value = decimalValue(text);
+            *value = sheet::atoiText(text);
             if (type == SwitchBit && signedOutside(*value, 0, 1))
                 return fail(QStringLiteral("请填写0~1之间的整数！"), field);
             if (type == SwitchByte && signedOutside(*value, -128, 127))
@@ -493,10 +429,10 @@ CheckResult checkTupianQiehuan(const TupianQiehuanTexts &t, const QStringList &p
         if (!timed->m_bFixedStates)
             return std::nullopt;
         const QString stateMessage = QStringLiteral("请填写0~%1之间的整数！").arg(n - 1);
-        timed->m_nStartState = unsigned(decimalValue(t.startState));
+        timed->m_nStartState = unsigned(sheet::atoiText(t.startState));
         if (timed->m_nStartState > n - 1)
             return fail(stateMessage, TqStartState);
-        timed->m_nStopState = unsigned(decimalValue(t.stopState));
+        timed->m_nStopState = unsigned(sheet::atoiText(t.stopState));
         if (timed->m_nStopState > n - 1)
             return fail(stateMessage, TqStopState);
         return std::nullopt;
@@ -504,8 +440,8 @@ CheckResult checkTupianQiehuan(const TupianQiehuanTexts &t, const QStringList &p
     if (auto f = checkAddress16(t.address, &read->m_nAddress, TqAddress, kWriteAddressEmpty))
         return f;
     if (read->m_nRegType == SwitchBit) {
-        read->m_nLower = decimalValue(t.lower);
-        read->m_nUpper = decimalValue(t.upper);
+        read->m_nLower = sheet::atoiText(t.lower);
+        read->m_nUpper = sheet::atoiText(t.upper);
         return std::nullopt;
     }
     const bool s8 = read->m_nRegType == SwitchByte;
@@ -523,39 +459,39 @@ CheckResult checkZhizhen(const ZhizhenTexts &t, const QStringList &pictures, QSt
 {
     if (auto f = checkName(t.name, name, ZzName))
         return f;
-    g->m_nX = decimalValue(t.x);
+    g->m_nX = sheet::atoiText(t.x);
     if (signedOutside(g->m_nX, 0, 65535))
         return fail(kXY, ZzX);
-    g->m_nY = decimalValue(t.y);
+    g->m_nY = sheet::atoiText(t.y);
     if (signedOutside(g->m_nY, 0, 65535))
         return fail(kXY, ZzY);
     if (!g->m_bSameSize) {
-        g->m_nWidth = unsigned(decimalValue(t.width));
+        g->m_nWidth = unsigned(sheet::atoiText(t.width));
         if (g->m_nWidth > 65535)
             return fail(kXY, ZzWidth);
-        g->m_nHeight = unsigned(decimalValue(t.height));
+        g->m_nHeight = unsigned(sheet::atoiText(t.height));
         if (g->m_nHeight > 65535)
             return fail(kXY, ZzHeight);
     }
-    g->m_nCentreX = unsigned(decimalValue(t.centreX));
+    g->m_nCentreX = unsigned(sheet::atoiText(t.centreX));
     if (g->m_nCentreX > 65535)
         return fail(kXY, ZzCentreX);
-    g->m_nCentreY = unsigned(decimalValue(t.centreY));
+    g->m_nCentreY = unsigned(sheet::atoiText(t.centreY));
     if (g->m_nCentreY > 65535)
         return fail(kXY, ZzCentreY);
     const bool s8 = reg->m_nRegType == 0;
     const QString s16 = QStringLiteral("请填写-32768-32767之间的整数！");
     if (auto f = checkSigned(t.startValue, &g->m_nStartValue, s8, ZzStartValue, s16))
         return f;
-    g->m_nStartAngle = decimalValue(t.startAngle);
+    g->m_nStartAngle = sheet::atoiText(t.startAngle);
     if (signedOutside(g->m_nStartAngle, -360, 359))
         return fail(QStringLiteral("请填写-360-359之间的整数！"), ZzStartAngle);
-    g->m_nAngleStep = unsigned(decimalValue(t.angleStep));
+    g->m_nAngleStep = unsigned(sheet::atoiText(t.angleStep));
     if (g->m_nAngleStep < 1 || g->m_nAngleStep > 360)
         return fail(QStringLiteral("请填写1-360之间的正整数！"), ZzAngleStep);
     if (auto f = checkSigned(t.endValue, &g->m_nEndValue, s8, ZzEndValue, s16))
         return f;
-    g->m_nEndAngle = decimalValue(t.endAngle);
+    g->m_nEndAngle = sheet::atoiText(t.endAngle);
     if (signedOutside(g->m_nEndAngle, -360, 360))
         return fail(QStringLiteral("请填写-360-360之间的整数！"), ZzEndAngle);
     if (g->m_nEndAngle <= g->m_nStartAngle)
@@ -574,16 +510,16 @@ CheckResult checkZhuzhuangTu(const ZhuzhuangTuTexts &t, const QStringList &pictu
 {
     if (auto f = checkName(t.name, name, BarName))
         return f;
-    fn->m_nX = decimalValue(t.x);
+    fn->m_nX = sheet::atoiText(t.x);
     if (unsignedOutside(fn->m_nX, 0, 65535))
         return fail(kXY, BarX);
-    fn->m_nY = decimalValue(t.y);
+    fn->m_nY = sheet::atoiText(t.y);
     if (unsignedOutside(fn->m_nY, 0, 65535))
         return fail(kXY, BarY);
-    fn->m_nWidth = unsigned(decimalValue(t.width));
+    fn->m_nWidth = unsigned(sheet::atoiText(t.width));
     if (fn->m_nWidth < 1 || fn->m_nWidth > 65535)
         return fail(kSize, BarWidth);
-    fn->m_nHeight = unsigned(decimalValue(t.height));
+    fn->m_nHeight = unsigned(sheet::atoiText(t.height));
     if (fn->m_nHeight < 1 || fn->m_nHeight > 65535)
         return fail(kSize, BarHeight);
     if (auto f = checkAddress16(t.address, &fn->m_nAddress, BarAddress, kRegisterAddressEmpty))
@@ -593,7 +529,7 @@ CheckResult checkZhuzhuangTu(const ZhuzhuangTuTexts &t, const QStringList &pictu
         return f;
     if (auto f = checkSigned(t.upper, &fn->m_nUpper, s8, BarUpper))
         return f;
-    look->m_nOffset = unsigned(decimalValue(t.offset));
+    look->m_nOffset = unsigned(sheet::atoiText(t.offset));
     if (look->m_nOffset > 255)
         return fail(QStringLiteral("请填写0-255之间的正整数！"), BarOffset);
     if (look->m_nStyle == BarPicture && (pictures.isEmpty() || pictures.first().isEmpty()))
@@ -608,7 +544,7 @@ CheckResult saveWaveChannel(const QString &intervalText, const WaveTongdaoValues
     block->m_bOpen = shown.m_bOpen;
     if (!shown.m_bOpen)
         return std::nullopt;
-    const unsigned interval = unsigned(decimalValue(intervalText));
+    const unsigned interval = unsigned(sheet::atoiText(intervalText));
     if (interval < 1 || interval > 255)
         return fail(k1to255, WaveInterval);
     block->m_nInterval = interval;
@@ -623,10 +559,10 @@ CheckResult checkWave(const WaveTexts &t, QString *name, WaveYibanValues *v)
         return f;
     if (auto f = checkBox(t.x, t.y, t.width, t.height, v, WaveX, WaveY, WaveWidth, WaveHeight))
         return f;
-    v->m_nXSpacing = unsigned(decimalValue(t.xSpacing));
+    v->m_nXSpacing = unsigned(sheet::atoiText(t.xSpacing));
     if (v->m_nXSpacing < 1 || v->m_nXSpacing > 255)
         return fail(k1to255, WaveXSpacing);
-    v->m_nYSpacing = unsigned(decimalValue(t.ySpacing));
+    v->m_nYSpacing = unsigned(sheet::atoiText(t.ySpacing));
     if (v->m_nYSpacing < 1 || v->m_nYSpacing > 255)
         return fail(k1to255, WaveYSpacing);
     return std::nullopt;
@@ -639,25 +575,25 @@ CheckResult checkQRCode(const QRCodeTexts &t, unsigned stringRegCount, QString *
 {
     if (auto f = checkName(t.name, name, QrName))
         return f;
-    look->m_nX = decimalValue(t.x);
+    look->m_nX = sheet::atoiText(t.x);
     if (signedOutside(look->m_nX, 0, 65535))
         return fail(kXY, QrX);
-    look->m_nY = decimalValue(t.y);
+    look->m_nY = sheet::atoiText(t.y);
     if (signedOutside(look->m_nY, 0, 65535))
         return fail(kXY, QrY);
-    look->m_nSide = decimalValue(t.side);
+    look->m_nSide = sheet::atoiText(t.side);
     if (signedOutside(look->m_nSide, 21, 65535))
         return fail(QStringLiteral("请填写21-65535之间的正整数！"), QrSide);
     if (t.address.isEmpty())
         return fail(kRegisterAddressEmpty, QrAddress, false);
-    reg->m_nAddress = int32_t(hexValue(t.address));
+    reg->m_nAddress = int32_t(sheet::strtoulHex(t.address));
     const auto addressMessage = [](int64_t top) {
         return QStringLiteral("请填写在0x0000-0x%1范围的十六进制数！")
             .arg(uint32_t(top), 4, 16, QLatin1Char('0'));
     };
     if (reg->m_nAddress < 0 || int64_t(reg->m_nAddress) >= int64_t(stringRegCount))
         return fail(addressMessage(int64_t(stringRegCount) - 1), QrAddress);
-    reg->m_nCount = decimalValue(t.count);
+    reg->m_nCount = sheet::atoiText(t.count);
     if (signedOutside(reg->m_nCount, 1, 3))
         return fail(QStringLiteral("请填写1-3之间的正整数！"), QrCount);
     // The registers used must all exist: the last one is the address plus the count less one,

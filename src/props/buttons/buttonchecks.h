@@ -23,15 +23,10 @@ struct CheckFailure {
 };
 using CheckResult = std::optional<CheckFailure>;
 
-// A decimal field as the dialogs read it: blanks, a sign and the leading digits, saturating at
-// the 32-bit limits; text without digits reads 0.
-int32_t decimalValue(const QString &text);
-// A hexadecimal field: blanks, a sign, an optional "0x" and the leading hexadecimal digits as
-// an unsigned 32-bit number (a minus sign negates it, too many digits give 0xFFFFFFFF).
-uint32_t hexValue(const QString &text);
+// Numbers are read with the property dialogs' conversions (props::sheet::atoiText for
+// decimal text, props::sheet::strtoulHex for hexadecimal text).
 
 // The name page: not empty, at most 20 GBK bytes; a good text becomes the name.
-constexpr int kNameMaxBytes = 20;
 CheckResult checkName(const QString &text, QString *name, int field);
 
 // Number of state pictures a button needs: none when invisible, else two with the press
