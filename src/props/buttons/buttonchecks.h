@@ -6,6 +6,7 @@
 // focus moves to it.
 
 #include "props/buttons/buttonvalues.h"
+#include "props/text/propertycheck.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,19 @@ struct CheckFailure {
     bool focus = true; // false: the focus stays where it was
 };
 using CheckResult = std::optional<CheckFailure>;
+
+// The failure as the property dialog shows it: the field index, or no focus.
+inline props::sheet::Failure sheetFailure(const CheckFailure &f)
+{
+    return {f.message, f.focus ? f.field : props::sheet::kNoFocus};
+}
+
+// Hexadecimal text of an address as the dialogs show it ("%04x"; upper case when asked).
+inline QString hex4(unsigned value, bool upper = false)
+{
+    const QString text = QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0'));
+    return upper ? text.toUpper() : text;
+}
 
 // Numbers are read with the property dialogs' conversions (props::sheet::atoiText for
 // decimal text, props::sheet::strtoulHex for hexadecimal text).

@@ -1,0 +1,3 @@
+#include "props/buttons/gongnenganniugongnengwudlg.h"
+
+CGongnengAnniuGongnengWuDlg::CGongnengAnniuGongnengWuDlg(QWidget *parent) : CPropertyPage(parent) {}
