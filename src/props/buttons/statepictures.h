@@ -25,7 +25,7 @@ struct StatePicturesValues {
     unsigned m_nStateCount = 2;
     unsigned m_nCurState = 0;
     bool m_bFloat = true;
-    bool m_bFloatLocked = false;
+    bool m_bFloatLocked = false; // float box disabled; the page then opens with m_bFloat on
     bool m_bSemiTransparent = false;
 
     // The rows' picture names, in state order.
