@@ -62,8 +62,8 @@ protected:
             const OkCase &c = cases[i];
             SCOPED_TRACE(c.what);
             dlg.show();
-            QWidget *before = dlg.focusWidget();
             c.type();
+            QWidget *before = dlg.focusWidget();
             ui.messages.clear();
             dlg.okButton()->click();
             if (!c.message || !*c.message) {
