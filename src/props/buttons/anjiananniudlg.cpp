@@ -3,6 +3,7 @@
 #include "props/buttons/buttonchecks.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
 
 using namespace props::sheet;
 using namespace props::buttons;
@@ -16,6 +17,12 @@ CAnjianAnniuDlg::CAnjianAnniuDlg(QWidget *parent) : CPropertyDlg(QStringLiteral(
     setOpeningTab(TabGeneral);
     // Keys always float over the background picture (the state page forces the flag on).
     m_pageState.m_bFloatLocked = true;
+}
+
+CAnjianAnniuDlg::~CAnjianAnniuDlg()
+{
+    // The pages go before the tab control: their removal must not run the tab preparations.
+    disconnect(tabs(), nullptr, this, nullptr);
 }
 
 void CAnjianAnniuDlg::OnTabSelecting(int index)

@@ -13,6 +13,7 @@ public:
     enum Tab { TabName, TabGeneral, TabState };
 
     explicit CAnjianAnniuDlg(QWidget *parent = nullptr);
+    ~CAnjianAnniuDlg() override;
 
     CAllKongjianName m_pageName;
     CAnjianAnniuYibanDlg m_pageGeneral;

@@ -4,6 +4,7 @@
 #include "props/buttons/buttonchecks.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
 
 using namespace props::sheet;
 using namespace props::buttons;
@@ -16,6 +17,12 @@ CGongnengAnniuDlg::CGongnengAnniuDlg(QWidget *parent) : CPropertyDlg(QStringLite
     addPage(&m_pageFunction, QStringLiteral("功能"));
     addPage(&m_pageState, QStringLiteral("状态"));
     setOpeningTab(TabGeneral);
+}
+
+CGongnengAnniuDlg::~CGongnengAnniuDlg()
+{
+    // The pages go before the tab control: their removal must not run the tab preparations.
+    disconnect(tabs(), nullptr, this, nullptr);
 }
 
 void CGongnengAnniuDlg::OnTabSelecting(int index)

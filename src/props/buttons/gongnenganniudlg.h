@@ -14,6 +14,7 @@ public:
     enum Tab { TabName, TabGeneral, TabFunction, TabState };
 
     explicit CGongnengAnniuDlg(QWidget *parent = nullptr);
+    ~CGongnengAnniuDlg() override;
 
     CAllKongjianName m_pageName;
     CGongnengAnniuYibanDlg m_pageGeneral;

@@ -39,6 +39,12 @@ CGongnengAnniuGongnengDlg::CGongnengAnniuGongnengDlg(QWidget *parent) : CPropert
     });
 }
 
+CGongnengAnniuGongnengDlg::~CGongnengAnniuGongnengDlg()
+{
+    // The parameter pages go before the inner tab: their removal must not snap the tab back.
+    disconnect(m_tabInner, nullptr, this, nullptr);
+}
+
 int CGongnengAnniuGongnengDlg::innerTabOf(int function)
 {
     switch (function) {

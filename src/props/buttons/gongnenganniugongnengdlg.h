@@ -16,6 +16,7 @@ public:
     enum InnerTab { InnerOpen, InnerSendBack, InnerSave, InnerNone };
 
     explicit CGongnengAnniuGongnengDlg(QWidget *parent = nullptr);
+    ~CGongnengAnniuGongnengDlg() override;
     void OnInitDialog() override;
     // Shows the parameter page of the current code (a click on another inner tab snaps back).
     void ShowFunctionPage();

@@ -4,6 +4,7 @@
 #include "props/buttons/buttonchecks.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
 
 using namespace props::sheet;
 using namespace props::buttons;
@@ -16,6 +17,12 @@ CQRCodeDlg::CQRCodeDlg(QWidget *parent) : CPropertyDlg(QStringLiteral("QR二维�
     addPage(&m_pageRegister, QStringLiteral("寄存器"));
     addPage(&m_pageColor, QStringLiteral("颜色"));
     setOpeningTab(TabLook);
+}
+
+CQRCodeDlg::~CQRCodeDlg()
+{
+    // The pages go before the tab control: their removal must not run the tab preparations.
+    disconnect(tabs(), nullptr, this, nullptr);
 }
 
 void CQRCodeDlg::OnOK()

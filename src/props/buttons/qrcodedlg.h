@@ -14,6 +14,7 @@ public:
     enum Tab { TabName, TabLook, TabRegister, TabColor };
 
     explicit CQRCodeDlg(QWidget *parent = nullptr);
+    ~CQRCodeDlg() override;
 
     CAllKongjianName m_pageName;
     CQRCodeWaixingDlg m_pageLook;

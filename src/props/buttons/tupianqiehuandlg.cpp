@@ -3,6 +3,7 @@
 #include "props/buttons/buttonchecks.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
 
 using namespace props::sheet;
 using namespace props::buttons;
@@ -19,6 +20,12 @@ CTupianQiehuanDlg::CTupianQiehuanDlg(QWidget *parent) : CPropertyDlg(QStringLite
     // Both switching pages take the mode and the capacity when they are first filled.
     m_pageRead.m_pModeSource = m_pageTimed.m_pModeSource = &m_pageGeneral.m_nMode;
     m_pageRead.m_pCapacitySource = m_pageTimed.m_pCapacitySource = &m_nPictureCapacity;
+}
+
+CTupianQiehuanDlg::~CTupianQiehuanDlg()
+{
+    // The pages go before the tab control: their removal must not run the tab preparations.
+    disconnect(tabs(), nullptr, this, nullptr);
 }
 
 void CTupianQiehuanDlg::OnTabSelecting(int index)

@@ -15,6 +15,7 @@ public:
     enum Tab { TabName, TabGeneral, TabRead, TabTimed, TabState };
 
     explicit CTupianQiehuanDlg(QWidget *parent = nullptr);
+    ~CTupianQiehuanDlg() override;
 
     // The largest state count accepted (the project's picture capacity), set by the editor.
     unsigned m_nPictureCapacity = 0;

@@ -57,6 +57,8 @@ CWaveXianshiDlg::CWaveXianshiDlg(QWidget *parent) : CPropertyDlg(QStringLiteral(
 
 CWaveXianshiDlg::~CWaveXianshiDlg()
 {
+    // The pages go before the tab control: their removal must not run the tab preparations.
+    disconnect(tabs(), nullptr, this, nullptr);
     // The channel page is a member: take it out of the tab that holds it before that goes.
     m_pageChannel.setParent(nullptr);
 }

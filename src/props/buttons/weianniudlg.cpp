@@ -3,6 +3,7 @@
 #include "props/buttons/buttonchecks.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
 
 using namespace props::sheet;
 using namespace props::buttons;
@@ -14,6 +15,12 @@ CWeiAnniuDlg::CWeiAnniuDlg(QWidget *parent) : CPropertyDlg(QStringLiteral("位�
     addPage(&m_pageGeneral, QStringLiteral("一般"));
     addPage(&m_pageState, QStringLiteral("状态"));
     setOpeningTab(TabGeneral);
+}
+
+CWeiAnniuDlg::~CWeiAnniuDlg()
+{
+    // The pages go before the tab control: their removal must not run the tab preparations.
+    disconnect(tabs(), nullptr, this, nullptr);
 }
 
 unsigned CWeiAnniuDlg::StateCount() const

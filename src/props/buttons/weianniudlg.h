@@ -13,6 +13,7 @@ public:
     enum Tab { TabName, TabGeneral, TabState };
 
     explicit CWeiAnniuDlg(QWidget *parent = nullptr);
+    ~CWeiAnniuDlg() override;
 
     CAllKongjianName m_pageName;
     CWeiAnniuWaixingDlg m_pageGeneral;

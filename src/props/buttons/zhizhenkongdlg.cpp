@@ -3,6 +3,7 @@
 #include "props/buttons/buttonchecks.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
 
 using namespace props::sheet;
 using namespace props::buttons;
@@ -16,6 +17,12 @@ CZhizhenKongDlg::CZhizhenKongDlg(QWidget *parent) : CPropertyDlg(QStringLiteral(
     addPage(&m_pagePicture, QStringLiteral("图片"));
     setOpeningTab(TabGeneral);
     m_pagePicture.m_bFloatLocked = true;
+}
+
+CZhizhenKongDlg::~CZhizhenKongDlg()
+{
+    // The pages go before the tab control: their removal must not run the tab preparations.
+    disconnect(tabs(), nullptr, this, nullptr);
 }
 
 void CZhizhenKongDlg::OnTabSelecting(int index)

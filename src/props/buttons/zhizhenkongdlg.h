@@ -14,6 +14,7 @@ public:
     enum Tab { TabName, TabGeneral, TabRegister, TabPicture };
 
     explicit CZhizhenKongDlg(QWidget *parent = nullptr);
+    ~CZhizhenKongDlg() override;
 
     CAllKongjianName m_pageName;
     CZhizhenYibanWaixingDlg m_pageGeneral;

@@ -18,6 +18,12 @@ CZhuzhuangTuDlg::CZhuzhuangTuDlg(QWidget *parent) : CPropertyDlg(QStringLiteral(
     m_pageState.m_bFloatLocked = true;
 }
 
+CZhuzhuangTuDlg::~CZhuzhuangTuDlg()
+{
+    // The pages go before the tab control: their removal must not run the tab preparations.
+    disconnect(tabs(), nullptr, this, nullptr);
+}
+
 void CZhuzhuangTuDlg::OnTabSelecting(int index)
 {
     if (index == TabState)

@@ -13,6 +13,7 @@ public:
     enum Tab { TabName, TabGeneral, TabState };
 
     explicit CZhuzhuangTuDlg(QWidget *parent = nullptr);
+    ~CZhuzhuangTuDlg() override;
 
     CAllKongjianName m_pageName;
     CZhuzhuangtuYibanDlg m_pageGeneral;

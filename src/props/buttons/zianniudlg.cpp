@@ -3,6 +3,7 @@
 #include "props/buttons/buttonchecks.h"
 
 #include <QLineEdit>
+#include <QTabWidget>
 
 using namespace props::sheet;
 using namespace props::buttons;
@@ -17,6 +18,12 @@ CZiAnniuDlg::CZiAnniuDlg(QWidget *parent) : CPropertyDlg(QStringLiteral("字按�
     setOpeningTab(TabLook);
     // The function page takes the appearance page's data type when it is first filled.
     m_pageFunction.m_pDataTypeSource = &m_pageLook.m_nDataType;
+}
+
+CZiAnniuDlg::~CZiAnniuDlg()
+{
+    // The pages go before the tab control: their removal must not run the tab preparations.
+    disconnect(tabs(), nullptr, this, nullptr);
 }
 
 void CZiAnniuDlg::OnTabSelecting(int index)

@@ -14,6 +14,7 @@ public:
     enum Tab { TabName, TabLook, TabFunction, TabState };
 
     explicit CZiAnniuDlg(QWidget *parent = nullptr);
+    ~CZiAnniuDlg() override;
 
     CAllKongjianName m_pageName;
     CZiAnniuYibanGongnengDlg m_pageLook;
