@@ -29,6 +29,14 @@ namespace props::sheet {
 
 CPropertyPage::CPropertyPage(QWidget *parent) : QWidget(parent) {}
 
+CPropertyPage::~CPropertyPage()
+{
+    // The dialog's members go in reverse order; from the first page on, removing tabs must not
+    // run the dialog's handlers on pages that are already gone.
+    if (m_pOwner)
+        m_pOwner->m_bClosing = true;
+}
+
 CPropertyDlg::CPropertyDlg(const QString &caption, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(caption);
@@ -64,6 +72,7 @@ void CPropertyDlg::addPage(CPropertyPage *page, const QString &caption)
     m_tab->addTab(page, caption + QStringLiteral("  "));
     m_bSelecting = false;
     m_pages.push_back(page);
+    page->m_pOwner = this;
 }
 
 void CPropertyDlg::InitDialog()
@@ -71,6 +80,7 @@ void CPropertyDlg::InitDialog()
     if (m_bInitialised)
         return;
     m_bInitialised = true;
+    OnInitPages();
     for (CPropertyPage *page : m_pages)
         page->OnInitDialog();
     m_bSelecting = true;
@@ -109,7 +119,7 @@ QString CPropertyDlg::tabCaption(int index) const
 
 void CPropertyDlg::onCurrentChanged(int index)
 {
-    if (m_bSelecting || index < 0)
+    if (m_bSelecting || m_bClosing || index < 0)
         return;
     OnTabSelecting(index);
 }
@@ -136,10 +146,13 @@ void CPropertyDlg::ShowFailure(const Failure &failure, const std::vector<QWidget
     if (failure.field < 0 || failure.field >= int(fields.size()) || !fields[size_t(failure.field)])
         return;
     QWidget *field = fields[size_t(failure.field)];
-    // A field on a hidden page cannot take the keyboard: bring its page to the front first.
+    // A field on a hidden page cannot take the keyboard: bring its page to the front first,
+    // as it stands (the page's preparations would rewrite what failed).
     for (size_t i = 0; i < m_pages.size(); ++i) {
         if (m_pages[i]->isAncestorOf(field) && m_tab->currentIndex() != int(i)) {
+            m_bSelecting = true;
             m_tab->setCurrentIndex(int(i));
+            m_bSelecting = false;
             break;
         }
     }
@@ -236,7 +249,7 @@ void SpinButton::SetPos(int pos)
 QString SpinButton::format(int value) const
 {
     if (m_nBase == 16)
-        return QStringLiteral("%1").arg(unsigned(value), 4, 16, QLatin1Char('0'));
+        return QStringLiteral("%1").arg(unsigned(value), 4, 16, QLatin1Char('0')).toUpper();
     return QString::number(value);
 }
 

@@ -35,12 +35,18 @@ namespace props::sheet {
 
 // A page of a property dialog: builds its controls in its constructor and fills them from its
 // members in OnInitDialog, which the dialog calls once when it is first shown.
+class CPropertyDlg;
 class CPropertyPage : public QWidget {
     Q_OBJECT
 
 public:
     explicit CPropertyPage(QWidget *parent = nullptr);
+    ~CPropertyPage() override;
     virtual void OnInitDialog() {}
+
+private:
+    friend class CPropertyDlg;
+    CPropertyDlg *m_pOwner = nullptr;
 };
 
 class CPropertyDlg : public QDialog {
@@ -73,6 +79,8 @@ protected:
     // Tab shown first (1 for every dialog with a name page).
     void setOpeningTab(int index) { m_nOpeningTab = index; }
 
+    // Called once before the pages fill their controls (a dialog hands values between pages).
+    virtual void OnInitPages() {}
     // Called before a tab's page is shown, when the user chooses it.
     virtual void OnTabSelecting(int index) { Q_UNUSED(index); }
     // The checks of "确定".
@@ -95,6 +103,8 @@ private:
     int m_nOpeningTab = 1;
     bool m_bInitialised = false;
     bool m_bSelecting = false;
+    friend class CPropertyPage;
+    bool m_bClosing = false; // the pages are going: tab changes are no choice of the user
 };
 
 // Validator that refuses typing beyond maxBytes GBK bytes (text set by the program is shown as
@@ -106,7 +116,8 @@ QValidator *hexValidator(QObject *parent);
 QValidator *digitsValidator(QObject *parent);
 
 // An up/down spin beside an edit (its buddy): arrow keys in the edit or the two buttons move
-// the position inside the range and write it into the edit ("%d", or "%04x" in base 16).
+// the position inside the range and write it into the edit ("%d", or "%04X" in base 16, as the
+// upper-case address edits show it).
 class SpinButton : public QWidget {
     Q_OBJECT
 
