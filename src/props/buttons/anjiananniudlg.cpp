@@ -15,14 +15,13 @@ CAnjianAnniuDlg::CAnjianAnniuDlg(QWidget *parent) : CPropertyDlg(QStringLiteral(
     addPage(&m_pageGeneral, QStringLiteral("一般"));
     addPage(&m_pageState, QStringLiteral("状态"));
     setOpeningTab(TabGeneral);
-    // Keys always float over the background picture (the state page forces the flag on).
-    m_pageState.m_bFloatLocked = true;
 }
 
-CAnjianAnniuDlg::~CAnjianAnniuDlg()
+void CAnjianAnniuDlg::OnInitPages()
 {
-    // The pages go before the tab control: their removal must not run the tab preparations.
-    disconnect(tabs(), nullptr, this, nullptr);
+    // Always shown floating over the background picture: the float box is on and locked.
+    m_pageState.m_bFloat = true;
+    m_pageState.m_bFloatLocked = true;
 }
 
 void CAnjianAnniuDlg::OnTabSelecting(int index)

@@ -13,13 +13,13 @@ public:
     enum Tab { TabName, TabGeneral, TabState };
 
     explicit CAnjianAnniuDlg(QWidget *parent = nullptr);
-    ~CAnjianAnniuDlg() override;
 
     CAllKongjianName m_pageName;
     CAnjianAnniuYibanDlg m_pageGeneral;
     CWeiZhishiTupianDlg m_pageState;
 
 protected:
+    void OnInitPages() override;
     void OnTabSelecting(int index) override;
     void OnOK() override;
 };

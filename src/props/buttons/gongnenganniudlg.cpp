@@ -19,12 +19,6 @@ CGongnengAnniuDlg::CGongnengAnniuDlg(QWidget *parent) : CPropertyDlg(QStringLite
     setOpeningTab(TabGeneral);
 }
 
-CGongnengAnniuDlg::~CGongnengAnniuDlg()
-{
-    // The pages go before the tab control: their removal must not run the tab preparations.
-    disconnect(tabs(), nullptr, this, nullptr);
-}
-
 void CGongnengAnniuDlg::OnTabSelecting(int index)
 {
     if (index == TabState)

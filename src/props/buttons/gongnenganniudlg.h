@@ -14,7 +14,6 @@ public:
     enum Tab { TabName, TabGeneral, TabFunction, TabState };
 
     explicit CGongnengAnniuDlg(QWidget *parent = nullptr);
-    ~CGongnengAnniuDlg() override;
 
     CAllKongjianName m_pageName;
     CGongnengAnniuYibanDlg m_pageGeneral;

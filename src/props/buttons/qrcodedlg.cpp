@@ -19,12 +19,6 @@ CQRCodeDlg::CQRCodeDlg(QWidget *parent) : CPropertyDlg(QStringLiteral("QR二维�
     setOpeningTab(TabLook);
 }
 
-CQRCodeDlg::~CQRCodeDlg()
-{
-    // The pages go before the tab control: their removal must not run the tab preparations.
-    disconnect(tabs(), nullptr, this, nullptr);
-}
-
 void CQRCodeDlg::OnOK()
 {
     CQRCodeWaixingDlg &l = m_pageLook;

@@ -14,7 +14,6 @@ public:
     enum Tab { TabName, TabLook, TabRegister, TabColor };
 
     explicit CQRCodeDlg(QWidget *parent = nullptr);
-    ~CQRCodeDlg() override;
 
     CAllKongjianName m_pageName;
     CQRCodeWaixingDlg m_pageLook;

@@ -25,7 +25,7 @@ struct StatePicturesValues {
     unsigned m_nStateCount = 2;
     unsigned m_nCurState = 0;
     bool m_bFloat = true;
-    bool m_bFloatLocked = false; // float box disabled; the page then opens with m_bFloat on
+    bool m_bFloatLocked = false; // the float box is disabled (its sheet sets m_bFloat too)
     bool m_bSemiTransparent = false;
 
     // The rows' picture names, in state order.

@@ -17,15 +17,13 @@ CTupianQiehuanDlg::CTupianQiehuanDlg(QWidget *parent) : CPropertyDlg(QStringLite
     addPage(&m_pageTimed, QStringLiteral("定时切换"));
     addPage(&m_pageState, QStringLiteral("标识"));
     setOpeningTab(TabGeneral);
-    // Both switching pages take the mode and the capacity when they are first filled.
-    m_pageRead.m_pModeSource = m_pageTimed.m_pModeSource = &m_pageGeneral.m_nMode;
-    m_pageRead.m_pCapacitySource = m_pageTimed.m_pCapacitySource = &m_nPictureCapacity;
 }
 
-CTupianQiehuanDlg::~CTupianQiehuanDlg()
+void CTupianQiehuanDlg::OnInitPages()
 {
-    // The pages go before the tab control: their removal must not run the tab preparations.
-    disconnect(tabs(), nullptr, this, nullptr);
+    // Both switching pages are filled for the general page's mode and the picture capacity.
+    m_pageRead.m_nModeCopy = m_pageTimed.m_nModeCopy = m_pageGeneral.m_nMode;
+    m_pageRead.m_nCapacityCopy = m_pageTimed.m_nCapacityCopy = m_nPictureCapacity;
 }
 
 void CTupianQiehuanDlg::OnTabSelecting(int index)

@@ -15,7 +15,6 @@ public:
     enum Tab { TabName, TabGeneral, TabRead, TabTimed, TabState };
 
     explicit CTupianQiehuanDlg(QWidget *parent = nullptr);
-    ~CTupianQiehuanDlg() override;
 
     // The largest state count accepted (the project's picture capacity), set by the editor.
     unsigned m_nPictureCapacity = 0;
@@ -28,6 +27,7 @@ public:
     void OnSelchangeTab(int index) { OnTabSelecting(index); }
 
 protected:
+    void OnInitPages() override;
     void OnTabSelecting(int index) override;
     void OnOK() override;
 };

@@ -51,10 +51,6 @@ void CTupianQiehuanJicunqiDlg::SetLimitRanges()
 
 void CTupianQiehuanJicunqiDlg::OnInitDialog()
 {
-    if (m_pModeSource)
-        m_nModeCopy = *m_pModeSource;
-    if (m_pCapacitySource)
-        m_nCapacityCopy = *m_pCapacitySource;
     ApplyMode();
     m_spinCount->SetRange(2, int(std::min(m_nCapacityCopy, 0x7FFFFFFFu)));
     m_spinCount->SetPos(int(m_nStateCount));

@@ -12,11 +12,6 @@ class CTupianQiehuanJicunqiDlg : public props::sheet::CPropertyPage,
 public:
     explicit CTupianQiehuanJicunqiDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
-
-    // Where the sheet keeps the switching mode and the picture capacity; copied into the
-    // page's copies when it is filled.
-    const int *m_pModeSource = nullptr;
-    const unsigned *m_pCapacitySource = nullptr;
     void ApplyMode();
     void ApplyRegisterType();
     // The limit spins' ranges for the register type, their positions and texts.

@@ -107,10 +107,6 @@ void CTupianQihuanZidongDlg::setStateRanges()
 
 void CTupianQihuanZidongDlg::OnInitDialog()
 {
-    if (m_pModeSource)
-        m_nModeCopy = *m_pModeSource;
-    if (m_pCapacitySource)
-        m_nCapacityCopy = *m_pCapacitySource;
     m_checkControl->setChecked(m_bControl);
     m_checkFixed->setChecked(m_bFixedStates);
     ApplyMode();

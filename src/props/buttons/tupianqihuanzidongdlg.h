@@ -11,11 +11,6 @@ class CTupianQihuanZidongDlg : public props::sheet::CPropertyPage, public props:
 public:
     explicit CTupianQihuanZidongDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
-
-    // Where the sheet keeps the switching mode and the picture capacity; copied into the
-    // page's copies when it is filled.
-    const int *m_pModeSource = nullptr;
-    const unsigned *m_pCapacitySource = nullptr;
     void ApplyMode();
     void ApplyPlayMode();
     void ApplyStartStopControl();

@@ -51,16 +51,20 @@ CWaveXianshiDlg::CWaveXianshiDlg(QWidget *parent) : CPropertyDlg(QStringLiteral(
         m_channelTabs.push_back(std::move(tab));
     }
     setOpeningTab(TabGeneral);
-    m_pageColor.m_pBorderSource = &m_pageGeneral.m_bBorder;
-    m_pageColor.m_pGridSource = &m_pageGeneral.m_bGrid;
 }
 
 CWaveXianshiDlg::~CWaveXianshiDlg()
 {
-    // The pages go before the tab control: their removal must not run the tab preparations.
-    disconnect(tabs(), nullptr, this, nullptr);
     // The channel page is a member: take it out of the tab that holds it before that goes.
     m_pageChannel.setParent(nullptr);
+}
+
+void CWaveXianshiDlg::OnInitPages()
+{
+    // The colour page is filled for the general page's lines.
+    m_pageColor.m_bBorderCopy = m_pageGeneral.m_bBorder;
+    m_pageColor.m_bGridCopy = m_pageGeneral.m_bGrid;
+    m_nPrevTab = m_nCurTab = TabGeneral;
 }
 
 bool CWaveXianshiDlg::SwitchChannel(int t)

@@ -42,6 +42,7 @@ public:
     CWaveTongdaoDlg m_pageChannel; // after its tab holders: it leaves them before they go
 
 protected:
+    void OnInitPages() override;
     void OnTabSelecting(int index) override;
     void OnOK() override;
 

@@ -20,10 +20,6 @@ CWaveYanseDlg::CWaveYanseDlg(QWidget *parent) : CPropertyPage(parent)
 
 void CWaveYanseDlg::OnInitDialog()
 {
-    if (m_pBorderSource)
-        m_bBorderCopy = *m_pBorderSource;
-    if (m_pGridSource)
-        m_bGridCopy = *m_pGridSource;
     ApplyLines();
 }
 

@@ -14,10 +14,6 @@ public:
     // Enables the border and grid rows by the copies of 边框线 and 网格线.
     void ApplyLines();
 
-    // Where the sheet keeps 边框线 and 网格线; copied when the page is filled.
-    const bool *m_pBorderSource = nullptr;
-    const bool *m_pGridSource = nullptr;
-
     props::sheet::ColorSwatch *m_swatchBackground, *m_swatchBorder, *m_swatchGrid;
     QLabel *m_labelBorder, *m_labelGrid;
 };

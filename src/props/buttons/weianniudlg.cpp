@@ -17,12 +17,6 @@ CWeiAnniuDlg::CWeiAnniuDlg(QWidget *parent) : CPropertyDlg(QStringLiteral("‰ΩçÊå
     setOpeningTab(TabGeneral);
 }
 
-CWeiAnniuDlg::~CWeiAnniuDlg()
-{
-    // The pages go before the tab control: their removal must not run the tab preparations.
-    disconnect(tabs(), nullptr, this, nullptr);
-}
-
 unsigned CWeiAnniuDlg::StateCount() const
 {
     const CWeiAnniuWaixingDlg &g = m_pageGeneral;

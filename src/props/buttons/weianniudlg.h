@@ -13,7 +13,6 @@ public:
     enum Tab { TabName, TabGeneral, TabState };
 
     explicit CWeiAnniuDlg(QWidget *parent = nullptr);
-    ~CWeiAnniuDlg() override;
 
     CAllKongjianName m_pageName;
     CWeiAnniuWaixingDlg m_pageGeneral;

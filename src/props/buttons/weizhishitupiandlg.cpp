@@ -86,8 +86,6 @@ CWeiZhishiTupianDlg::CWeiZhishiTupianDlg(QWidget *parent) : CPropertyPage(parent
 
 void CWeiZhishiTupianDlg::OnInitDialog()
 {
-    if (m_bFloatLocked)
-        m_bFloat = true; // the sheets that lock the float option always float
     m_checkFloat->setChecked(m_bFloat);
     m_checkSemi->setChecked(m_bSemiTransparent);
     m_nStateCount = unsigned(m_arrState.size());

@@ -16,13 +16,13 @@ CZhizhenKongDlg::CZhizhenKongDlg(QWidget *parent) : CPropertyDlg(QStringLiteral(
     addPage(&m_pageRegister, QStringLiteral("寄存器"));
     addPage(&m_pagePicture, QStringLiteral("图片"));
     setOpeningTab(TabGeneral);
-    m_pagePicture.m_bFloatLocked = true;
 }
 
-CZhizhenKongDlg::~CZhizhenKongDlg()
+void CZhizhenKongDlg::OnInitPages()
 {
-    // The pages go before the tab control: their removal must not run the tab preparations.
-    disconnect(tabs(), nullptr, this, nullptr);
+    // Always shown floating over the background picture: the float box is on and locked.
+    m_pagePicture.m_bFloat = true;
+    m_pagePicture.m_bFloatLocked = true;
 }
 
 void CZhizhenKongDlg::OnTabSelecting(int index)

@@ -14,7 +14,6 @@ public:
     enum Tab { TabName, TabGeneral, TabRegister, TabPicture };
 
     explicit CZhizhenKongDlg(QWidget *parent = nullptr);
-    ~CZhizhenKongDlg() override;
 
     CAllKongjianName m_pageName;
     CZhizhenYibanWaixingDlg m_pageGeneral;
@@ -22,6 +21,7 @@ public:
     CWeiZhishiTupianDlg m_pagePicture;
 
 protected:
+    void OnInitPages() override;
     void OnTabSelecting(int index) override;
     void OnOK() override;
 };

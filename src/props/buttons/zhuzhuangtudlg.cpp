@@ -15,13 +15,13 @@ CZhuzhuangTuDlg::CZhuzhuangTuDlg(QWidget *parent) : CPropertyDlg(QStringLiteral(
     addPage(&m_pageGeneral, QStringLiteral("一般"));
     addPage(&m_pageState, QStringLiteral("标识"));
     setOpeningTab(TabGeneral);
-    m_pageState.m_bFloatLocked = true;
 }
 
-CZhuzhuangTuDlg::~CZhuzhuangTuDlg()
+void CZhuzhuangTuDlg::OnInitPages()
 {
-    // The pages go before the tab control: their removal must not run the tab preparations.
-    disconnect(tabs(), nullptr, this, nullptr);
+    // Always shown floating over the background picture: the float box is on and locked.
+    m_pageState.m_bFloat = true;
+    m_pageState.m_bFloatLocked = true;
 }
 
 void CZhuzhuangTuDlg::OnTabSelecting(int index)

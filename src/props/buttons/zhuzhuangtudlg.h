@@ -13,13 +13,13 @@ public:
     enum Tab { TabName, TabGeneral, TabState };
 
     explicit CZhuzhuangTuDlg(QWidget *parent = nullptr);
-    ~CZhuzhuangTuDlg() override;
 
     CAllKongjianName m_pageName;
     CZhuzhuangtuYibanDlg m_pageGeneral;
     CWeiZhishiTupianDlg m_pageState;
 
 protected:
+    void OnInitPages() override;
     void OnTabSelecting(int index) override;
     void OnOK() override;
 };

@@ -16,14 +16,12 @@ CZiAnniuDlg::CZiAnniuDlg(QWidget *parent) : CPropertyDlg(QStringLiteral("字按�
     addPage(&m_pageFunction, QStringLiteral("功能"));
     addPage(&m_pageState, QStringLiteral("状态"));
     setOpeningTab(TabLook);
-    // The function page takes the appearance page's data type when it is first filled.
-    m_pageFunction.m_pDataTypeSource = &m_pageLook.m_nDataType;
 }
 
-CZiAnniuDlg::~CZiAnniuDlg()
+void CZiAnniuDlg::OnInitPages()
 {
-    // The pages go before the tab control: their removal must not run the tab preparations.
-    disconnect(tabs(), nullptr, this, nullptr);
+    // The function page is filled for the appearance page's data type.
+    m_pageFunction.m_nDataTypeCopy = m_pageLook.m_nDataType;
 }
 
 void CZiAnniuDlg::OnTabSelecting(int index)

@@ -14,7 +14,6 @@ public:
     enum Tab { TabName, TabLook, TabFunction, TabState };
 
     explicit CZiAnniuDlg(QWidget *parent = nullptr);
-    ~CZiAnniuDlg() override;
 
     CAllKongjianName m_pageName;
     CZiAnniuYibanGongnengDlg m_pageLook;
@@ -22,6 +21,7 @@ public:
     CWeiZhishiTupianDlg m_pageState;
 
 protected:
+    void OnInitPages() override;
     void OnTabSelecting(int index) override;
     void OnOK() override;
 };

@@ -73,8 +73,6 @@ void CZiAnniuYibanFanweiDlg::SetRangeLabels()
 
 void CZiAnniuYibanFanweiDlg::OnInitDialog()
 {
-    if (m_pDataTypeSource)
-        m_nDataTypeCopy = *m_pDataTypeSource;
     m_checkReturn->setChecked(m_bReturnPort);
     m_checkRelease->setChecked(m_bRelease);
     selectIndex(m_comboFunction, m_nFunction);

@@ -16,9 +16,6 @@ public:
     // Writes the four range labels of the data-type copy.
     void SetRangeLabels();
 
-    // Where the sheet keeps the data type; copied into m_nDataTypeCopy when the page is filled.
-    const int *m_pDataTypeSource = nullptr;
-
     QComboBox *m_comboFunction;
     QLineEdit *m_editStep;
     QComboBox *m_comboOverLimit;

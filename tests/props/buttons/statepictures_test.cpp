@@ -223,8 +223,7 @@ TEST_F(StatePicturesTest, SeriesAndLockRulesOfTheTwoBoxes)
     {
         setSeries(0, 0);
         CWeiZhishiTupianDlg page;
-        page.m_bFloat = false;
-        page.m_bFloatLocked = true;
+        page.m_bFloat = page.m_bFloatLocked = true; // as the key, pointer and progress bar sheets do
         page.OnInitDialog();
         EXPECT_TRUE(page.m_bFloat);
         EXPECT_TRUE(page.floatCheck()->isChecked());
