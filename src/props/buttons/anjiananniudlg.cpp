@@ -39,8 +39,8 @@ void CAnjianAnniuDlg::OnOK()
                              f.m_editWidth->text(),         f.m_editHeight->text(), f.m_editKey->text(),
                              f.m_editPage->text()};
     if (const CheckResult r = checkAnjianAnniu(t, m_pageState.pictureNames(), &m_pageName.m_strName, &f)) {
-        ShowFailure(sheetFailure(*r), {m_pageName.nameEdit(), f.m_editX, f.m_editY, f.m_editWidth, f.m_editHeight,
-                                       f.m_editKey, f.m_editPage});
+        ShowFailure(sheetFailure(*r), {m_pageName.nameEdit(), f.m_editX, f.m_editY, f.m_editWidth,
+                                       f.m_editHeight, f.m_editKey, f.m_editPage});
         return;
     }
     EndOk();

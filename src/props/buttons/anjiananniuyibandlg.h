@@ -5,10 +5,11 @@
 
 class QTabWidget;
 
-class CAnjianAnniuYibanDlg : public props::sheet::CPropertyPage {
+class CAnjianAnniuYibanDlg : public props::sheet::CPropertyPage
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CAnjianAnniuYibanDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 

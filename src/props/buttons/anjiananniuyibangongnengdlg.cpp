@@ -25,7 +25,8 @@ CAnjianAnniuYibanGongnengDlg::CAnjianAnniuYibanGongnengDlg(QWidget *parent) : CP
     form.beginGroup(QStringLiteral("设置"), 1, 0, 1, 2);
     m_comboStyle = form.combo(QStringLiteral("样式:"), {QStringLiteral("不可见"), QStringLiteral("可见")}, 0);
     m_editKey = form.edit(QStringLiteral("键值设置:   (0x)"), 1);
-    m_comboSerial = form.combo(QStringLiteral("串口:"), {QStringLiteral("不返回串口"), QStringLiteral("返回串口")}, 2);
+    m_comboSerial =
+        form.combo(QStringLiteral("串口:"), {QStringLiteral("不返回串口"), QStringLiteral("返回串口")}, 2);
     m_checkSwitch = form.check(QStringLiteral("切换画面"), 3);
     m_checkBack = form.check(QStringLiteral("回原画面"), 4);
     m_editPage = form.edit(QStringLiteral("画面编号"), 5);

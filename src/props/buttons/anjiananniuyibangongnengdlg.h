@@ -6,10 +6,11 @@
 #include "props/text/propertydlg.h"
 
 class CAnjianAnniuYibanGongnengDlg : public props::sheet::CPropertyPage,
-                                     public props::buttons::AnjianAnniuYibanGongnengValues {
+                                     public props::buttons::AnjianAnniuYibanGongnengValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CAnjianAnniuYibanGongnengDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
     void ApplyStyleRule();

@@ -5,9 +5,11 @@
 
 #include <limits>
 
-namespace props::buttons {
+namespace props::buttons
+{
 
-namespace {
+namespace
+{
 
 const QString kNameEmpty = sheet::msgNameEmpty();
 const QString kNameLong = sheet::msgNameTooLong();
@@ -22,7 +24,10 @@ const QString kS8 = QStringLiteral("请填写-128~127之间的整数！");
 const QString kS16 = QStringLiteral("请填写-32768~32767之间的整数！");
 const QString k1to255 = QStringLiteral("请填写1-255之间的正整数！");
 
-CheckFailure fail(const QString &message, int field, bool focus = true) { return {message, field, focus}; }
+CheckFailure fail(const QString &message, int field, bool focus = true)
+{
+    return {message, field, focus};
+}
 
 // Decimal fields compared as unsigned numbers: a negative entry fails every range.
 bool unsignedOutside(int32_t value, uint32_t lo, uint32_t hi)
@@ -31,7 +36,10 @@ bool unsignedOutside(int32_t value, uint32_t lo, uint32_t hi)
     return u < lo || u > hi;
 }
 
-bool signedOutside(int64_t value, int64_t lo, int64_t hi) { return value < lo || value > hi; }
+bool signedOutside(int64_t value, int64_t lo, int64_t hi)
+{
+    return value < lo || value > hi;
+}
 
 } // namespace
 
@@ -71,12 +79,13 @@ bool picturesComplete(const QStringList &rows, unsigned n)
     return true;
 }
 
-namespace {
+namespace
+{
 
 // X, Y (0..65535) then width and height (1..65535), all read as unsigned numbers.
 template <class V>
-CheckResult checkBox(const QString &x, const QString &y, const QString &w, const QString &h, V *v, int fx, int fy,
-                     int fw, int fh)
+CheckResult checkBox(const QString &x, const QString &y, const QString &w, const QString &h, V *v, int fx,
+                     int fy, int fw, int fh)
 {
     v->m_nX = unsigned(sheet::atoiText(x));
     if (v->m_nX > 65535)
@@ -105,7 +114,8 @@ CheckResult checkAddress16(const QString &text, unsigned *address, int field, co
 }
 
 // A signed value of an S8 or S16 register.
-CheckResult checkSigned(const QString &text, int32_t *value, bool s8, int field, const QString &s16Message = kS16)
+CheckResult checkSigned(const QString &text, int32_t *value, bool s8, int field,
+                        const QString &s16Message = kS16)
 {
     *value = sheet::atoiText(text);
     if (s8 ? signedOutside(*value, -128, 127) : signedOutside(*value, -32768, 32767))
@@ -139,19 +149,26 @@ CheckResult checkWeiAnniu(const WeiAnniuTexts &t, const QStringList &pictures, Q
 int32_t dataTypeLow(int dataType)
 {
     switch (dataType) {
-    case 1: return -128;
-    case 3: return -32768;
-    default: return 0;
+    case 1:
+        return -128;
+    case 3:
+        return -32768;
+    default:
+        return 0;
     }
 }
 
 int32_t dataTypeHigh(int dataType)
 {
     switch (dataType) {
-    case 1: return 127;
-    case 2: return 65535;
-    case 3: return 32767;
-    default: return 255;
+    case 1:
+        return 127;
+    case 2:
+        return 65535;
+    case 3:
+        return 32767;
+    default:
+        return 255;
     }
 }
 
@@ -165,33 +182,42 @@ std::array<QString, 4> dataTypeLabels(int dataType)
         return {QStringLiteral("[0, 65535]"), QStringLiteral("[Min, 65535]"), QStringLiteral("[0, 65535]"),
                 QStringLiteral("[0, 65535]")};
     case 3:
-        return {QStringLiteral("[-32768, 32767]"), QStringLiteral("[Min, 32767]"), QStringLiteral("[-32768, 32767]"),
-                QStringLiteral("[-32768, 32767]")};
+        return {QStringLiteral("[-32768, 32767]"), QStringLiteral("[Min, 32767]"),
+                QStringLiteral("[-32768, 32767]"), QStringLiteral("[-32768, 32767]")};
     default:
         return {QStringLiteral("[0, 255]"), QStringLiteral("[Min,255]"), QStringLiteral("[0, 255]"),
                 QStringLiteral("[0, 255]")};
     }
 }
 
-namespace {
+namespace
+{
 
 QString dataTypeRangeMessage(int dataType)
 {
     switch (dataType) {
-    case 1: return QStringLiteral("请填写-128-127之间的整数！");
-    case 2: return QStringLiteral("请填写0-65535之间的正整数！");
-    case 3: return QStringLiteral("请填写-32768-32767之间的整数！");
-    default: return QStringLiteral("请填写0-255之间的正整数！");
+    case 1:
+        return QStringLiteral("请填写-128-127之间的整数！");
+    case 2:
+        return QStringLiteral("请填写0-65535之间的正整数！");
+    case 3:
+        return QStringLiteral("请填写-32768-32767之间的整数！");
+    default:
+        return QStringLiteral("请填写0-255之间的正整数！");
     }
 }
 
 QString dataTypeMaxMessage(int dataType)
 {
     switch (dataType) {
-    case 1: return QStringLiteral("请填写Min-127之间的整数！");
-    case 2: return QStringLiteral("请填写Min-65535之间的正整数！");
-    case 3: return QStringLiteral("请填写Min-32767之间的整数！");
-    default: return QStringLiteral("请填写Min-255之间的正整数！");
+    case 1:
+        return QStringLiteral("请填写Min-127之间的整数！");
+    case 2:
+        return QStringLiteral("请填写Min-65535之间的正整数！");
+    case 3:
+        return QStringLiteral("请填写Min-32767之间的整数！");
+    default:
+        return QStringLiteral("请填写Min-255之间的正整数！");
     }
 }
 
@@ -251,12 +277,13 @@ CheckResult checkZiAnniu(const ZiAnniuTexts &t, const QStringList &pictures, QSt
 
 // Function button -----------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 // A hexadecimal field that must not be empty and must not exceed top (top may be -1 when
 // the project has no registers, so that nothing passes).
-CheckResult checkHexUpTo(const QString &text, unsigned *value, int64_t top, int field, const QString &emptyMessage,
-                         const QString &rangeMessage)
+CheckResult checkHexUpTo(const QString &text, unsigned *value, int64_t top, int field,
+                         const QString &emptyMessage, const QString &rangeMessage)
 {
     if (text.isEmpty())
         return fail(emptyMessage, field, false);
@@ -294,9 +321,10 @@ CheckResult checkCompletion(const CompletionTexts &t, const RegisterLimits &limi
 
 } // namespace
 
-CheckResult checkGongnengAnniu(const GongnengAnniuTexts &t, const QStringList &pictures, const RegisterLimits &limits,
-                               int function, QString *name, GongnengAnniuYibanValues *general,
-                               GongnengAnniuGongnengHuamianValues *open, GongnengAnniuGongnengHuichuanValues *sendBack,
+CheckResult checkGongnengAnniu(const GongnengAnniuTexts &t, const QStringList &pictures,
+                               const RegisterLimits &limits, int function, QString *name,
+                               GongnengAnniuYibanValues *general, GongnengAnniuGongnengHuamianValues *open,
+                               GongnengAnniuGongnengHuichuanValues *sendBack,
                                GongnengAnniuGongnengBaocunValues *save)
 {
     if (auto f = checkName(t.name, name, GnName))
@@ -371,8 +399,8 @@ CheckResult checkAnjianAnniu(const AnjianAnniuTexts &t, const QStringList &pictu
 // Picture switch ------------------------------------------------------------------------
 
 CheckResult checkTupianQiehuan(const TupianQiehuanTexts &t, const QStringList &pictures, unsigned capacity,
-                               QString *name, TupianQiehuanYibanValues *general, TupianQiehuanJicunqiValues *read,
-                               TupianQihuanZidongValues *timed)
+                               QString *name, TupianQiehuanYibanValues *general,
+                               TupianQiehuanJicunqiValues *read, TupianQihuanZidongValues *timed)
 {
     if (auto f = checkName(t.name, name, TqName))
         return f;
@@ -539,7 +567,8 @@ CheckResult checkZhuzhuangTu(const ZhuzhuangTuTexts &t, const QStringList &pictu
 
 // Waveform ------------------------------------------------------------------------------
 
-CheckResult saveWaveChannel(const QString &intervalText, const WaveTongdaoValues &shown, WaveChannelSettings *block)
+CheckResult saveWaveChannel(const QString &intervalText, const WaveTongdaoValues &shown,
+                            WaveChannelSettings *block)
 {
     block->m_bOpen = shown.m_bOpen;
     if (!shown.m_bOpen)
@@ -570,8 +599,8 @@ CheckResult checkWave(const WaveTexts &t, QString *name, WaveYibanValues *v)
 
 // QR code -------------------------------------------------------------------------------
 
-CheckResult checkQRCode(const QRCodeTexts &t, unsigned stringRegCount, QString *name, QRCodeWaixingValues *look,
-                        QRCodeJicunqiValues *reg)
+CheckResult checkQRCode(const QRCodeTexts &t, unsigned stringRegCount, QString *name,
+                        QRCodeWaixingValues *look, QRCodeJicunqiValues *reg)
 {
     if (auto f = checkName(t.name, name, QrName))
         return f;

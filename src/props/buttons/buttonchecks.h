@@ -15,7 +15,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace props::buttons {
+namespace props::buttons
+{
 
 struct CheckFailure {
     QString message;
@@ -61,8 +62,19 @@ CheckResult checkWeiAnniu(const WeiAnniuTexts &t, const QStringList &pictures, Q
 
 // Word button ---------------------------------------------------------------------------
 enum ZiAnniuField {
-    ZiName, ZiX, ZiY, ZiWidth, ZiHeight, ZiAddress, ZiStep, ZiMin, ZiMax, ZiPopupPage, ZiPressValue,
-    ZiReleaseValue, ZiStates
+    ZiName,
+    ZiX,
+    ZiY,
+    ZiWidth,
+    ZiHeight,
+    ZiAddress,
+    ZiStep,
+    ZiMin,
+    ZiMax,
+    ZiPopupPage,
+    ZiPressValue,
+    ZiReleaseValue,
+    ZiStates
 };
 struct ZiAnniuTexts {
     QString name, x, y, width, height, address, step, min, max, popupPage, pressValue, releaseValue;
@@ -77,26 +89,39 @@ CheckResult checkZiAnniu(const ZiAnniuTexts &t, const QStringList &pictures, QSt
 
 // Function button -----------------------------------------------------------------------
 enum GongnengField {
-    GnName, GnX, GnY, GnWidth, GnHeight, GnStates, GnOpenPage, GnOpenWordAddress, GnStart, GnEnd, GnByteAddress,
-    GnByteValue, GnSwitchPage, GnSwitchWordAddress
+    GnName,
+    GnX,
+    GnY,
+    GnWidth,
+    GnHeight,
+    GnStates,
+    GnOpenPage,
+    GnOpenWordAddress,
+    GnStart,
+    GnEnd,
+    GnByteAddress,
+    GnByteValue,
+    GnSwitchPage,
+    GnSwitchWordAddress
 };
 struct CompletionTexts {
     QString byteAddress, byteValue, page, wordAddress;
 };
 struct GongnengAnniuTexts {
     QString name, x, y, width, height;
-    QString openPage, openWordAddress;  // open-page parameters
-    QString start, end;                 // send-back range
-    CompletionTexts sendBack, save;     // completion fields of the two pages
+    QString openPage, openWordAddress; // open-page parameters
+    QString start, end;                // send-back range
+    CompletionTexts sendBack, save;    // completion fields of the two pages
 };
 // Register limits the checks use: vb bytes of variable registers, sc string registers.
 struct RegisterLimits {
     unsigned varRegBytes = 0;
     unsigned stringRegCount = 0;
 };
-CheckResult checkGongnengAnniu(const GongnengAnniuTexts &t, const QStringList &pictures, const RegisterLimits &limits,
-                               int function, QString *name, GongnengAnniuYibanValues *general,
-                               GongnengAnniuGongnengHuamianValues *open, GongnengAnniuGongnengHuichuanValues *sendBack,
+CheckResult checkGongnengAnniu(const GongnengAnniuTexts &t, const QStringList &pictures,
+                               const RegisterLimits &limits, int function, QString *name,
+                               GongnengAnniuYibanValues *general, GongnengAnniuGongnengHuamianValues *open,
+                               GongnengAnniuGongnengHuichuanValues *sendBack,
                                GongnengAnniuGongnengBaocunValues *save);
 
 // Key -----------------------------------------------------------------------------------
@@ -109,32 +134,71 @@ CheckResult checkAnjianAnniu(const AnjianAnniuTexts &t, const QStringList &pictu
 
 // Picture switch ------------------------------------------------------------------------
 enum TupianQiehuanField {
-    TqName, TqX, TqY, TqWidth, TqHeight, TqStateCount, TqStates, TqTime, TqPlayCount, TqCtrlAddress, TqStartValue,
-    TqStopValue, TqStartState, TqStopState, TqAddress, TqLower, TqUpper
+    TqName,
+    TqX,
+    TqY,
+    TqWidth,
+    TqHeight,
+    TqStateCount,
+    TqStates,
+    TqTime,
+    TqPlayCount,
+    TqCtrlAddress,
+    TqStartValue,
+    TqStopValue,
+    TqStartState,
+    TqStopState,
+    TqAddress,
+    TqLower,
+    TqUpper
 };
 struct TupianQiehuanTexts {
     QString name, x, y, width, height;
-    QString readStateCount, address, lower, upper;                                   // read-value page
-    QString timedStateCount, time, playCount, ctrlAddress, startValue, stopValue, startState, stopState; // timed
+    QString readStateCount, address, lower, upper; // read-value page
+    QString timedStateCount, time, playCount, ctrlAddress, startValue, stopValue, startState,
+        stopState; // timed
 };
 CheckResult checkTupianQiehuan(const TupianQiehuanTexts &t, const QStringList &pictures, unsigned capacity,
-                               QString *name, TupianQiehuanYibanValues *general, TupianQiehuanJicunqiValues *read,
-                               TupianQihuanZidongValues *timed);
+                               QString *name, TupianQiehuanYibanValues *general,
+                               TupianQiehuanJicunqiValues *read, TupianQihuanZidongValues *timed);
 
 // Pointer -------------------------------------------------------------------------------
 enum ZhizhenField {
-    ZzName, ZzX, ZzY, ZzWidth, ZzHeight, ZzCentreX, ZzCentreY, ZzStartValue, ZzStartAngle, ZzAngleStep, ZzEndValue,
-    ZzEndAngle, ZzAddress, ZzPicture
+    ZzName,
+    ZzX,
+    ZzY,
+    ZzWidth,
+    ZzHeight,
+    ZzCentreX,
+    ZzCentreY,
+    ZzStartValue,
+    ZzStartAngle,
+    ZzAngleStep,
+    ZzEndValue,
+    ZzEndAngle,
+    ZzAddress,
+    ZzPicture
 };
 struct ZhizhenTexts {
-    QString name, x, y, width, height, centreX, centreY, startValue, startAngle, angleStep, endValue, endAngle,
-        address;
+    QString name, x, y, width, height, centreX, centreY, startValue, startAngle, angleStep, endValue,
+        endAngle, address;
 };
 CheckResult checkZhizhen(const ZhizhenTexts &t, const QStringList &pictures, QString *name,
                          ZhizhenYibanWaixingValues *general, ZhizhenJicunqiValues *reg);
 
 // Progress bar --------------------------------------------------------------------------
-enum ZhuzhuangField { BarName, BarX, BarY, BarWidth, BarHeight, BarAddress, BarLower, BarUpper, BarOffset, BarPictures };
+enum ZhuzhuangField {
+    BarName,
+    BarX,
+    BarY,
+    BarWidth,
+    BarHeight,
+    BarAddress,
+    BarLower,
+    BarUpper,
+    BarOffset,
+    BarPictures
+};
 struct ZhuzhuangTuTexts {
     QString name, x, y, width, height, address, lower, upper, offset;
 };
@@ -145,7 +209,8 @@ CheckResult checkZhuzhuangTu(const ZhuzhuangTuTexts &t, const QStringList &pictu
 enum WaveField { WaveInterval, WaveName, WaveX, WaveY, WaveWidth, WaveHeight, WaveXSpacing, WaveYSpacing };
 // Leaving a channel tab: saves the shown channel into its block. A closed channel keeps its
 // interval, width and colour; an open one needs an interval of 1..255.
-CheckResult saveWaveChannel(const QString &intervalText, const WaveTongdaoValues &shown, WaveChannelSettings *block);
+CheckResult saveWaveChannel(const QString &intervalText, const WaveTongdaoValues &shown,
+                            WaveChannelSettings *block);
 struct WaveTexts {
     QString name, x, y, width, height, xSpacing, ySpacing;
 };
@@ -157,7 +222,7 @@ enum QRCodeField { QrName, QrX, QrY, QrSide, QrAddress, QrCount };
 struct QRCodeTexts {
     QString name, x, y, side, address, count;
 };
-CheckResult checkQRCode(const QRCodeTexts &t, unsigned stringRegCount, QString *name, QRCodeWaixingValues *look,
-                        QRCodeJicunqiValues *reg);
+CheckResult checkQRCode(const QRCodeTexts &t, unsigned stringRegCount, QString *name,
+                        QRCodeWaixingValues *look, QRCodeJicunqiValues *reg);
 
 } // namespace props::buttons

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-namespace props::buttons {
+namespace props::buttons
+{
 
 using COLORREF = uint32_t; // 0x00BBGGRR
 
@@ -23,10 +24,10 @@ struct WeiAnniuWaixingValues {
     unsigned m_nWidth = 100;
     unsigned m_nX = 0;
     unsigned m_nY = 0;
-    int m_nSerial = 0;   // "不返回串口", "返回串口"
+    int m_nSerial = 0; // "不返回串口", "返回串口"
     int m_nStyle = StyleVisible;
     unsigned m_nAddress = 0; // bit address
-    int m_nFunction = 0; // "复位", "置位", "交替", "弹出画面", "弹跳"
+    int m_nFunction = 0;     // "复位", "置位", "交替", "弹出画面", "弹跳"
     unsigned m_nPopupPage = 0;
     bool m_bSameSize = true;
     bool m_bPress = false;
@@ -118,7 +119,8 @@ struct GongnengAnniuGongnengHuichuanValues : CompletionValues {
 };
 
 // Function button save parameters.
-struct GongnengAnniuGongnengBaocunValues : CompletionValues {};
+struct GongnengAnniuGongnengBaocunValues : CompletionValues {
+};
 
 // Key function page "功能".
 struct AnjianAnniuYibanGongnengValues {

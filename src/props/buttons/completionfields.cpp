@@ -9,9 +9,11 @@
 
 using namespace props::sheet;
 
-namespace props::buttons {
+namespace props::buttons
+{
 
-namespace {
+namespace
+{
 
 // An edit placed beside a check box that names it.
 QLineEdit *besideCheck(PageForm &form, QWidget *page, QCheckBox *check, int row)

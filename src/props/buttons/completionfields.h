@@ -6,12 +6,14 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-namespace props::buttons {
+namespace props::buttons
+{
 
-class CompletionFields : public QObject {
+class CompletionFields : public QObject
+{
     Q_OBJECT
 
-public:
+  public:
     // Builds the fields into form from row on; values is the page's member block.
     CompletionFields(props::sheet::PageForm &form, int row, CompletionValues *values, QWidget *page);
     // Fills the fields from the members and applies the rules (the page's OnInitDialog).
@@ -31,7 +33,7 @@ public:
     QLabel *m_labelWordRange;
     QCheckBox *m_checkWordReturn;
 
-private:
+  private:
     CompletionValues *m_values;
     QLabel *m_labelValue, *m_labelValueRange, *m_labelPageRange;
 };

@@ -46,12 +46,13 @@ void CGongnengAnniuDlg::OnOK()
     t.save = {cv.m_editByteAddress->text(), cv.m_editByteValue->text(), cv.m_editPage->text(),
               cv.m_editWordAddress->text()};
     const RegisterLimits limits{theApp().m_nVarRegBytes, theApp().m_nStringRegCount};
-    const CheckResult r = checkGongnengAnniu(t, m_pageState.pictureNames(), limits, f.m_nFunction,
-                                             &m_pageName.m_strName, &g, &f.m_pageOpen, &f.m_pageSendBack,
-                                             &f.m_pageSave);
+    const CheckResult r =
+        checkGongnengAnniu(t, m_pageState.pictureNames(), limits, f.m_nFunction, &m_pageName.m_strName, &g,
+                           &f.m_pageOpen, &f.m_pageSendBack, &f.m_pageSave);
     if (r) {
         // Completion fields of the page the function uses.
-        const CompletionFields &c = f.m_nFunction == FnSendVariables || f.m_nFunction == FnSendStrings ? cs : cv;
+        const CompletionFields &c =
+            f.m_nFunction == FnSendVariables || f.m_nFunction == FnSendStrings ? cs : cv;
         ShowFailure(sheetFailure(*r),
                     {m_pageName.nameEdit(), g.m_editX, g.m_editY, g.m_editWidth, g.m_editHeight, nullptr,
                      f.m_pageOpen.m_editPage, f.m_pageOpen.m_editWordAddress, f.m_pageSendBack.m_editStart,

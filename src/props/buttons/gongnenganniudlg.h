@@ -7,10 +7,11 @@
 #include "props/buttons/weizhishitupiandlg.h"
 #include "props/text/allkongjianname.h"
 
-class CGongnengAnniuDlg : public props::sheet::CPropertyDlg {
+class CGongnengAnniuDlg : public props::sheet::CPropertyDlg
+{
     Q_OBJECT
 
-public:
+  public:
     enum Tab { TabName, TabGeneral, TabFunction, TabState };
 
     explicit CGongnengAnniuDlg(QWidget *parent = nullptr);
@@ -20,7 +21,7 @@ public:
     CGongnengAnniuGongnengDlg m_pageFunction;
     CWeiZhishiTupianDlg m_pageState;
 
-protected:
+  protected:
     void OnTabSelecting(int index) override;
     void OnOK() override;
 };

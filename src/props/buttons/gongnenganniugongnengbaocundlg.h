@@ -4,10 +4,11 @@
 #include "props/buttons/completionfields.h"
 
 class CGongnengAnniuGongnengBaocunDlg : public props::sheet::CPropertyPage,
-                                        public props::buttons::GongnengAnniuGongnengBaocunValues {
+                                        public props::buttons::GongnengAnniuGongnengBaocunValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CGongnengAnniuGongnengBaocunDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 

@@ -12,14 +12,14 @@ using namespace props::buttons;
 CGongnengAnniuGongnengDlg::CGongnengAnniuGongnengDlg(QWidget *parent) : CPropertyPage(parent)
 {
     PageForm form(this);
-    m_comboFunction = form.combo(QStringLiteral("功能"),
-                                 {QStringLiteral("打开画面"), QStringLiteral("回传变量寄存器"),
-                                  QStringLiteral("回传字符串寄存器"), QStringLiteral("打开系统菜单"),
-                                  QStringLiteral("打开触摸校准"), QStringLiteral("打开系统背光设置"),
-                                  QStringLiteral("打开系统外设设置"), QStringLiteral("打开系统时间设置"),
-                                  QStringLiteral("保存全部寄存器数据"), QStringLiteral("保存系统寄存器数据"),
-                                  QStringLiteral("保存变量寄存器数据"), QStringLiteral("保存字符串寄存器数据")},
-                                 0);
+    m_comboFunction = form.combo(
+        QStringLiteral("功能"),
+        {QStringLiteral("打开画面"), QStringLiteral("回传变量寄存器"), QStringLiteral("回传字符串寄存器"),
+         QStringLiteral("打开系统菜单"), QStringLiteral("打开触摸校准"), QStringLiteral("打开系统背光设置"),
+         QStringLiteral("打开系统外设设置"), QStringLiteral("打开系统时间设置"),
+         QStringLiteral("保存全部寄存器数据"), QStringLiteral("保存系统寄存器数据"),
+         QStringLiteral("保存变量寄存器数据"), QStringLiteral("保存字符串寄存器数据")},
+        0);
     m_tabInner = new QTabWidget(this);
     m_tabInner->addTab(&m_pageOpen, QStringLiteral("打开画面 "));
     m_tabInner->addTab(&m_pageSendBack, QStringLiteral("回传设置 "));
@@ -48,14 +48,18 @@ CGongnengAnniuGongnengDlg::~CGongnengAnniuGongnengDlg()
 int CGongnengAnniuGongnengDlg::innerTabOf(int function)
 {
     switch (function) {
-    case FnOpenPage: return InnerOpen;
+    case FnOpenPage:
+        return InnerOpen;
     case FnSendVariables:
-    case FnSendStrings: return InnerSendBack;
+    case FnSendStrings:
+        return InnerSendBack;
     case FnSaveAll:
     case FnSaveSystem:
     case FnSaveVariables:
-    case FnSaveStrings: return InnerSave;
-    default: return InnerNone;
+    case FnSaveStrings:
+        return InnerSave;
+    default:
+        return InnerNone;
     }
 }
 

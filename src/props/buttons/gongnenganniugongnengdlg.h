@@ -9,10 +9,11 @@
 
 class QTabWidget;
 
-class CGongnengAnniuGongnengDlg : public props::sheet::CPropertyPage {
+class CGongnengAnniuGongnengDlg : public props::sheet::CPropertyPage
+{
     Q_OBJECT
 
-public:
+  public:
     enum InnerTab { InnerOpen, InnerSendBack, InnerSave, InnerNone };
 
     explicit CGongnengAnniuGongnengDlg(QWidget *parent = nullptr);
@@ -30,6 +31,6 @@ public:
     int m_nFunction = props::buttons::FnOpenPage;
     QTabWidget *m_tabInner;
 
-private:
+  private:
     bool m_bShowing = false;
 };

@@ -19,7 +19,8 @@ CGongnengAnniuGongnengHuamianDlg::CGongnengAnniuGongnengHuamianDlg(QWidget *pare
     m_editWordAddress = new QLineEdit(this);
     m_editWordAddress->setAccessibleName(QStringLiteral("写入字寄存器地址   (0x)"));
     form.grid()->addWidget(m_editWordAddress, 1, 1);
-    m_comboSerial = form.combo(QStringLiteral("串口:"), {QStringLiteral("不返回串口"), QStringLiteral("返回串口")}, 2);
+    m_comboSerial =
+        form.combo(QStringLiteral("串口:"), {QStringLiteral("不返回串口"), QStringLiteral("返回串口")}, 2);
     form.stretch(3);
     form.finish();
     setTabOrder(m_checkWriteWord, m_editWordAddress);

@@ -6,10 +6,11 @@
 #include "props/text/propertydlg.h"
 
 class CGongnengAnniuGongnengHuamianDlg : public props::sheet::CPropertyPage,
-                                         public props::buttons::GongnengAnniuGongnengHuamianValues {
+                                         public props::buttons::GongnengAnniuGongnengHuamianValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CGongnengAnniuGongnengHuamianDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
     void ApplyWordRule();

@@ -34,8 +34,10 @@ void CGongnengAnniuGongnengHuichuanDlg::SetLabels(int function, unsigned varRegB
 {
     const bool strings = function == FnSendStrings;
     const unsigned top = strings ? stringRegCount - 1 : varRegBytes - 1;
-    m_labelStart->setText(strings ? QStringLiteral("起始字符串寄存器地址") : QStringLiteral("起始变量寄存器地址"));
-    m_labelEnd->setText(strings ? QStringLiteral("终止字符串寄存器地址") : QStringLiteral("终止变量寄存器地址"));
+    m_labelStart->setText(strings ? QStringLiteral("起始字符串寄存器地址")
+                                  : QStringLiteral("起始变量寄存器地址"));
+    m_labelEnd->setText(strings ? QStringLiteral("终止字符串寄存器地址")
+                                : QStringLiteral("终止变量寄存器地址"));
     m_labelStartRange->setText(QStringLiteral("[0x0000--0x%1]").arg(hex4(top)));
     m_labelEndRange->setText(QStringLiteral("[起始地址--0x%1]").arg(hex4(top)));
     m_completion->m_labelByteRange->setText(QStringLiteral("[0x0000--0x%1]").arg(hex4(varRegBytes - 1)));

@@ -5,10 +5,11 @@
 #include "props/buttons/completionfields.h"
 
 class CGongnengAnniuGongnengHuichuanDlg : public props::sheet::CPropertyPage,
-                                          public props::buttons::GongnengAnniuGongnengHuichuanValues {
+                                          public props::buttons::GongnengAnniuGongnengHuichuanValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CGongnengAnniuGongnengHuichuanDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
     // Rewrites the labels for function code 1 (variable registers) or 2 (string registers).

@@ -3,9 +3,10 @@
 
 #include "props/text/propertydlg.h"
 
-class CGongnengAnniuGongnengWuDlg : public props::sheet::CPropertyPage {
+class CGongnengAnniuGongnengWuDlg : public props::sheet::CPropertyPage
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CGongnengAnniuGongnengWuDlg(QWidget *parent = nullptr);
 };

@@ -4,10 +4,12 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-class CGongnengAnniuYibanDlg : public props::sheet::CPropertyPage, public props::buttons::GongnengAnniuYibanValues {
+class CGongnengAnniuYibanDlg : public props::sheet::CPropertyPage,
+                               public props::buttons::GongnengAnniuYibanValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CGongnengAnniuYibanDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
     void ApplyStyleRule();

@@ -26,8 +26,8 @@ void CQRCodeDlg::OnOK()
     const QRCodeTexts t{m_pageName.nameEdit()->text(), l.m_editX->text(),       l.m_editY->text(),
                         l.m_editSide->text(),          r.m_editAddress->text(), r.m_editCount->text()};
     if (const CheckResult f = checkQRCode(t, theApp().m_nStringRegCount, &m_pageName.m_strName, &l, &r)) {
-        ShowFailure(sheetFailure(*f),
-                    {m_pageName.nameEdit(), l.m_editX, l.m_editY, l.m_editSide, r.m_editAddress, r.m_editCount});
+        ShowFailure(sheetFailure(*f), {m_pageName.nameEdit(), l.m_editX, l.m_editY, l.m_editSide,
+                                       r.m_editAddress, r.m_editCount});
         return;
     }
     EndOk();

@@ -7,10 +7,11 @@
 #include "props/buttons/qrcodeyansedlg.h"
 #include "props/text/allkongjianname.h"
 
-class CQRCodeDlg : public props::sheet::CPropertyDlg {
+class CQRCodeDlg : public props::sheet::CPropertyDlg
+{
     Q_OBJECT
 
-public:
+  public:
     enum Tab { TabName, TabLook, TabRegister, TabColor };
 
     explicit CQRCodeDlg(QWidget *parent = nullptr);
@@ -20,6 +21,6 @@ public:
     CQRCodeJicunqiDlg m_pageRegister;
     CQRCodeYanseDlg m_pageColor;
 
-protected:
+  protected:
     void OnOK() override;
 };

@@ -4,10 +4,11 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-class CQRCodeJicunqiDlg : public props::sheet::CPropertyPage, public props::buttons::QRCodeJicunqiValues {
+class CQRCodeJicunqiDlg : public props::sheet::CPropertyPage, public props::buttons::QRCodeJicunqiValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CQRCodeJicunqiDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 

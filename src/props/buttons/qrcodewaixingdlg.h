@@ -4,10 +4,11 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-class CQRCodeWaixingDlg : public props::sheet::CPropertyPage, public props::buttons::QRCodeWaixingValues {
+class CQRCodeWaixingDlg : public props::sheet::CPropertyPage, public props::buttons::QRCodeWaixingValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CQRCodeWaixingDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 

@@ -5,10 +5,11 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-class CQRCodeYanseDlg : public props::sheet::CPropertyPage, public props::buttons::QRCodeYanseValues {
+class CQRCodeYanseDlg : public props::sheet::CPropertyPage, public props::buttons::QRCodeYanseValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CQRCodeYanseDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 

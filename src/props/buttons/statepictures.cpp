@@ -7,7 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-namespace props::buttons {
+namespace props::buttons
+{
 
 QStringList StatePicturesValues::pictureNames() const
 {
@@ -73,7 +74,8 @@ std::optional<unsigned> StatePicturesValues::MoveDown(unsigned firstSelected)
     return m_nCurState;
 }
 
-namespace {
+namespace
+{
 
 // True when path names the file target (by its resolved location, so that a file chosen
 // inside the picture folder through another spelling of its path is never deleted as the

@@ -13,7 +13,8 @@
 #include <memory>
 #include <optional>
 
-namespace props::buttons {
+namespace props::buttons
+{
 
 using StateRows = QList<std::shared_ptr<CKongjianZhuangtaiGraph>>;
 
@@ -52,7 +53,7 @@ struct StatePicturesValues {
     // that ended the add early (a name over 25 bytes, a file that could not be replaced).
     QList<unsigned> AddPictures(const QStringList &paths, const QString &pictureDir, QString *message);
 
-private:
+  private:
     void ensureRow(unsigned row);
 };
 

@@ -39,7 +39,8 @@ void CTupianQiehuanDlg::OnTabSelecting(int index)
         break;
     case TabState: {
         const bool timed = m_pageGeneral.m_nMode != 0;
-        const unsigned n = unsigned(atoiText((timed ? m_pageTimed.m_editCount : m_pageRead.m_editCount)->text()));
+        const unsigned n =
+            unsigned(atoiText((timed ? m_pageTimed.m_editCount : m_pageRead.m_editCount)->text()));
         (timed ? m_pageTimed.m_nStateCount : m_pageRead.m_nStateCount) = n;
         // The list never grows beyond the picture capacity, whatever was typed; OK refuses
         // such a count anyway.
@@ -74,14 +75,15 @@ void CTupianQiehuanDlg::OnOK()
     x.stopValue = t.m_editStopValue->text();
     x.startState = t.m_editStartState->text();
     x.stopState = t.m_editStopState->text();
-    const CheckResult f =
-        checkTupianQiehuan(x, m_pageState.pictureNames(), m_nPictureCapacity, &m_pageName.m_strName, &g, &r, &t);
+    const CheckResult f = checkTupianQiehuan(x, m_pageState.pictureNames(), m_nPictureCapacity,
+                                             &m_pageName.m_strName, &g, &r, &t);
     if (f) {
         QLineEdit *count = g.m_nMode != 0 ? t.m_editCount : r.m_editCount;
         ShowFailure(sheetFailure(*f),
-                    {m_pageName.nameEdit(), g.m_editX, g.m_editY, g.m_editWidth, g.m_editHeight, count, nullptr,
-                     t.m_editTime, t.m_editPlayCount, t.m_editCtrlAddress, t.m_editStartValue, t.m_editStopValue,
-                     t.m_editStartState, t.m_editStopState, r.m_editAddress, r.m_editLower, r.m_editUpper});
+                    {m_pageName.nameEdit(), g.m_editX, g.m_editY, g.m_editWidth, g.m_editHeight, count,
+                     nullptr, t.m_editTime, t.m_editPlayCount, t.m_editCtrlAddress, t.m_editStartValue,
+                     t.m_editStopValue, t.m_editStartState, t.m_editStopState, r.m_editAddress, r.m_editLower,
+                     r.m_editUpper});
         return;
     }
     EndOk();

@@ -8,10 +8,11 @@
 #include "props/buttons/weizhishitupiandlg.h"
 #include "props/text/allkongjianname.h"
 
-class CTupianQiehuanDlg : public props::sheet::CPropertyDlg {
+class CTupianQiehuanDlg : public props::sheet::CPropertyDlg
+{
     Q_OBJECT
 
-public:
+  public:
     enum Tab { TabName, TabGeneral, TabRead, TabTimed, TabState };
 
     explicit CTupianQiehuanDlg(QWidget *parent = nullptr);
@@ -26,7 +27,7 @@ public:
 
     void OnSelchangeTab(int index) { OnTabSelecting(index); }
 
-protected:
+  protected:
     void OnInitPages() override;
     void OnTabSelecting(int index) override;
     void OnOK() override;

@@ -14,9 +14,9 @@ CTupianQiehuanJicunqiDlg::CTupianQiehuanJicunqiDlg(QWidget *parent) : CPropertyP
     PageForm form(this);
     m_editCount = form.spinEdit(QStringLiteral("图片总状态数:"), 0, 0, &m_spinCount);
     m_labelCount = form.lastLabel();
-    m_comboType = form.combo(QStringLiteral("读取寄存器:"),
-                             {QStringLiteral("位寄存器"), QStringLiteral("字节寄存器(S8)"), QStringLiteral("字寄存器(S16)")},
-                             1);
+    m_comboType = form.combo(
+        QStringLiteral("读取寄存器:"),
+        {QStringLiteral("位寄存器"), QStringLiteral("字节寄存器(S8)"), QStringLiteral("字寄存器(S16)")}, 1);
     m_labelType = form.lastLabel();
     m_editAddress = form.edit(QStringLiteral("地址 (0x)"), 2);
     m_labelAddress = form.lastLabel();
@@ -62,12 +62,15 @@ void CTupianQiehuanJicunqiDlg::OnInitDialog()
 void CTupianQiehuanJicunqiDlg::ApplyMode()
 {
     if (m_nModeCopy != 0) {
-        enableAll({m_labelCount, m_editCount, m_spinCount, m_labelType, m_comboType, m_labelAddress, m_editAddress,
-                   m_labelLower, m_editLower, m_spinLower, m_labelUpper, m_editUpper, m_spinUpper},
+        enableAll({m_labelCount, m_editCount, m_spinCount, m_labelType, m_comboType, m_labelAddress,
+                   m_editAddress, m_labelLower, m_editLower, m_spinLower, m_labelUpper, m_editUpper,
+                   m_spinUpper},
                   false);
         return;
     }
-    enableAll({m_labelCount, m_editCount, m_spinCount, m_labelType, m_comboType, m_labelAddress, m_editAddress}, true);
+    enableAll(
+        {m_labelCount, m_editCount, m_spinCount, m_labelType, m_comboType, m_labelAddress, m_editAddress},
+        true);
     selectIndex(m_comboType, m_nRegType);
     ApplyRegisterType();
 }

@@ -6,10 +6,11 @@
 #include "props/text/propertydlg.h"
 
 class CTupianQiehuanJicunqiDlg : public props::sheet::CPropertyPage,
-                                 public props::buttons::TupianQiehuanJicunqiValues {
+                                 public props::buttons::TupianQiehuanJicunqiValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CTupianQiehuanJicunqiDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
     void ApplyMode();
@@ -26,6 +27,6 @@ public:
     QLineEdit *m_editUpper;
     props::sheet::SpinButton *m_spinUpper;
 
-private:
+  private:
     QLabel *m_labelCount, *m_labelType, *m_labelAddress, *m_labelLower, *m_labelUpper;
 };

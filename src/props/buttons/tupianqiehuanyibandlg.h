@@ -6,10 +6,12 @@
 
 class QRadioButton;
 
-class CTupianQiehuanYibanDlg : public props::sheet::CPropertyPage, public props::buttons::TupianQiehuanYibanValues {
+class CTupianQiehuanYibanDlg : public props::sheet::CPropertyPage,
+                               public props::buttons::TupianQiehuanYibanValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CTupianQiehuanYibanDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 

@@ -14,14 +14,16 @@ using namespace props::buttons;
 
 CTupianQihuanZidongDlg::CTupianQihuanZidongDlg(QWidget *parent) : CPropertyPage(parent)
 {
-    const QStringList types{QStringLiteral("位寄存器"), QStringLiteral("字节寄存器(S8)"), QStringLiteral("字寄存器(S16)")};
+    const QStringList types{QStringLiteral("位寄存器"), QStringLiteral("字节寄存器(S8)"),
+                            QStringLiteral("字寄存器(S16)")};
     PageForm form(this);
     m_editCount = form.spinEdit(QStringLiteral("图片总状态数:"), 0, 0, &m_spinCount);
     m_labelCount = form.lastLabel();
     m_editTime = form.spinEdit(QStringLiteral("切换时间设置:"), 1, 0, &m_spinTime);
     m_labelTime = form.lastLabel();
     m_labelHint = form.note(QStringLiteral("(切换下一幅图片的时间，单位为画面刷新时间)"), 2, 0, 3);
-    m_comboPlay = form.combo(QStringLiteral("播放次数:"), {QStringLiteral("无限循环"), QStringLiteral("有限循环")}, 3);
+    m_comboPlay =
+        form.combo(QStringLiteral("播放次数:"), {QStringLiteral("无限循环"), QStringLiteral("有限循环")}, 3);
     m_labelPlay = form.lastLabel();
     {
         auto *box = new QWidget(this);
@@ -134,16 +136,18 @@ void CTupianQihuanZidongDlg::OnInitDialog()
 void CTupianQihuanZidongDlg::ApplyMode()
 {
     if (m_nModeCopy == 0) {
-        enableAll({m_labelCount, m_editCount, m_spinCount, m_labelTime, m_editTime, m_spinTime, m_labelHint,
-                   m_labelPlay, m_comboPlay, m_editPlayCount, m_spinPlayCount, m_checkControl, m_comboCtrlType,
-                   m_labelCtrlAddress, m_editCtrlAddress, m_labelStartValue, m_editStartValue, m_spinStartValue,
-                   m_labelStopValue, m_editStopValue, m_spinStopValue, m_checkFixed, m_labelStartState,
-                   m_editStartState, m_spinStartState, m_labelStopState, m_editStopState, m_spinStopState},
+        enableAll({m_labelCount,     m_editCount,        m_spinCount,       m_labelTime,
+                   m_editTime,       m_spinTime,         m_labelHint,       m_labelPlay,
+                   m_comboPlay,      m_editPlayCount,    m_spinPlayCount,   m_checkControl,
+                   m_comboCtrlType,  m_labelCtrlAddress, m_editCtrlAddress, m_labelStartValue,
+                   m_editStartValue, m_spinStartValue,   m_labelStopValue,  m_editStopValue,
+                   m_spinStopValue,  m_checkFixed,       m_labelStartState, m_editStartState,
+                   m_spinStartState, m_labelStopState,   m_editStopState,   m_spinStopState},
                   false);
         return;
     }
-    enableAll({m_labelCount, m_editCount, m_spinCount, m_labelTime, m_editTime, m_spinTime, m_labelHint, m_labelPlay,
-               m_comboPlay},
+    enableAll({m_labelCount, m_editCount, m_spinCount, m_labelTime, m_editTime, m_spinTime, m_labelHint,
+               m_labelPlay, m_comboPlay},
               true);
     selectIndex(m_comboPlay, m_nPlayMode);
     ApplyPlayMode();
@@ -159,11 +163,12 @@ void CTupianQihuanZidongDlg::ApplyPlayMode()
 
 void CTupianQihuanZidongDlg::ApplyStartStopControl()
 {
-    const auto controls = {static_cast<QWidget *>(m_comboCtrlType), static_cast<QWidget *>(m_labelCtrlAddress),
-                           static_cast<QWidget *>(m_editCtrlAddress), static_cast<QWidget *>(m_labelStartValue),
-                           static_cast<QWidget *>(m_editStartValue), static_cast<QWidget *>(m_spinStartValue),
-                           static_cast<QWidget *>(m_labelStopValue), static_cast<QWidget *>(m_editStopValue),
-                           static_cast<QWidget *>(m_spinStopValue), static_cast<QWidget *>(m_checkFixed)};
+    const auto controls = {
+        static_cast<QWidget *>(m_comboCtrlType),   static_cast<QWidget *>(m_labelCtrlAddress),
+        static_cast<QWidget *>(m_editCtrlAddress), static_cast<QWidget *>(m_labelStartValue),
+        static_cast<QWidget *>(m_editStartValue),  static_cast<QWidget *>(m_spinStartValue),
+        static_cast<QWidget *>(m_labelStopValue),  static_cast<QWidget *>(m_editStopValue),
+        static_cast<QWidget *>(m_spinStopValue),   static_cast<QWidget *>(m_checkFixed)};
     if (m_bControl) {
         enableAll(controls, true);
         selectIndex(m_comboCtrlType, m_nCtrlRegType);

@@ -5,10 +5,12 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-class CTupianQihuanZidongDlg : public props::sheet::CPropertyPage, public props::buttons::TupianQihuanZidongValues {
+class CTupianQihuanZidongDlg : public props::sheet::CPropertyPage,
+                               public props::buttons::TupianQihuanZidongValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CTupianQihuanZidongDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
     void ApplyMode();
@@ -37,7 +39,7 @@ public:
     QLineEdit *m_editStopState;
     props::sheet::SpinButton *m_spinStopState;
 
-private:
+  private:
     void setStateRanges();
     QLabel *m_labelCount, *m_labelTime, *m_labelHint, *m_labelPlay, *m_labelCtrlType, *m_labelCtrlAddress,
         *m_labelStartValue, *m_labelStopValue, *m_labelStartState, *m_labelStopState;

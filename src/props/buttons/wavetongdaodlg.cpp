@@ -49,7 +49,7 @@ void CWaveTongdaoDlg::LoadChannel()
 
 void CWaveTongdaoDlg::ApplyOpen()
 {
-    enableAll({m_labelInterval, m_editInterval, m_spinInterval, m_labelRange, m_labelBits, m_comboBits, m_labelWave,
-               m_swatchWave},
+    enableAll({m_labelInterval, m_editInterval, m_spinInterval, m_labelRange, m_labelBits, m_comboBits,
+               m_labelWave, m_swatchWave},
               m_bOpen);
 }

@@ -5,10 +5,11 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-class CWaveTongdaoDlg : public props::sheet::CPropertyPage, public props::buttons::WaveTongdaoValues {
+class CWaveTongdaoDlg : public props::sheet::CPropertyPage, public props::buttons::WaveTongdaoValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CWaveTongdaoDlg(QWidget *parent = nullptr);
     void OnInitDialog() override { LoadChannel(); }
     // Shows the members in the controls and enables them by the open flag.
@@ -21,6 +22,6 @@ public:
     QComboBox *m_comboBits;
     props::sheet::ColorSwatch *m_swatchWave;
 
-private:
+  private:
     QLabel *m_labelInterval, *m_labelRange, *m_labelBits, *m_labelWave;
 };

@@ -10,17 +10,23 @@
 using namespace props::sheet;
 using namespace props::buttons;
 
-namespace {
+namespace
+{
 
 // The tab of one channel: holds the shared channel page while its tab is shown.
-class ChannelTab : public CPropertyPage {
-public:
+class ChannelTab : public CPropertyPage
+{
+  public:
     ChannelTab(CWaveTongdaoDlg *channel, bool first) : m_channel(channel), m_bFirst(first)
     {
         m_layout = new QVBoxLayout(this);
         m_layout->setContentsMargins(0, 0, 0, 0);
     }
-    void take() { m_layout->addWidget(m_channel); m_channel->show(); }
+    void take()
+    {
+        m_layout->addWidget(m_channel);
+        m_channel->show();
+    }
     // The channel page shows its own values until a channel tab is first opened.
     void OnInitDialog() override
     {
@@ -28,7 +34,7 @@ public:
             m_channel->OnInitDialog();
     }
 
-private:
+  private:
     CWaveTongdaoDlg *m_channel;
     bool m_bFirst;
     QVBoxLayout *m_layout;
@@ -71,8 +77,8 @@ bool CWaveXianshiDlg::SwitchChannel(int t)
 {
     const int p = m_nPrevTab;
     if (p >= TabChannel0) {
-        const CheckResult r =
-            saveWaveChannel(m_pageChannel.m_editInterval->text(), m_pageChannel, &m_arrChannel[size_t(p - TabChannel0)]);
+        const CheckResult r = saveWaveChannel(m_pageChannel.m_editInterval->text(), m_pageChannel,
+                                              &m_arrChannel[size_t(p - TabChannel0)]);
         if (r) {
             ShowFailure(sheetFailure(*r), {m_pageChannel.m_editInterval});
             return false;
@@ -119,12 +125,13 @@ void CWaveXianshiDlg::OnOK()
     if (!SwitchChannel(m_nCurTab))
         return;
     CWaveYibanDlg &g = m_pageGeneral;
-    const WaveTexts t{m_pageName.nameEdit()->text(), g.m_editX->text(),        g.m_editY->text(),
-                      g.m_editWidth->text(),         g.m_editHeight->text(),   g.m_editXSpacing->text(),
+    const WaveTexts t{m_pageName.nameEdit()->text(), g.m_editX->text(),      g.m_editY->text(),
+                      g.m_editWidth->text(),         g.m_editHeight->text(), g.m_editXSpacing->text(),
                       g.m_editYSpacing->text()};
     if (const CheckResult r = checkWave(t, &m_pageName.m_strName, &g)) {
-        ShowFailure(sheetFailure(*r), {m_pageChannel.m_editInterval, m_pageName.nameEdit(), g.m_editX, g.m_editY,
-                                       g.m_editWidth, g.m_editHeight, g.m_editXSpacing, g.m_editYSpacing});
+        ShowFailure(sheetFailure(*r),
+                    {m_pageChannel.m_editInterval, m_pageName.nameEdit(), g.m_editX, g.m_editY, g.m_editWidth,
+                     g.m_editHeight, g.m_editXSpacing, g.m_editYSpacing});
         return;
     }
     EndOk();

@@ -3,18 +3,19 @@
 // one tab per channel (four, eight on K7700X), all channel tabs showing one channel page that
 // is loaded from and saved into the channel blocks.
 
+#include "props/buttons/wavetongdaodlg.h"
 #include "props/buttons/waveyansedlg.h"
 #include "props/buttons/waveyibandlg.h"
-#include "props/buttons/wavetongdaodlg.h"
 #include "props/text/allkongjianname.h"
 
 #include <array>
 #include <memory>
 
-class CWaveXianshiDlg : public props::sheet::CPropertyDlg {
+class CWaveXianshiDlg : public props::sheet::CPropertyDlg
+{
     Q_OBJECT
 
-public:
+  public:
     enum Tab { TabName, TabGeneral, TabColor, TabChannel0 };
 
     explicit CWaveXianshiDlg(QWidget *parent = nullptr);
@@ -35,18 +36,18 @@ public:
     // (when t is a channel tab). False when the shown interval was refused.
     bool SwitchChannel(int t);
 
-private:
+  private:
     std::vector<std::unique_ptr<props::sheet::CPropertyPage>> m_channelTabs;
 
-public:
+  public:
     CWaveTongdaoDlg m_pageChannel; // after its tab holders: it leaves them before they go
 
-protected:
+  protected:
     void OnInitPages() override;
     void OnTabSelecting(int index) override;
     void OnOK() override;
 
-private:
+  private:
     int m_nChannelTabs;
     bool m_bReverting = false;
 };

@@ -5,10 +5,11 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-class CWaveYanseDlg : public props::sheet::CPropertyPage, public props::buttons::WaveYanseValues {
+class CWaveYanseDlg : public props::sheet::CPropertyPage, public props::buttons::WaveYanseValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CWaveYanseDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
     // Enables the border and grid rows by the copies of 边框线 and 网格线.

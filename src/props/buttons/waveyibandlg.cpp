@@ -57,6 +57,7 @@ void CWaveYibanDlg::OnInitDialog()
 
 void CWaveYibanDlg::ApplyGrid()
 {
-    enableAll({m_labelXSpacing, m_editXSpacing, m_spinXSpacing, m_labelYSpacing, m_editYSpacing, m_spinYSpacing},
-              m_bGrid);
+    enableAll(
+        {m_labelXSpacing, m_editXSpacing, m_spinXSpacing, m_labelYSpacing, m_editYSpacing, m_spinYSpacing},
+        m_bGrid);
 }

@@ -4,10 +4,11 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-class CWaveYibanDlg : public props::sheet::CPropertyPage, public props::buttons::WaveYibanValues {
+class CWaveYibanDlg : public props::sheet::CPropertyPage, public props::buttons::WaveYibanValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CWaveYibanDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
     void ApplyGrid();

@@ -32,12 +32,12 @@ void CWeiAnniuDlg::OnTabSelecting(int index)
 void CWeiAnniuDlg::OnOK()
 {
     CWeiAnniuWaixingDlg &g = m_pageGeneral;
-    const WeiAnniuTexts texts{m_pageName.nameEdit()->text(), g.m_editX->text(),     g.m_editY->text(),
+    const WeiAnniuTexts texts{m_pageName.nameEdit()->text(), g.m_editX->text(),      g.m_editY->text(),
                               g.m_editWidth->text(),         g.m_editHeight->text(), g.m_editPopup->text(),
                               g.m_editAddress->text()};
     if (const CheckResult f = checkWeiAnniu(texts, m_pageState.pictureNames(), &m_pageName.m_strName, &g)) {
-        ShowFailure(sheetFailure(*f), {m_pageName.nameEdit(), g.m_editX, g.m_editY, g.m_editWidth, g.m_editHeight,
-                                       g.m_editPopup, g.m_editAddress});
+        ShowFailure(sheetFailure(*f), {m_pageName.nameEdit(), g.m_editX, g.m_editY, g.m_editWidth,
+                                       g.m_editHeight, g.m_editPopup, g.m_editAddress});
         return;
     }
     EndOk();

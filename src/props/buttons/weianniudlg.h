@@ -6,10 +6,11 @@
 #include "props/buttons/weizhishitupiandlg.h"
 #include "props/text/allkongjianname.h"
 
-class CWeiAnniuDlg : public props::sheet::CPropertyDlg {
+class CWeiAnniuDlg : public props::sheet::CPropertyDlg
+{
     Q_OBJECT
 
-public:
+  public:
     enum Tab { TabName, TabGeneral, TabState };
 
     explicit CWeiAnniuDlg(QWidget *parent = nullptr);
@@ -21,7 +22,7 @@ public:
     // States the "状态" tab shows for the current style, function and press effect.
     unsigned StateCount() const;
 
-protected:
+  protected:
     void OnTabSelecting(int index) override;
     void OnOK() override;
 };

@@ -23,7 +23,8 @@ CWeiAnniuWaixingDlg::CWeiAnniuWaixingDlg(QWidget *parent) : CPropertyPage(parent
     m_editY = form.edit(QStringLiteral("Y:"), 1);
     form.endGroup();
     form.beginGroup(QStringLiteral("设置"), 1, 0, 1, 2);
-    m_comboSerial = form.combo(QStringLiteral("串口:"), {QStringLiteral("不返回串口"), QStringLiteral("返回串口")}, 0);
+    m_comboSerial =
+        form.combo(QStringLiteral("串口:"), {QStringLiteral("不返回串口"), QStringLiteral("返回串口")}, 0);
     m_comboStyle = form.combo(QStringLiteral("样式:"), {QStringLiteral("不可见"), QStringLiteral("可见")}, 1);
     m_editAddress = form.edit(QStringLiteral("写入位地址:   (0x)"), 2);
     m_comboFunction = form.combo(QStringLiteral("功能:"),

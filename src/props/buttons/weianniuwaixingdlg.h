@@ -5,10 +5,11 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-class CWeiAnniuWaixingDlg : public props::sheet::CPropertyPage, public props::buttons::WeiAnniuWaixingValues {
+class CWeiAnniuWaixingDlg : public props::sheet::CPropertyPage, public props::buttons::WeiAnniuWaixingValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CWeiAnniuWaixingDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 

@@ -19,8 +19,8 @@ using namespace props::buttons;
 CWeiZhishiTupianDlg::CWeiZhishiTupianDlg(QWidget *parent) : CPropertyPage(parent)
 {
     auto *grid = new QGridLayout(this);
-    auto *listLabel = new QLabel(QStringLiteral("状态图片"), this);
     m_listState = new QTableWidget(0, 2, this);
+    m_listState->setAccessibleName(QStringLiteral("状态"));
     m_listState->setHorizontalHeaderLabels({QStringLiteral("状态"), QStringLiteral("图片")});
     m_listState->setColumnWidth(0, 40);
     m_listState->setColumnWidth(1, 110);
@@ -30,9 +30,7 @@ CWeiZhishiTupianDlg::CWeiZhishiTupianDlg(QWidget *parent) : CPropertyPage(parent
     m_listState->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_listState->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_listState->setShowGrid(true);
-    listLabel->setBuddy(m_listState);
-    grid->addWidget(listLabel, 0, 0);
-    grid->addWidget(m_listState, 1, 0);
+    grid->addWidget(m_listState, 0, 0, 2, 1);
 
     auto *group = new QGroupBox(QStringLiteral("属性"), this);
     auto *g = new QGridLayout(group);
@@ -42,10 +40,9 @@ CWeiZhishiTupianDlg::CWeiZhishiTupianDlg(QWidget *parent) : CPropertyPage(parent
     m_btnUp = new QPushButton(QStringLiteral("上移"), group);
     m_btnDown = new QPushButton(QStringLiteral("下移"), group);
     m_btnSet = new QPushButton(QStringLiteral("添加/修改该状态图片"), group);
-    auto *pictureLabel = new QLabel(QStringLiteral("图片:"), group);
     m_editPicture = new QLineEdit(group);
     m_editPicture->setReadOnly(true);
-    pictureLabel->setBuddy(m_editPicture);
+    m_editPicture->setAccessibleName(QStringLiteral("图片"));
     m_checkFloat = new QCheckBox(QStringLiteral("悬浮在背景图上显示"), group);
     m_checkSemi = new QCheckBox(QStringLiteral("半透明"), group);
     int r = 0;
@@ -53,8 +50,7 @@ CWeiZhishiTupianDlg::CWeiZhishiTupianDlg(QWidget *parent) : CPropertyPage(parent
         b->setAutoDefault(false);
         g->addWidget(b, r++, 0, 1, 2);
     }
-    g->addWidget(pictureLabel, r, 0);
-    g->addWidget(m_editPicture, r++, 1);
+    g->addWidget(m_editPicture, r++, 0, 1, 2);
     m_btnSet->setAutoDefault(false);
     g->addWidget(m_btnSet, r++, 0, 1, 2);
     g->addWidget(m_checkFloat, r++, 0, 1, 2);
@@ -62,8 +58,8 @@ CWeiZhishiTupianDlg::CWeiZhishiTupianDlg(QWidget *parent) : CPropertyPage(parent
     g->setRowStretch(r, 1);
     grid->addWidget(group, 0, 1, 2, 1);
 
-    QWidget *order[] = {m_listState, m_btnBatch, m_btnFolder, m_btnReverse, m_btnUp, m_btnDown, m_editPicture,
-                        m_btnSet, m_checkFloat, m_checkSemi};
+    QWidget *order[] = {m_listState, m_btnBatch,    m_btnFolder, m_btnReverse, m_btnUp,
+                        m_btnDown,   m_editPicture, m_btnSet,    m_checkFloat, m_checkSemi};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -182,7 +178,8 @@ void CWeiZhishiTupianDlg::OnAddFromFolder()
 {
     if (m_nStateCount == 0)
         return;
-    const QString folder = platform::ui::current().folder(nullptr, QStringLiteral("Select folder"), QString());
+    const QString folder =
+        platform::ui::current().folder(nullptr, QStringLiteral("Select folder"), QString());
     if (folder.isEmpty())
         return;
     addFiles(picturesInFolder(folder));

@@ -11,10 +11,11 @@ class QLineEdit;
 class QPushButton;
 class QTableWidget;
 
-class CWeiZhishiTupianDlg : public props::sheet::CPropertyPage, public props::buttons::StatePicturesValues {
+class CWeiZhishiTupianDlg : public props::sheet::CPropertyPage, public props::buttons::StatePicturesValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CWeiZhishiTupianDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 
@@ -37,7 +38,7 @@ public:
     QCheckBox *semiCheck() const { return m_checkSemi; }
     QPushButton *setPictureButton() const { return m_btnSet; }
 
-private:
+  private:
     void fillList();
     void renumber();
     void showRow(unsigned row);

@@ -4,10 +4,11 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-class CZhizhenJicunqiDlg : public props::sheet::CPropertyPage, public props::buttons::ZhizhenJicunqiValues {
+class CZhizhenJicunqiDlg : public props::sheet::CPropertyPage, public props::buttons::ZhizhenJicunqiValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CZhizhenJicunqiDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 

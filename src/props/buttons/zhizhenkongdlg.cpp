@@ -36,23 +36,17 @@ void CZhizhenKongDlg::OnOK()
 {
     CZhizhenYibanWaixingDlg &g = m_pageGeneral;
     CZhizhenJicunqiDlg &r = m_pageRegister;
-    const ZhizhenTexts t{m_pageName.nameEdit()->text(),
-                         g.m_editX->text(),
-                         g.m_editY->text(),
-                         g.m_editWidth->text(),
-                         g.m_editHeight->text(),
-                         g.m_editCentreX->text(),
-                         g.m_editCentreY->text(),
-                         g.m_editStartValue->text(),
-                         g.m_editStartAngle->text(),
-                         g.m_editAngleStep->text(),
-                         g.m_editEndValue->text(),
-                         g.m_editEndAngle->text(),
-                         r.m_editAddress->text()};
+    const ZhizhenTexts t{
+        m_pageName.nameEdit()->text(), g.m_editX->text(),          g.m_editY->text(),
+        g.m_editWidth->text(),         g.m_editHeight->text(),     g.m_editCentreX->text(),
+        g.m_editCentreY->text(),       g.m_editStartValue->text(), g.m_editStartAngle->text(),
+        g.m_editAngleStep->text(),     g.m_editEndValue->text(),   g.m_editEndAngle->text(),
+        r.m_editAddress->text()};
     if (const CheckResult f = checkZhizhen(t, m_pagePicture.pictureNames(), &m_pageName.m_strName, &g, &r)) {
-        ShowFailure(sheetFailure(*f), {m_pageName.nameEdit(), g.m_editX, g.m_editY, g.m_editWidth, g.m_editHeight,
-                                       g.m_editCentreX, g.m_editCentreY, g.m_editStartValue, g.m_editStartAngle,
-                                       g.m_editAngleStep, g.m_editEndValue, g.m_editEndAngle, r.m_editAddress});
+        ShowFailure(sheetFailure(*f),
+                    {m_pageName.nameEdit(), g.m_editX, g.m_editY, g.m_editWidth, g.m_editHeight,
+                     g.m_editCentreX, g.m_editCentreY, g.m_editStartValue, g.m_editStartAngle,
+                     g.m_editAngleStep, g.m_editEndValue, g.m_editEndAngle, r.m_editAddress});
         return;
     }
     EndOk();

@@ -7,10 +7,11 @@
 #include "props/buttons/zhizhenyibanwaixingdlg.h"
 #include "props/text/allkongjianname.h"
 
-class CZhizhenKongDlg : public props::sheet::CPropertyDlg {
+class CZhizhenKongDlg : public props::sheet::CPropertyDlg
+{
     Q_OBJECT
 
-public:
+  public:
     enum Tab { TabName, TabGeneral, TabRegister, TabPicture };
 
     explicit CZhizhenKongDlg(QWidget *parent = nullptr);
@@ -20,7 +21,7 @@ public:
     CZhizhenJicunqiDlg m_pageRegister;
     CWeiZhishiTupianDlg m_pagePicture;
 
-protected:
+  protected:
     void OnInitPages() override;
     void OnTabSelecting(int index) override;
     void OnOK() override;

@@ -5,10 +5,12 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-class CZhizhenYibanWaixingDlg : public props::sheet::CPropertyPage, public props::buttons::ZhizhenYibanWaixingValues {
+class CZhizhenYibanWaixingDlg : public props::sheet::CPropertyPage,
+                                public props::buttons::ZhizhenYibanWaixingValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CZhizhenYibanWaixingDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 

@@ -34,18 +34,20 @@ void CZhuzhuangTuDlg::OnOK()
 {
     CZhuzhuangTuYibanGongnengDlg &f = m_pageGeneral.m_pageFunction;
     CZhuzhuangtuYibanWaixingDlg &l = m_pageGeneral.m_pageLook;
-    const ZhuzhuangTuTexts t{m_pageName.nameEdit()->text(), f.m_editX->text(),       f.m_editY->text(),
-                             f.m_editWidth->text(),         f.m_editHeight->text(),  f.m_editAddress->text(),
-                             f.m_editLower->text(),         f.m_editUpper->text(),   l.m_editOffset->text()};
-    if (const CheckResult r = checkZhuzhuangTu(t, m_pageState.pictureNames(), &m_pageName.m_strName, &f, &l)) {
+    const ZhuzhuangTuTexts t{m_pageName.nameEdit()->text(), f.m_editX->text(),      f.m_editY->text(),
+                             f.m_editWidth->text(),         f.m_editHeight->text(), f.m_editAddress->text(),
+                             f.m_editLower->text(),         f.m_editUpper->text(),  l.m_editOffset->text()};
+    if (const CheckResult r =
+            checkZhuzhuangTu(t, m_pageState.pictureNames(), &m_pageName.m_strName, &f, &l)) {
         // A field on the hidden sub-page is brought to the front first.
         const int field = sheetFailure(*r).field;
         if (field == BarOffset)
             m_pageGeneral.m_tabInner->setCurrentWidget(&l);
         else if (field > BarName && field < BarOffset)
             m_pageGeneral.m_tabInner->setCurrentWidget(&f);
-        ShowFailure(sheetFailure(*r), {m_pageName.nameEdit(), f.m_editX, f.m_editY, f.m_editWidth, f.m_editHeight,
-                                       f.m_editAddress, f.m_editLower, f.m_editUpper, l.m_editOffset});
+        ShowFailure(sheetFailure(*r),
+                    {m_pageName.nameEdit(), f.m_editX, f.m_editY, f.m_editWidth, f.m_editHeight,
+                     f.m_editAddress, f.m_editLower, f.m_editUpper, l.m_editOffset});
         return;
     }
     EndOk();

@@ -6,10 +6,11 @@
 #include "props/buttons/zhuzhuangtuyibandlg.h"
 #include "props/text/allkongjianname.h"
 
-class CZhuzhuangTuDlg : public props::sheet::CPropertyDlg {
+class CZhuzhuangTuDlg : public props::sheet::CPropertyDlg
+{
     Q_OBJECT
 
-public:
+  public:
     enum Tab { TabName, TabGeneral, TabState };
 
     explicit CZhuzhuangTuDlg(QWidget *parent = nullptr);
@@ -18,7 +19,7 @@ public:
     CZhuzhuangtuYibanDlg m_pageGeneral;
     CWeiZhishiTupianDlg m_pageState;
 
-protected:
+  protected:
     void OnInitPages() override;
     void OnTabSelecting(int index) override;
     void OnOK() override;

@@ -6,10 +6,11 @@
 
 class QTabWidget;
 
-class CZhuzhuangtuYibanDlg : public props::sheet::CPropertyPage {
+class CZhuzhuangtuYibanDlg : public props::sheet::CPropertyPage
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CZhuzhuangtuYibanDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 

@@ -6,10 +6,11 @@
 #include "props/text/propertydlg.h"
 
 class CZhuzhuangTuYibanGongnengDlg : public props::sheet::CPropertyPage,
-                                     public props::buttons::ZhuzhuangTuYibanGongnengValues {
+                                     public props::buttons::ZhuzhuangTuYibanGongnengValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CZhuzhuangTuYibanGongnengDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 

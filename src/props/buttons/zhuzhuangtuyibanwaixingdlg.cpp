@@ -17,8 +17,9 @@ CZhuzhuangtuYibanWaixingDlg::CZhuzhuangtuYibanWaixingDlg(QWidget *parent) : CPro
 {
     PageForm form(this);
     form.beginGroup(QStringLiteral("样式"), 0, 0);
-    m_comboStyle = form.combo(QStringLiteral("样式:"),
-                              {QStringLiteral("图片"), QStringLiteral("前景色"), QStringLiteral("不可见")}, 0);
+    m_comboStyle =
+        form.combo(QStringLiteral("样式:"),
+                   {QStringLiteral("图片"), QStringLiteral("前景色"), QStringLiteral("不可见")}, 0);
     m_checkSemi = form.check(QStringLiteral("半透明"), 1);
     m_checkSameSize = form.check(QStringLiteral("同图片大小"), 2);
     form.endGroup();

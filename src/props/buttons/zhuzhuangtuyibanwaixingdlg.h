@@ -8,10 +8,11 @@
 class QRadioButton;
 
 class CZhuzhuangtuYibanWaixingDlg : public props::sheet::CPropertyPage,
-                                    public props::buttons::ZhuzhuangtuYibanWaixingValues {
+                                    public props::buttons::ZhuzhuangtuYibanWaixingValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CZhuzhuangtuYibanWaixingDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
     void OnSelchangeStyle(int index);
@@ -24,7 +25,7 @@ public:
     props::sheet::ColorSwatch *m_swatchBar, *m_swatchBack;
     QLabel *m_labelBar, *m_labelBack;
 
-private:
+  private:
     // "半透明" by series for the colour style; the background row by series for the picture style.
     void semiBySeries();
     void backgroundBySeries();

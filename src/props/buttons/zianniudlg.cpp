@@ -38,14 +38,15 @@ void CZiAnniuDlg::OnOK()
 {
     CZiAnniuYibanGongnengDlg &l = m_pageLook;
     CZiAnniuYibanFanweiDlg &f = m_pageFunction;
-    const ZiAnniuTexts texts{m_pageName.nameEdit()->text(), l.m_editX->text(),     l.m_editY->text(),
+    const ZiAnniuTexts texts{m_pageName.nameEdit()->text(), l.m_editX->text(),      l.m_editY->text(),
                              l.m_editWidth->text(),         l.m_editHeight->text(), l.m_editAddress->text(),
                              f.m_editStep->text(),          f.m_editMin->text(),    f.m_editMax->text(),
                              f.m_editPopup->text(),         f.m_editPress->text(),  f.m_editRelease->text()};
-    if (const CheckResult r = checkZiAnniu(texts, m_pageState.pictureNames(), &m_pageName.m_strName, &l, &f)) {
-        ShowFailure(sheetFailure(*r), {m_pageName.nameEdit(), l.m_editX, l.m_editY, l.m_editWidth, l.m_editHeight,
-                                       l.m_editAddress, f.m_editStep, f.m_editMin, f.m_editMax, f.m_editPopup,
-                                       f.m_editPress, f.m_editRelease});
+    if (const CheckResult r =
+            checkZiAnniu(texts, m_pageState.pictureNames(), &m_pageName.m_strName, &l, &f)) {
+        ShowFailure(sheetFailure(*r), {m_pageName.nameEdit(), l.m_editX, l.m_editY, l.m_editWidth,
+                                       l.m_editHeight, l.m_editAddress, f.m_editStep, f.m_editMin,
+                                       f.m_editMax, f.m_editPopup, f.m_editPress, f.m_editRelease});
         return;
     }
     EndOk();

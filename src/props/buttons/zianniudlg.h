@@ -7,10 +7,11 @@
 #include "props/buttons/zianniuyibangongnengdlg.h"
 #include "props/text/allkongjianname.h"
 
-class CZiAnniuDlg : public props::sheet::CPropertyDlg {
+class CZiAnniuDlg : public props::sheet::CPropertyDlg
+{
     Q_OBJECT
 
-public:
+  public:
     enum Tab { TabName, TabLook, TabFunction, TabState };
 
     explicit CZiAnniuDlg(QWidget *parent = nullptr);
@@ -20,7 +21,7 @@ public:
     CZiAnniuYibanFanweiDlg m_pageFunction;
     CWeiZhishiTupianDlg m_pageState;
 
-protected:
+  protected:
     void OnInitPages() override;
     void OnTabSelecting(int index) override;
     void OnOK() override;

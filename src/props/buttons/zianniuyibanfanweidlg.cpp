@@ -22,7 +22,8 @@ CZiAnniuYibanFanweiDlg::CZiAnniuYibanFanweiDlg(QWidget *parent) : CPropertyPage(
     m_editStep = form.edit(QStringLiteral("△步长:"), 1);
     m_labelStep = form.lastLabel();
     m_labelStepRange = form.note(QStringLiteral("[1, 65535]"), 1, 2, 1);
-    m_comboOverLimit = form.combo(QStringLiteral("过限处理:"), {QStringLiteral("停止"), QStringLiteral("循环")}, 2);
+    m_comboOverLimit =
+        form.combo(QStringLiteral("过限处理:"), {QStringLiteral("停止"), QStringLiteral("循环")}, 2);
     m_labelOverLimit = form.lastLabel();
     m_groupRange = form.beginGroup(QStringLiteral("范围限制"), 3, 0, 1, 3);
     m_editMin = form.edit(QStringLiteral("Min: "), 0);
@@ -87,10 +88,9 @@ void CZiAnniuYibanFanweiDlg::OnInitDialog()
     selectIndex(m_comboOverLimit, m_nOverLimit);
 }
 
-
 void CZiAnniuYibanFanweiDlg::ApplyFunctionRule()
 {
-    const auto stepping = {static_cast<QWidget *>(m_editStep), static_cast<QWidget *>(m_labelStep),
+    const auto stepping = {static_cast<QWidget *>(m_editStep),       static_cast<QWidget *>(m_labelStep),
                            static_cast<QWidget *>(m_labelStepRange), static_cast<QWidget *>(m_comboOverLimit),
                            static_cast<QWidget *>(m_labelOverLimit), static_cast<QWidget *>(m_groupRange)};
     const auto popup = {static_cast<QWidget *>(m_editPopup), static_cast<QWidget *>(m_labelPopup),

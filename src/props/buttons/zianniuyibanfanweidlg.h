@@ -5,10 +5,12 @@
 #include "props/buttons/buttonvalues.h"
 #include "props/text/propertydlg.h"
 
-class CZiAnniuYibanFanweiDlg : public props::sheet::CPropertyPage, public props::buttons::ZiAnniuYibanFanweiValues {
+class CZiAnniuYibanFanweiDlg : public props::sheet::CPropertyPage,
+                               public props::buttons::ZiAnniuYibanFanweiValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CZiAnniuYibanFanweiDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
 
@@ -30,7 +32,7 @@ public:
     QLabel *m_labelReleaseRange;
     QGroupBox *m_groupRange;
 
-private:
+  private:
     QLabel *m_labelStep, *m_labelStepRange, *m_labelOverLimit, *m_labelMin, *m_labelMax, *m_labelPopup,
         *m_labelPopupRange, *m_labelPress, *m_labelRelease;
 };

@@ -6,10 +6,11 @@
 #include "props/text/propertydlg.h"
 
 class CZiAnniuYibanGongnengDlg : public props::sheet::CPropertyPage,
-                                 public props::buttons::ZiAnniuYibanGongnengValues {
+                                 public props::buttons::ZiAnniuYibanGongnengValues
+{
     Q_OBJECT
 
-public:
+  public:
     explicit CZiAnniuYibanGongnengDlg(QWidget *parent = nullptr);
     void OnInitDialog() override;
     void ApplyStyleRule();

@@ -18,7 +18,8 @@
 using namespace props::buttons;
 using buttonstest::ButtonsTest;
 
-namespace {
+namespace
+{
 
 StateRows rows(std::initializer_list<const char *> names)
 {
@@ -136,7 +137,12 @@ TEST_F(ButtonsTest, BitButtonOkFocus)
             {"passes", [] {}, nullptr, nullptr},
             {"empty name", [&d] { d.m_pageName.nameEdit()->clear(); }, "控件名称不能为空！", nullptr},
             {"X -1", [&g] { g.m_editX->setText("-1"); }, "请填写0-65535之间的正整数！", g.m_editX},
-            {"height 0", [&g] { g.m_checkSameSize->click(); g.m_editHeight->setText("0"); }, "请填写1-65535之间的正整数！", g.m_editHeight},
+            {"height 0",
+             [&g] {
+                 g.m_checkSameSize->click();
+                 g.m_editHeight->setText("0");
+             },
+             "请填写1-65535之间的正整数！", g.m_editHeight},
             {"popup 1024",
              [&g] {
                  choose(g.m_comboFunction, BitPopup);
@@ -144,8 +150,8 @@ TEST_F(ButtonsTest, BitButtonOkFocus)
              },
              "请填写0-1023之间的正整数！", g.m_editPopup},
             {"address empty", [&g] { g.m_editAddress->clear(); }, "写入地址不能为空！", nullptr},
-            {"address 1FFFF", [&g] { g.m_editAddress->setText("1FFFF"); }, "请填写在0x0000-0xFFFF范围的十六进制数！",
-             g.m_editAddress},
+            {"address 1FFFF", [&g] { g.m_editAddress->setText("1FFFF"); },
+             "请填写在0x0000-0xFFFF范围的十六进制数！", g.m_editAddress},
         };
     });
 }
@@ -220,7 +226,12 @@ TEST_F(ButtonsTest, WordButtonOkFocusAndRoundTrip)
         l.m_nDataType = 1;
         c = {
             {"passes", [] {}, nullptr, nullptr},
-            {"width 70000", [&l] { l.m_checkSameSize->click(); l.m_editWidth->setText("70000"); }, "请填写1-65535之间的正整数！", l.m_editWidth},
+            {"width 70000",
+             [&l] {
+                 l.m_checkSameSize->click();
+                 l.m_editWidth->setText("70000");
+             },
+             "请填写1-65535之间的正整数！", l.m_editWidth},
             {"max 128", [&f] { f.m_editMax->setText("128"); }, "请填写Min-127之间的整数！", f.m_editMax},
             {"min -129", [&f] { f.m_editMin->setText("-129"); }, "请填写-128-127之间的整数！", f.m_editMin},
             {"step 300", [&f] { f.m_editStep->setText("300"); }, "请填写1-255之间的正整数！", f.m_editStep},
@@ -325,7 +336,11 @@ TEST_F(ButtonsTest, FunctionButtonOkFocus)
             {"passes", [] {}, nullptr, nullptr},
             {"end 2000", [&f] { f.m_pageSendBack.m_editEnd->setText("2000"); }, "终止地址超范围！",
              f.m_pageSendBack.m_editEnd},
-            {"start above end", [&f] { f.m_pageSendBack.m_editStart->setText("1FFF"); f.m_pageSendBack.m_editEnd->setText("1"); },
+            {"start above end",
+             [&f] {
+                 f.m_pageSendBack.m_editStart->setText("1FFF");
+                 f.m_pageSendBack.m_editEnd->setText("1");
+             },
              "终止地址超范围！", f.m_pageSendBack.m_editEnd},
             {"start empty", [&f] { f.m_pageSendBack.m_editStart->clear(); }, "起始地址不能为空！", nullptr},
             {"byte value 100",
@@ -401,8 +416,10 @@ TEST_F(ButtonsTest, KeyOkFocusAndStates)
         c = {
             {"passes", [] {}, nullptr, nullptr},
             {"key empty", [&f] { f.m_editKey->clear(); }, "键值不能为空！", nullptr},
-            {"key 10000", [&f] { f.m_editKey->setText("10000"); }, "请填写在0x0000-0xFFFF范围的十六进制数！", f.m_editKey},
-            {"visible needs a picture", [&f] { choose(f.m_comboStyle, StyleVisible); }, "请将图片添加完整！", nullptr},
+            {"key 10000", [&f] { f.m_editKey->setText("10000"); }, "请填写在0x0000-0xFFFF范围的十六进制数！",
+             f.m_editKey},
+            {"visible needs a picture", [&f] { choose(f.m_comboStyle, StyleVisible); }, "请将图片添加完整！",
+             nullptr},
         };
     });
 
@@ -415,4 +432,25 @@ TEST_F(ButtonsTest, KeyOkFocusAndStates)
     EXPECT_FALSE(dlg.m_pageState.m_bFloat); // K7700V: off and disabled
     dlg.SelectTab(CAnjianAnniuDlg::TabState);
     EXPECT_EQ(dlg.m_pageState.pictureNames(), (QStringList{"a.bmp", ""}));
+}
+
+TEST_F(ButtonsTest, DialogsRunThroughTheUiSeam)
+{
+    // The editor's road: fill the members, run modally, read back after OK; Cancel hands back nothing.
+    CWeiAnniuDlg dlg;
+    dlg.m_pageName.m_strName = QStringLiteral("位按钮");
+    dlg.m_pageGeneral.m_nStyle = StyleInvisible;
+    ui.dialogHandlers.push_back([](QDialog *d) {
+        auto *bit = static_cast<CWeiAnniuDlg *>(d);
+        d->show();
+        bit->m_pageGeneral.m_editX->setText(QStringLiteral("300"));
+        bit->okButton()->click();
+        return d->result();
+    });
+    ASSERT_EQ(platform::ui::RunModal(&dlg), QDialog::Accepted) << ui.messageTexts().join("|").toStdString();
+    EXPECT_EQ(ui.dialogsRun, QList<QString>{QStringLiteral("CWeiAnniuDlg")});
+    EXPECT_EQ(dlg.m_pageGeneral.m_nX, 300u);
+
+    CAnjianAnniuDlg key;
+    EXPECT_EQ(platform::ui::RunModal(&key), QDialog::Rejected);
 }

@@ -17,10 +17,12 @@
 #include <functional>
 #include <vector>
 
-namespace buttonstest {
+namespace buttonstest
+{
 
-class ButtonsTest : public ::testing::Test {
-protected:
+class ButtonsTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         CVELMApp::resetInstance();
@@ -50,8 +52,7 @@ protected:
 
     // Runs each case on a dialog built, filled and shown by make; checks the box, the focus and
     // whether the dialog closed.
-    template <class Dlg>
-    void runOkCases(const std::function<void(Dlg &, std::vector<OkCase> &)> &make)
+    template <class Dlg> void runOkCases(const std::function<void(Dlg &, std::vector<OkCase> &)> &make)
     {
         for (size_t i = 0;; ++i) {
             Dlg dlg;
@@ -67,7 +68,8 @@ protected:
             ui.messages.clear();
             dlg.okButton()->click();
             if (!c.message || !*c.message) {
-                EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(QStringLiteral("|")).toStdString();
+                EXPECT_TRUE(ui.messages.isEmpty())
+                    << ui.messageTexts().join(QStringLiteral("|")).toStdString();
                 EXPECT_EQ(dlg.result(), QDialog::Accepted);
                 continue;
             }

@@ -20,7 +20,8 @@
 using namespace props::buttons;
 using buttonstest::ButtonsTest;
 
-namespace {
+namespace
+{
 
 StateRows rows(std::initializer_list<const char *> names)
 {
@@ -150,12 +151,23 @@ TEST_F(ButtonsTest, PictureSwitchOkFocus)
         c = {
             {"passes", [] {}, nullptr, nullptr},
             {"Y -1", [&g] { g.m_editY->setText("-1"); }, "请填写0-65535之间的正整数！", g.m_editY},
-            {"height -1 typed", [&g] { g.m_checkSameSize->click(); g.m_editHeight->setText("-1"); },
+            {"height -1 typed",
+             [&g] {
+                 g.m_checkSameSize->click();
+                 g.m_editHeight->setText("-1");
+             },
              "请填写0-65535之间的正整数！", g.m_editHeight},
-            {"count 1441", [&r] { r.m_editCount->setText("1441"); }, "请填写2-1440之间的正整数！", r.m_editCount},
+            {"count 1441", [&r] { r.m_editCount->setText("1441"); }, "请填写2-1440之间的正整数！",
+             r.m_editCount},
             {"read address empty", [&r] { r.m_editAddress->clear(); }, "写入地址不能为空！", nullptr},
-            {"lower -129", [&r] { r.m_editLower->setText("-129"); }, "请填写-128~127之间的整数！", r.m_editLower},
-            {"time 0", [timed, &t] { timed(); t.m_editTime->setText("0"); }, "请填写1-255之间的正整数！", t.m_editTime},
+            {"lower -129", [&r] { r.m_editLower->setText("-129"); }, "请填写-128~127之间的整数！",
+             r.m_editLower},
+            {"time 0",
+             [timed, &t] {
+                 timed();
+                 t.m_editTime->setText("0");
+             },
+             "请填写1-255之间的正整数！", t.m_editTime},
             {"stop state 4 of 4",
              [timed, &t] {
                  timed();
@@ -215,10 +227,12 @@ TEST_F(ButtonsTest, PointerDefaultsPictureTabAndOk)
                  g.m_editStartValue->setText("200");
              },
              nullptr, nullptr},
-            {"end equals start", [&g] { g.m_editEndAngle->setText("0"); }, "终止角度应大于起始角度！", g.m_editEndAngle},
-            {"step 0", [&g] { g.m_editAngleStep->setText("0"); }, "请填写1-360之间的正整数！", g.m_editAngleStep},
-            {"address 10000", [&r] { r.m_editAddress->setText("10000"); }, "请填写在0x0000-0xFFFF范围的十六进制数！",
-             r.m_editAddress},
+            {"end equals start", [&g] { g.m_editEndAngle->setText("0"); }, "终止角度应大于起始角度！",
+             g.m_editEndAngle},
+            {"step 0", [&g] { g.m_editAngleStep->setText("0"); }, "请填写1-360之间的正整数！",
+             g.m_editAngleStep},
+            {"address 10000", [&r] { r.m_editAddress->setText("10000"); },
+             "请填写在0x0000-0xFFFF范围的十六进制数！", r.m_editAddress},
         };
     });
 }
@@ -298,9 +312,10 @@ TEST_F(ButtonsTest, ProgressBarOkFocus)
             {"passes", [] {}, nullptr, nullptr},
             {"width 0", [&f] { f.m_editWidth->setText("0"); }, "请填写1-65535之间的正整数！", f.m_editWidth},
             {"address empty", [&f] { f.m_editAddress->clear(); }, "寄存器地址不能为空！", nullptr},
-            {"upper 40000", [&f] { f.m_editUpper->setText("40000"); }, "请填写-32768~32767之间的整数！", f.m_editUpper},
-            {"offset 256 on the hidden sub-page", [&l] { l.m_editOffset->setText("256"); }, "请填写0-255之间的正整数！",
-             l.m_editOffset},
+            {"upper 40000", [&f] { f.m_editUpper->setText("40000"); }, "请填写-32768~32767之间的整数！",
+             f.m_editUpper},
+            {"offset 256 on the hidden sub-page", [&l] { l.m_editOffset->setText("256"); },
+             "请填写0-255之间的正整数！", l.m_editOffset},
         };
     });
 }
@@ -440,8 +455,8 @@ TEST_F(ButtonsTest, QRCodeSeriesRulesHintAndOk)
         c = {
             {"passes", [] {}, nullptr, nullptr},
             {"side 20", [&l] { l.m_editSide->setText("20"); }, "请填写21-65535之间的正整数！", l.m_editSide},
-            {"address 0180", [&r] { r.m_editAddress->setText("0180"); }, "请填写在0x0000-0x017f范围的十六进制数！",
-             r.m_editAddress},
+            {"address 0180", [&r] { r.m_editAddress->setText("0180"); },
+             "请填写在0x0000-0x017f范围的十六进制数！", r.m_editAddress},
             {"address empty", [&r] { r.m_editAddress->clear(); }, "寄存器地址不能为空！", nullptr},
             {"count 4", [&r] { r.m_editCount->setText("4"); }, "请填写1-3之间的正整数！", r.m_editCount},
         };

@@ -11,7 +11,8 @@
 
 using namespace props::buttons;
 
-namespace {
+namespace
+{
 
 std::shared_ptr<CKongjianZhuangtaiGraph> row(const char *name)
 {
@@ -41,8 +42,9 @@ QStringList listTexts(const QTableWidget *list, int column)
 
 } // namespace
 
-class StatePicturesTest : public buttonstest::ButtonsTest {
-protected:
+class StatePicturesTest : public buttonstest::ButtonsTest
+{
+  protected:
     // A picture outside the project.
     QString source(const char *name, const QByteArray &bytes = "pic")
     {
@@ -85,7 +87,8 @@ TEST_F(StatePicturesTest, SeveralFilesFillConsecutiveStatesUpToTheLast)
     page.m_arrState = {row(""), row(""), row("")};
     page.OnInitDialog();
     page.OnClickStateList(1);
-    ui.fileLists.push_back({source("1.bmp"), source("2.bmp"), source("3.bmp"), source("4.bmp"), source("5.bmp")});
+    ui.fileLists.push_back(
+        {source("1.bmp"), source("2.bmp"), source("3.bmp"), source("4.bmp"), source("5.bmp")});
     page.OnBatchAddPictures();
     EXPECT_EQ(page.pictureNames(), (QStringList{"", "1.bmp", "2.bmp"}));
     EXPECT_EQ(page.m_nCurState, 2u);
