@@ -98,6 +98,9 @@ QList<unsigned> StatePicturesValues::AddPictures(const QStringList &paths, const
     QList<unsigned> changed;
     if (m_nStateCount == 0)
         return changed;
+    // A resize may have left the current state beyond the last one: the add starts at the last.
+    if (m_nCurState >= m_nStateCount)
+        m_nCurState = m_nStateCount - 1;
     for (const QString &path : paths) {
         const QString name = QFileInfo(path).fileName();
         if (platform::gbk::byteLength(name) > kPictureNameMaxBytes) {

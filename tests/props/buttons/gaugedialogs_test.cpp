@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -461,4 +462,28 @@ TEST_F(ButtonsTest, QRCodeSeriesRulesHintAndOk)
             {"count 4", [&r] { r.m_editCount->setText("4"); }, "请填写1-3之间的正整数！", r.m_editCount},
         };
     });
+}
+
+TEST_F(ButtonsTest, PointerWithoutRowsTakesItsPicture)
+{
+    QFile file(m_dir.path() + QStringLiteral("/needle.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("png");
+    file.close();
+
+    CZhizhenKongDlg dlg;
+    dlg.m_pageName.m_strName = QStringLiteral("指针");
+    dlg.m_pagePicture.m_arrState.clear(); // a record that had no picture slot
+    dlg.show();
+    dlg.okButton()->click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("请将图片添加完整！")});
+    dlg.SelectTab(CZhizhenKongDlg::TabPicture);
+    ui.fileLists.push_back({file.fileName()});
+    dlg.m_pagePicture.setPictureButton()->click();
+    EXPECT_EQ(dlg.m_pagePicture.pictureNames(), QStringList{QStringLiteral("needle.png")});
+    EXPECT_EQ(dlg.m_pagePicture.stateList()->rowCount(), 1);
+    EXPECT_TRUE(QFile::exists(pictureDir() + QStringLiteral("needle.png")));
+    ui.messages.clear();
+    dlg.okButton()->click();
+    EXPECT_EQ(dlg.result(), QDialog::Accepted) << ui.messageTexts().join("|").toStdString();
 }

@@ -199,6 +199,11 @@ TEST_F(StatePicturesTest, ResizeDropsAndAppendsRows)
     EXPECT_EQ(page.pictureNames(), QStringList{"a"});
     EXPECT_EQ(page.stateList()->rowCount(), 1);
     EXPECT_EQ(page.m_nCurState, 1u); // left alone
+    // Adding now goes to the last state that exists, never past the list.
+    ui.fileLists.push_back({source("z.bmp")});
+    page.OnSetStatePicture();
+    EXPECT_EQ(page.pictureNames(), QStringList{"z.bmp"});
+    EXPECT_EQ(page.stateList()->rowCount(), 1);
     page.SetStateCount(0);
     page.SetStateCount(2);
     EXPECT_EQ(page.pictureNames(), (QStringList{"", ""}));
@@ -206,6 +211,7 @@ TEST_F(StatePicturesTest, ResizeDropsAndAppendsRows)
 
     // Adding with no states does nothing.
     page.SetStateCount(0);
+    ui.fileLists.clear();
     ui.fileLists.push_back({source("x.bmp")});
     page.OnSetStatePicture();
     EXPECT_EQ(ui.fileLists.size(), 1u);
