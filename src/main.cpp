@@ -1,12 +1,17 @@
+#include "app/mainfrm.h"
+#include "app/velm.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("QK7700Builder V3.11 "));
-    window.resize(1024, 720);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("QK7700Builder"));
+    QApplication::setApplicationVersion(QStringLiteral("3.11"));
+    if (!theApp().InitInstance(QApplication::arguments()))
+        return 0;
+    const int code = app.exec();
+    theApp().ExitInstance();
+    return code;
 }

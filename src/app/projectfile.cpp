@@ -139,13 +139,19 @@ Status OpenProject(const QString &path, ProjectSettings *out)
     return Status::Ok;
 }
 
+// Reads the whole file and checks its layout.
+static Status readChecked(const QString &path, QByteArray *data, Layout *layout)
+{
+    if (const Status st = readWhole(path, data); st != Status::Ok)
+        return st;
+    return ReadLayout(*data, layout);
+}
+
 Status ReadPages(const QString &path, QList<PageSlot> *pages, Layout *layoutOut)
 {
     QByteArray d;
-    if (const Status st = readWhole(path, &d); st != Status::Ok)
-        return st;
     Layout layout;
-    if (const Status st = ReadLayout(d, &layout); st != Status::Ok)
+    if (const Status st = readChecked(path, &d, &layout); st != Status::Ok)
         return st;
     pages->clear();
     for (unsigned n = 0; n < layout.pageSlots; ++n) {
@@ -162,10 +168,8 @@ Status ReadPages(const QString &path, QList<PageSlot> *pages, Layout *layoutOut)
 Status ReadSlot(const QString &path, int number, bool *used, QByteArray *name)
 {
     QByteArray d;
-    if (const Status st = readWhole(path, &d); st != Status::Ok)
-        return st;
     Layout layout;
-    if (const Status st = ReadLayout(d, &layout); st != Status::Ok)
+    if (const Status st = readChecked(path, &d, &layout); st != Status::Ok)
         return st;
     *used = false;
     name->clear();
@@ -180,10 +184,8 @@ Status ReadSlot(const QString &path, int number, bool *used, QByteArray *name)
 bool WriteSlot(const QString &path, int number, bool used, const QByteArray &name)
 {
     QByteArray d;
-    if (readWhole(path, &d) != Status::Ok)
-        return false;
     Layout layout;
-    if (ReadLayout(d, &layout) != Status::Ok || number < 0 || unsigned(number) >= layout.pageSlots)
+    if (readChecked(path, &d, &layout) != Status::Ok || number < 0 || unsigned(number) >= layout.pageSlots)
         return false;
     return WriteAt(path, layout.namesOffset() + qsizetype(kPageNameSize) * number,
                    gbk::zeroPadded(name, kPageNameSize)) &&

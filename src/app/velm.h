@@ -3,17 +3,34 @@
 // limits, the hand-over lists for new page views and picture conversion, the editor clipboard
 // and the build counters. There is one instance for the whole run (theApp()).
 
+#include "platform/commands.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
 
+class CChildFrame;
 class CDrawTypeGraph;
 class CHuaTypeGraph;
+class CMainFrame;
+class CPageDocTemplate;
 
-class CVELMApp : public QObject {
+// The values of the page settings dialog that New Page runs.
+struct PageSettingsValues {
+    bool editPage = false;
+    unsigned number = 0;
+    QString name;
+    int type = 0;        // 0 normal page, 1 popup page, 2 drawing page
+    int refreshType = 0; // 0 keep the page underneath while a popup shows, 1 redraw it
+    uint32_t background = 0;
+    uint32_t foreground = 0xFFFFFF;
+};
+
+class CVELMApp : public QObject, public platform::CommandTarget {
     Q_OBJECT
 
 public:
@@ -27,6 +44,63 @@ public:
 
     // The project defaults set at start-up before any project opens.
     void InitProjectDefaults();
+
+    // Start-up: settings, recent files, the page document template, the main frame, the
+    // command line (a page file opens through OpenPageFile; no file runs New Project unless
+    // runNewProject is false), then the main window is shown. False when the frame fails.
+    bool InitInstance(const QStringList &arguments, bool runNewProject = true);
+    int ExitInstance();
+
+    // The parent folder the wizard starts from.
+    static QString DefaultProjectLocation();
+
+    // Project commands.
+    void OnNewProject();
+    void OnOpenProject();
+    void OnCloseProject();
+    void OnOpenAllPage();
+    void OnSaveAll();
+    // Page commands.
+    void OnNewPage();
+    void OnOpenPage();
+    // Terminal settings of the open project (the page commands' terminal settings).
+    void OnProjectSettings();
+    // Compiles the open project into its download image, writing the Build list.
+    void OnCompile();
+    // Opens one page file in a page window (or activates the window that shows it already).
+    // True when the page is shown afterwards.
+    bool OpenPageFile(const QString &path);
+    void OnAppAbout();
+
+    // Connects the handler of a command that another subsystem implements (compiler,
+    // download, debugging, macro window, settings and register tables, fonts). Its enable
+    // rule is the application's; until it is connected the command stays disabled.
+    void ConnectCommand(int id, Handler handler);
+
+    // The page settings dialog New Page runs ("画面设置", CNewHuamianDlg, by default);
+    // returns false when cancelled.
+    std::function<bool(PageSettingsValues &)> m_fnPageSettingsDialog;
+
+    // The recent-file list (four entries, most recent first), kept in the settings.
+    void AddToRecentFileList(const QString &path);
+    QStringList m_recentFiles;
+    static constexpr int kRecentFiles = 4;
+
+    // Sets the main window's title.
+    void SetMainTitle(const QString &title);
+    // Rebuilds the project tree's page items from the project file.
+    void RefreshPageTree();
+    // Closes every page window without asking.
+    void CloseAllPages();
+    // OpenPageFile's work: the page frame shown afterwards (nullptr when the page could not be
+    // opened); alreadyOpen tells whether it was open before.
+    CChildFrame *OpenPageFrame(const QString &path, bool *alreadyOpen);
+    // Where Save All writes a page of this title and path ("" when nowhere safe).
+    QString SaveAllTarget(const QString &title, const QString &ownPath) const;
+
+    CMainFrame *m_pMainWnd = nullptr;
+    CPageDocTemplate *m_pDocTemplate = nullptr;
+    bool m_bHiColorIcons = true;
 
     // Register limits of a terminal series; a code outside 0..5 sets only the record sizes.
     void SetSeriesLimits(int series);
@@ -51,7 +125,11 @@ public:
     // Paths inside the project folder.
     QString PictureDir() const;
     QString ConfigDir() const;
+    // The page file of a page name; empty when the name (from the project file's slot table,
+    // a dialog or a document title) cannot be a bare file name in the project folder.
     QString PageFilePath(const QString &pageName) const;
+    // The message shown when a page name cannot become a page file name.
+    static QString BadPageNameMessage(const QString &pageName);
 
     // Members, in the order the application object declares them.
     QString m_strTitlePrefix;
@@ -86,6 +164,9 @@ public:
     unsigned m_nBuildWarnings = 0;
     unsigned m_nVarRecordSize = 0;
     unsigned m_nStringRecordSize = 0;
+
+    // Whether the main frame was created by InitInstance (and is owned here).
+    bool m_bOwnsMainWnd = false;
 
     // Increments and decrements of the open-page count never wrap.
     void PageViewCreated() { ++m_nOpenPages; }

@@ -9,7 +9,7 @@
 
 using namespace props::sheet;
 
-QStringList alignmentItems()
+QStringList props::sheet::alignmentItems()
 {
     return {QStringLiteral("垂直居中水平居中"), QStringLiteral("垂直居中水平靠左"), QStringLiteral("垂直居中水平靠右"),
             QStringLiteral("垂直靠上水平居中"), QStringLiteral("垂直靠上水平靠左"), QStringLiteral("垂直靠上水平靠右"),

@@ -9,8 +9,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
+namespace props::sheet {
 // The nine items of "控件对齐:".
 QStringList alignmentItems();
+} // namespace props::sheet
 
 class CASCIIYibanDlg : public props::sheet::CPropertyPage {
     Q_OBJECT

@@ -200,3 +200,49 @@ TEST_F(SharedPagesTest, NamePageShowsThePresetNameAndRefusesTypingPastTwentyByte
     page.nameEdit()->insert(QStringLiteral("a"));
     EXPECT_EQ(page.nameEdit()->text(), QStringLiteral("一二三四五六七八九十"));
 }
+
+#include "props/text/asciiyibandlg.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
+TEST_F(SharedPagesTest, TabOrderFollowsTheFieldsAndLabelsAreBuddies)
+{
+    CASCIIYibanDlg page;
+    page.OnInitDialog();
+    const std::vector<QWidget *> order{page.m_editX, page.m_editY, page.m_checkOwnSize, page.m_editWidth,
+                                       page.m_editHeight, page.m_editLength, page.m_editAddr, page.m_comboAlign};
+    for (size_t i = 1; i < order.size(); ++i) {
+        QWidget *next = order[i - 1]->nextInFocusChain();
+        while (next && next->focusPolicy() == Qt::NoFocus)
+            next = next->nextInFocusChain();
+        EXPECT_EQ(next, order[i]) << i;
+    }
+    QStringList labelled;
+    for (QLabel *label : page.findChildren<QLabel *>())
+        if (label->buddy())
+            labelled << label->text();
+    for (const char *text : {"X:", "Y:", "宽:", "高:", "文本长度:", "寄存器地址： (0x)", "控件对齐:"})
+        EXPECT_TRUE(labelled.contains(QString::fromUtf8(text))) << text;
+}
+
+TEST_F(SharedPagesTest, SpinMovesWithTheArrowKeysInsideItsRange)
+{
+    QLineEdit edit;
+    SpinButton spin(&edit);
+    spin.SetRange(1, 3);
+    spin.SetPos(2);
+    int moved = 0;
+    QObject::connect(&spin, &SpinButton::moved, [&](int pos) { moved = pos; });
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(&edit, &up);
+    QCoreApplication::sendEvent(&edit, &up);
+    EXPECT_EQ(spin.GetPos(), 3);
+    EXPECT_EQ(edit.text(), "3");
+    EXPECT_EQ(moved, 3);
+    spin.SetBase(16);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(&edit, &down);
+    EXPECT_EQ(edit.text(), "0002");
+}

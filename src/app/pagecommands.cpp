@@ -1,0 +1,555 @@
+#include "app/pagecommands.h"
+
+#include "app/copyhuamiandlg.h"
+#include "app/huatypegraph.h"
+#include "app/newhuamiandlg.h"
+#include "app/projectfile.h"
+#include "app/projectsettings.h"
+#include "app/registerconfig.h"
+#include "app/setsystemdlg.h"
+#include "app/shanchuhuamiandlg.h"
+#include "app/velm.h"
+#include "app/velmdoc.h"
+#include "editor/velmview.h"
+#include "platform/binio.h"
+#include "platform/commands.h"
+#include "platform/filename.h"
+#include "platform/gbk.h"
+#include "platform/ui.h"
+
+#include <QFile>
+
+namespace pagecommands
+{
+
+using namespace platform;
+
+namespace
+{
+
+constexpr int kPageNameBytes = 10;
+constexpr qsizetype kMaxProjectFileSize = qsizetype(64) << 20;
+// File offset of the page number (header word 0) in a page file.
+constexpr qsizetype kPageNumberOffset = 19;
+
+PageShell *g_shell = nullptr;
+
+void plain(const QString &text)
+{
+    ui::PlainBox(text);
+}
+void notFound(const QString &path)
+{
+    plain(QStringLiteral("无法找到") + path);
+}
+QString numberTaken(int m)
+{
+    return QStringLiteral("已存在%1编号画面").arg(m, 4, 10, QLatin1Char('0'));
+}
+
+void refreshTree(const CVELMApp &app)
+{
+    if (g_shell)
+        g_shell->RefreshPageTree(app.m_strProjectFile);
+}
+
+// Whether slot n is used and holds exactly this name.
+bool slotHolds(const QString &projectFile, int n, const QByteArray &name)
+{
+    bool used = false;
+    QByteArray stored;
+    return projectfile::ReadSlot(projectFile, n, &used, &stored) == projectfile::Status::Ok && used &&
+           stored == name;
+}
+
+bool slotUsed(const QString &projectFile, int n, bool *used)
+{
+    QByteArray stored;
+    return projectfile::ReadSlot(projectFile, n, used, &stored) == projectfile::Status::Ok;
+}
+
+// Frees slot n and enters name in slot m in one replacement of the project file.
+bool moveSlot(const QString &projectFile, int n, int m, const QByteArray &name)
+{
+    const auto file = binio::readFile(projectFile, kMaxProjectFileSize);
+    projectfile::Layout layout;
+    if (!file || projectfile::ReadLayout(*file, &layout) != projectfile::Status::Ok || n < 0 || m < 0 ||
+        unsigned(n) >= layout.pageSlots || unsigned(m) >= layout.pageSlots)
+        return false;
+    QByteArray d = *file;
+    d[layout.flagsOffset() + n] = 0;
+    d.replace(layout.namesOffset() + qsizetype(kPageNameBytes) * n, kPageNameBytes,
+              QByteArray(kPageNameBytes, '\0'));
+    d[layout.flagsOffset() + m] = 1;
+    d.replace(layout.namesOffset() + qsizetype(kPageNameBytes) * m, kPageNameBytes,
+              gbk::zeroPadded(name, kPageNameBytes));
+    return binio::replaceFile(projectFile, d);
+}
+
+// The page's blocks in the variable and string register files move from number n to number m,
+// so its initial values follow it and no block is left under a number without a page. A stale
+// block already under m (m's slot was free) goes first.
+void carryRegisterBlocks(const QString &configDir, int n, int m)
+{
+    for (const QString &path :
+         {registerconfig::VariableFilePath(configDir), registerconfig::StringFilePath(configDir)}) {
+        if (!QFile::exists(path))
+            continue;
+        const auto file = binio::readFile(path, registerconfig::kMaxFileSize);
+        if (!file)
+            continue;
+        QByteArray d = *file;
+        const registerconfig::TakenBlock old = registerconfig::TakePageBlock(d, n);
+        if (!old.found)
+            continue;
+        registerconfig::TakePageBlock(d, m);
+        d += registerconfig::BlockHeader(uint16_t(m), uint16_t(old.count), uint16_t(old.size));
+        d += old.records;
+        binio::replaceFile(path, d);
+    }
+}
+
+PageViewData *viewOf(const CVELMDoc &doc)
+{
+    return doc.GetView();
+}
+
+// The page file of a page name in the project folder; empty when the name cannot be a file name.
+QString pagePath(const CVELMApp &app, const QString &name)
+{
+    const QString fileName = name + QStringLiteral(".kvx");
+    return isBareFileName(fileName) ? app.m_strProjectDir + QLatin1Char('/') + fileName : QString();
+}
+
+// The page name of a tree item: its text without the "%04d:" prefix.
+QString itemPageName(const QString &itemText)
+{
+    return itemText.mid(5);
+}
+
+} // namespace
+
+void InstallShell(PageShell *shell)
+{
+    g_shell = shell;
+}
+PageShell *Shell()
+{
+    return g_shell;
+}
+
+QString PageName(const QString &title)
+{
+    return title.endsWith(QStringLiteral(".kvx")) ? title.left(title.size() - 4) : title;
+}
+
+// ---- Page settings ------------------------------------------------------------------------
+
+void OnPageAttribute(CVELMDoc &doc, CVELMApp &app)
+{
+    PageViewData *view = viewOf(doc);
+    if (!view)
+        return;
+    const std::shared_ptr<CHuaTypeGraph> page = view->PageRecord();
+    view->m_clrBackground = page->m_pColor[0];
+    view->m_clrDefaultFore = page->m_pColor[1];
+
+    CNewHuamianDlg dlg;
+    dlg.m_bEditPage = true;
+    dlg.m_strName = PageName(doc.GetTitle());
+    dlg.m_nNumber = unsigned(page->PageNumber());
+    dlg.m_nType = page->PageTypeByte();
+    dlg.m_nRefreshType = page->RefreshType();
+    dlg.m_clrBack = view->m_clrBackground;
+    dlg.m_clrFore = view->m_clrDefaultFore;
+    if (dlg.DoModal() != ui::IDOK)
+        return;
+    PageAttributes values;
+    values.name = dlg.m_strName;
+    values.number = dlg.m_nNumber;
+    values.type = dlg.m_nType;
+    values.refreshType = dlg.m_nRefreshType;
+    values.back = dlg.m_clrBack;
+    values.fore = dlg.m_clrFore;
+    ApplyPageAttributes(doc, app, values);
+}
+
+void ApplyPageAttributes(CVELMDoc &doc, CVELMApp &app, const PageAttributes &v)
+{
+    PageViewData *view = viewOf(doc);
+    if (!view)
+        return;
+    const std::shared_ptr<CHuaTypeGraph> page = view->PageRecord();
+    const int n = page->PageNumber();
+    const QString title = PageName(doc.GetTitle());
+    const QByteArray titleBytes = gbk::fromUnicode(title);
+    const int m = int(v.number);
+
+    // A page never changes between the drawing type and the other two.
+    int type = v.type;
+    if (page->IsDrawingPage() != (type == CHuaTypeGraph::DrawingPage))
+        type = page->PageTypeByte();
+    page->m_pHeader[1] = (type == CHuaTypeGraph::NormalPage ? v.refreshType : 0) * 256 + type;
+    page->m_pColor[0] = view->m_clrBackground = v.back;
+    page->m_pColor[1] = view->m_clrDefaultFore = v.fore;
+    doc.SetModifiedFlag(true);
+
+    const QString projectFile = app.m_strProjectFile;
+    if (m != n) {
+        if (!QFile::exists(projectFile)) {
+            notFound(projectFile);
+            return;
+        }
+        const bool inProject = slotHolds(projectFile, n, titleBytes);
+        if (inProject) {
+            bool used = false;
+            if (!slotUsed(projectFile, m, &used)) {
+                notFound(projectFile);
+                return;
+            }
+            if (used) {
+                plain(numberTaken(m));
+                return;
+            }
+            if (!moveSlot(projectFile, n, m, titleBytes)) {
+                notFound(projectFile);
+                return;
+            }
+            carryRegisterBlocks(app.ConfigDir(), n, m);
+        }
+        page->m_pHeader[0] = m;
+        refreshTree(app);
+    }
+
+    if (v.name != title) {
+        const QString newPath = pagePath(app, v.name);
+        if (newPath.isEmpty()) {
+            plain(QStringLiteral("画面名称不能用作文件名：") + v.name);
+            return;
+        }
+        if (QFile::exists(newPath)) {
+            plain(QStringLiteral("已存在") + newPath);
+            return;
+        }
+        bool renameSlot = false;
+        if (!page->IsDrawingPage()) {
+            if (!QFile::exists(projectFile)) {
+                notFound(projectFile);
+                return;
+            }
+            renameSlot = slotHolds(projectFile, m, titleBytes);
+        }
+        // The document's own file moves first; the slot is renamed only once the file is there.
+        const QString oldPath = doc.GetPathName().isEmpty() ? pagePath(app, title) : doc.GetPathName();
+        const bool moved = !oldPath.isEmpty() && QFile::exists(oldPath);
+        if (moved && !QFile::rename(oldPath, newPath)) {
+            plain(QStringLiteral("无法将") + oldPath + QStringLiteral("改名为") + newPath);
+            return;
+        }
+        if (renameSlot && !projectfile::WriteSlot(projectFile, m, true, gbk::fromUnicode(v.name))) {
+            if (moved)
+                QFile::rename(newPath, oldPath);
+            notFound(projectFile);
+            return;
+        }
+        doc.SetTitle(v.name + QStringLiteral(".kvx"));
+        doc.SetPathName(newPath);
+        doc.SetModifiedFlag(true);
+        doc.OnSaveDocument(newPath);
+        refreshTree(app);
+    }
+}
+
+// ---- Delete, add, copy --------------------------------------------------------------------
+
+bool CanDeletePage(const CVELMDoc &doc, const CVELMApp &app)
+{
+    const PageViewData *view = viewOf(doc);
+    if (!view || view->PageRecord()->IsDrawingPage() || !QFile::exists(app.m_strProjectFile))
+        return false;
+    return slotHolds(app.m_strProjectFile, view->PageRecord()->PageNumber(),
+                     gbk::fromUnicode(PageName(doc.GetTitle())));
+}
+
+bool CanAddPageToProject(const CVELMDoc &doc, const CVELMApp &app)
+{
+    const PageViewData *view = viewOf(doc);
+    if (!view || view->PageRecord()->IsDrawingPage() || !QFile::exists(app.m_strProjectFile))
+        return false;
+    const int n = view->PageRecord()->PageNumber();
+    bool used = true;
+    return n >= 0 && unsigned(n) < app.m_nPageSlots && slotUsed(app.m_strProjectFile, n, &used) && !used;
+}
+
+void OnDeletePage(CVELMDoc &doc, CVELMApp &app)
+{
+    CShanchuHuamianDlg dlg;
+    if (dlg.DoModal() != ui::IDOK)
+        return;
+    DeletePage(doc, app, dlg.m_bDeleteFile);
+}
+
+bool DeletePage(CVELMDoc &doc, CVELMApp &app, bool deleteFile)
+{
+    PageViewData *view = viewOf(doc);
+    if (!view)
+        return false;
+    const int n = view->PageRecord()->PageNumber();
+    const QString name = PageName(doc.GetTitle());
+    const QString path = doc.GetPathName().isEmpty() ? pagePath(app, name) : doc.GetPathName();
+
+    // A page that stays on disk keeps what was edited when the user wants it.
+    if (!deleteFile && doc.IsModified()) {
+        const int answer = ui::Ask(QStringLiteral("是否保存对 %1 的更改?").arg(doc.GetTitle()),
+                                   ui::Buttons::YesNoCancel, ui::IDYES, ui::Icon::Warning);
+        if (answer == ui::IDCANCEL)
+            return false;
+        if (answer == ui::IDYES && !path.isEmpty() && !doc.OnSaveDocument(path))
+            return false;
+    }
+    doc.SetModifiedFlag(false);
+    if (g_shell)
+        g_shell->CloseDocument(&doc);
+
+    const QString projectFile = app.m_strProjectFile;
+    if (!QFile::exists(projectFile)) {
+        notFound(projectFile);
+        return true;
+    }
+    projectfile::WriteSlot(projectFile, n, false, QByteArray());
+    refreshTree(app);
+    registerconfig::RemovePageBlocks(app.ConfigDir(), n);
+    const QString file = pagePath(app, name);
+    if (deleteFile && !file.isEmpty() && QFile::exists(file))
+        QFile::remove(file);
+    return true;
+}
+
+void OnAddPageToProject(CVELMDoc &doc, CVELMApp &app)
+{
+    PageViewData *view = viewOf(doc);
+    if (!view)
+        return;
+    const int n = view->PageRecord()->PageNumber();
+    const QString projectFile = app.m_strProjectFile;
+    if (!QFile::exists(projectFile)) {
+        notFound(projectFile);
+        return;
+    }
+    const QByteArray name = gbk::fromUnicode(PageName(doc.GetTitle()));
+    // A longer name would not match the 10-byte slot, and the page would not count as entered.
+    if (name.size() > kPageNameBytes) {
+        plain(QStringLiteral("画面名称超出10个字节，请减少字节数"));
+        return;
+    }
+    bool used = false;
+    if (!slotUsed(projectFile, n, &used)) {
+        notFound(projectFile);
+        return;
+    }
+    if (used) {
+        plain(numberTaken(n));
+        return;
+    }
+    projectfile::WriteSlot(projectFile, n, true, name);
+    refreshTree(app);
+}
+
+void OnCopyPage(CVELMApp &app, const QString &itemText)
+{
+    const QString source = itemPageName(itemText);
+    const QString sourcePath = pagePath(app, source);
+    if (sourcePath.isEmpty() || !QFile::exists(sourcePath))
+        return;
+    const QString projectFile = app.m_strProjectFile;
+    if (!QFile::exists(projectFile)) {
+        notFound(projectFile);
+        return;
+    }
+    QList<projectfile::PageSlot> pages;
+    projectfile::Layout layout;
+    if (projectfile::ReadPages(projectFile, &pages, &layout) != projectfile::Status::Ok) {
+        notFound(projectFile);
+        return;
+    }
+    const int slot = projectfile::FirstFreeSlot(pages, layout.pageSlots);
+    if (slot < 0) {
+        plain(QStringLiteral("工程的画面编号已全部使用，无法复制画面！"));
+        return;
+    }
+    CCopyHuamianDlg dlg;
+    dlg.m_strName = QStringLiteral("Image %1").arg(slot);
+    if (dlg.DoModal() != ui::IDOK)
+        return;
+    if (dlg.m_strName == source) {
+        plain(QStringLiteral("新画面名称与原画面名称相同！"));
+        return;
+    }
+    if (!CopyPage(app, source, dlg.m_strName, slot))
+        return;
+    if (g_shell)
+        g_shell->AppendPageItem(projectfile::PageListEntry(slot, gbk::fromUnicode(dlg.m_strName)));
+}
+
+bool CopyPage(CVELMApp &app, const QString &sourceName, const QString &newName, int slot)
+{
+    const QString sourcePath = pagePath(app, sourceName);
+    const QString dest = pagePath(app, newName);
+    if (dest.isEmpty()) {
+        plain(QStringLiteral("画面名称不能用作文件名：") + newName);
+        return false;
+    }
+    if (QFile::exists(dest)) {
+        plain(QStringLiteral("已存在") + dest);
+        return false;
+    }
+    const QString projectFile = app.m_strProjectFile;
+    if (!QFile::exists(projectFile)) {
+        notFound(projectFile);
+        return false;
+    }
+    // The copy is made first and the slot entered only when the copy is complete, so a failed
+    // copy leaves no slot pointing at a missing file.
+    const auto bytes =
+        sourcePath.isEmpty() ? std::nullopt : binio::readFile(sourcePath, CVELMDoc::kMaxPageFileSize);
+    if (!bytes || bytes->size() < kPageNumberOffset + 2) {
+        plain(QStringLiteral("无法找到") + sourcePath);
+        return false;
+    }
+    QByteArray copy = *bytes;
+    binio::putU16(copy, kPageNumberOffset, uint16_t(slot));
+    QString error;
+    if (!binio::replaceFile(dest, copy, &error)) {
+        plain(QStringLiteral("画面复制失败：") + dest);
+        return false;
+    }
+    if (!projectfile::WriteSlot(projectFile, slot, true, gbk::fromUnicode(newName))) {
+        QFile::remove(dest);
+        notFound(projectFile);
+        return false;
+    }
+    return true;
+}
+
+static void onTreePage(CVELMApp &app, const QString &itemText, void (*command)(CVELMDoc &, CVELMApp &))
+{
+    const QString path = pagePath(app, itemPageName(itemText));
+    if (path.isEmpty() || !QFile::exists(path) || !g_shell)
+        return;
+    // The command runs on the document of this page file only; when it could not be opened,
+    // nothing else is touched.
+    CVELMDoc *doc = g_shell->OpenPageFile(path);
+    if (!doc)
+        return;
+    command(*doc, app);
+}
+
+void OnTreePageProperties(CVELMApp &app, const QString &itemText)
+{
+    onTreePage(app, itemText, &OnPageAttribute);
+}
+void OnTreeDeletePage(CVELMApp &app, const QString &itemText)
+{
+    onTreePage(app, itemText, &OnDeletePage);
+}
+
+// ---- The page view's own commands ----------------------------------------------------------
+
+void ConnectViewCommands(CommandTarget &view, std::function<CVELMDoc *()> document)
+{
+    view.OnCommand(cmd::ID_PAGE_ATTRIBUTE, [document] {
+        if (CVELMDoc *doc = document())
+            OnPageAttribute(*doc, theApp());
+    });
+    view.OnCommand(cmd::ID_DELETE_PAGE, [document] {
+        if (CVELMDoc *doc = document())
+            OnDeletePage(*doc, theApp());
+    });
+    view.OnUpdate(cmd::ID_DELETE_PAGE, [document](CCmdUI &ui) {
+        CVELMDoc *doc = document();
+        ui.Enable(doc && CanDeletePage(*doc, theApp()));
+    });
+    view.OnCommand(cmd::ID_ADD_PAGE_TO_PROJECT, [document] {
+        if (CVELMDoc *doc = document())
+            OnAddPageToProject(*doc, theApp());
+    });
+    view.OnUpdate(cmd::ID_ADD_PAGE_TO_PROJECT, [document](CCmdUI &ui) {
+        CVELMDoc *doc = document();
+        ui.Enable(doc && CanAddPageToProject(*doc, theApp()));
+    });
+}
+
+// ---- Terminal settings --------------------------------------------------------------------
+
+void OnProjectSettings(CVELMApp &app)
+{
+    CSetSystemDlg dlg;
+    const QString projectFile = app.m_strProjectFile;
+    if (!QFile::exists(projectFile)) {
+        notFound(projectFile);
+        return;
+    }
+    const auto file = binio::readFile(projectFile, kMaxProjectFileSize);
+    projectfile::Layout layout;
+    if (!file || projectfile::ReadLayout(*file, &layout) != projectfile::Status::Ok ||
+        file->size() < projectsettings::kBlockFileOffset + projectsettings::kBlockSize) {
+        notFound(projectFile);
+        return;
+    }
+    const QByteArray block = file->mid(projectsettings::kBlockFileOffset, projectsettings::kBlockSize);
+    dlg.m_settings = projectsettings::ReadSystemSettings(block);
+    const int oldResolution = dlg.m_settings.m_nResolution;
+    const bool oldPortrait = dlg.m_settings.m_bPortrait;
+    if (dlg.DoModal() != ui::IDOK)
+        return;
+    const projectsettings::ApplyResult r =
+        projectsettings::ApplySystemSettings(app, dlg.m_settings, oldResolution, oldPortrait);
+    if (!r.written) {
+        plain(r.error);
+        return;
+    }
+    if (r.rescale)
+        RescaleAllPages(app, r.oldWidth, r.oldHeight);
+}
+
+bool RescaleAllPages(CVELMApp &app, unsigned oldWidth, unsigned oldHeight)
+{
+    if (oldWidth == 0 || oldHeight == 0) {
+        plain(projectsettings::ZeroSizeMessage());
+        return false;
+    }
+    if (!g_shell)
+        return false;
+    g_shell->OpenAllPages();
+    bool ok = true;
+    for (CVELMDoc *doc : g_shell->OpenDocuments())
+        if (doc)
+            ok = RescalePage(*doc, app, oldWidth, oldHeight) && ok;
+    return ok;
+}
+
+bool RescalePage(CVELMDoc &doc, CVELMApp &app, unsigned oldWidth, unsigned oldHeight)
+{
+    PageViewData *view = viewOf(doc);
+    if (!view || oldWidth == 0 || oldHeight == 0)
+        return false;
+    view->m_nPageWidth = app.m_nWidth;
+    view->m_nPageHeight = app.m_nHeight;
+    projectsettings::RescaleRecords(view->m_arrGraph, oldWidth, oldHeight, app.m_nWidth, app.m_nHeight);
+    if (auto *widget = dynamic_cast<CVELMView *>(view))
+        widget->OnInitialUpdate();
+    else
+        doc.SetModifiedFlag(true);
+    // Saved into the project folder under its title; a title that is no bare file name is not
+    // turned into a path.
+    const QString target = pagePath(app, PageName(doc.GetTitle()));
+    if (target.isEmpty()) {
+        plain(QStringLiteral("画面名称不能用作文件名：") + PageName(doc.GetTitle()));
+        return false;
+    }
+    const bool saved = doc.OnSaveDocument(target);
+    doc.SetModifiedFlag(false);
+    return saved;
+}
+
+} // namespace pagecommands

@@ -1,0 +1,123 @@
+#include "macro/macroprogramdocument.h"
+
+#include "platform/binio.h"
+
+#include <QFile>
+
+namespace macro
+{
+
+QString MacroProgramDocument::caption() const
+{
+    return path.isEmpty() ? QStringLiteral("宏指令编译器") : QStringLiteral("宏指令编译器--") + path;
+}
+
+void MacroProgramDocument::SetModel(int m)
+{
+    Q_UNUSED(m);
+    programSpace = 20;
+    inputs = 8;
+    outputs = 11;
+}
+
+void MacroProgramDocument::adoptChosenPath(const QString &chosen)
+{
+    path = withHzlExtension(chosen);
+}
+
+QString MacroProgramDocument::failure(FileResult r) const
+{
+    return r == FileResult::Ok ? QString() : cannotOpenMessage(path);
+}
+
+QString MacroProgramDocument::CreateHzlFile(const QString &filePath)
+{
+    model = 0;
+    SetModel(0);
+    const MacroProgram p = MacroProgram::created();
+    if (writeProgram(filePath, p) != FileResult::Ok)
+        return cannotOpenMessage(filePath);
+    return {};
+}
+
+QString MacroProgramDocument::New(const QString &chosen, QString *editorText)
+{
+    adoptChosenPath(chosen);
+    if (QString m = CreateHzlFile(path); !m.isEmpty())
+        return m;
+    MacroProgram p;
+    if (FileResult r = readProgram(path, p); r != FileResult::Ok)
+        return failure(r);
+    blocks = p.blocks;
+    p.source = NewProgramText();
+    if (FileResult r = writeProgram(path, p); r != FileResult::Ok)
+        return failure(r);
+    if (editorText)
+        *editorText = editorFromSource(p.source);
+    return {};
+}
+
+QString MacroProgramDocument::Open(const QString &chosen, QString *editorText)
+{
+    path = chosen;
+    MacroProgram p;
+    if (FileResult r = readProgram(path, p); r != FileResult::Ok)
+        return failure(r);
+    blocks = p.blocks;
+    model = p.model();
+    SetModel(model);
+    if (editorText)
+        *editorText = editorFromSource(p.source);
+    return {};
+}
+
+QString MacroProgramDocument::Save(const QString &editorText)
+{
+    MacroProgram p;
+    if (FileResult r = readProgram(path, p); r != FileResult::Ok)
+        return failure(r);
+    blocks = p.blocks;
+    p.source = sourceFromEditor(editorText);
+    return failure(writeProgram(path, p));
+}
+
+MacroProgramDocument::CompileOutcome MacroProgramDocument::Compile(const QString &editorText,
+                                                                   const QDateTime &now)
+{
+    CompileOutcome out;
+    MacroProgram p;
+    if (FileResult r = readProgram(path, p); r != FileResult::Ok) {
+        out.message = failure(r);
+        return out;
+    }
+    blocks = p.blocks;
+    p.source = sourceFromEditor(editorText);
+    MacroAssembler assembler(programSpace);
+    out.result = assembler.Assemble(p.source, now);
+    out.ran = true;
+    p.image = out.result.image;
+    if (FileResult r = writeProgram(path, p); r != FileResult::Ok) {
+        out.message = failure(r);
+        return out;
+    }
+    const QString listing = listingPath(path);
+    QFile::remove(listing);
+    if (!platform::binio::replaceFile(listing, out.result.listing))
+        out.message = cannotOpenMessage(listing);
+    return out;
+}
+
+QString MacroProgramDocument::readForArea(int size, MacroProgram &program) const
+{
+    FileResult r = readProgram(path, program);
+    if (r == FileResult::Ok && program.area.size() < size)
+        r = FileResult::Damaged;
+    return failure(r);
+}
+
+QString MacroProgramDocument::write(const MacroProgram &program) const
+{
+    return failure(writeProgram(path, program));
+}
+
+} // namespace macro

@@ -1,0 +1,216 @@
+// The two-pass assembler: images, listings, messages and the summary.
+#include "macro/macroassembler.h"
+#include "macro/macroprogramfile.h"
+
+#include "platform/gbk.h"
+
+#include <gtest/gtest.h>
+
+using namespace macro;
+
+namespace
+{
+
+const QDateTime kNow(QDate(2026, 3, 7), QTime(9, 5, 4));
+
+MacroCompileResult compile(const QByteArray &source, int k = 20)
+{
+    MacroAssembler a(k);
+    return a.Assemble(source, kNow);
+}
+
+// The instruction words of an image, as hex text, one word per entry.
+QList<QByteArray> words(const MacroCompileResult &r)
+{
+    QList<QByteArray> out;
+    for (qsizetype at = kHeaderSize; at + 4 <= r.image.size(); at += 4)
+        out.append(r.image.mid(at, 4).toHex(' '));
+    return out;
+}
+
+// The messages between the time line and the summary.
+QStringList errorLines(const MacroCompileResult &r)
+{
+    QStringList lines = r.output.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    return lines.mid(3, lines.size() - 4);
+}
+
+QByteArray lines(std::initializer_list<const char *> l)
+{
+    QByteArray out;
+    for (const char *s : l)
+        out += QByteArray(s) + "\r\n";
+    return out;
+}
+
+const char *kHeaderHexNone =
+    "0f 00 00 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 "
+    "ff ff ff 00 ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff "
+    "ff ff ff ff";
+
+} // namespace
+
+TEST(MacroAssembler, EmptyTextGivesTheHeaderAloneAndMissesEnd)
+{
+    const MacroCompileResult r = compile({});
+    EXPECT_EQ(r.image.toHex(' '), QByteArray(kHeaderHexNone));
+    EXPECT_EQ(r.output, QStringLiteral("输出: \r\n1>正在编译...\r\n1>时间 2026-3-7 9:5:4\r\n"
+                                       "1>error: 程序缺少END结束符\r\n"
+                                       "1>编译完毕! 成功0个，错误1个，警告0个\r\n"));
+    EXPECT_EQ(r.listing.count("\r\n"), 15);
+    EXPECT_TRUE(r.listing.startsWith("0x0f,0x00,0x00,0x00,  \r\n0xff,0xff,0xff,0x00,  \r\n"));
+}
+
+TEST(MacroAssembler, NewProgramTemplateCompilesIntoEnd)
+{
+    const MacroCompileResult r = compile(NewProgramText());
+    EXPECT_EQ(r.image.toHex(' '), QByteArray(kHeaderHexNone) + " 28 00 00 00");
+    EXPECT_EQ(r.errors, 0);
+    EXPECT_TRUE(r.output.endsWith(QStringLiteral("1>编译完毕! 成功1个，错误0个，警告0个\r\n")));
+    QByteArray expected;
+    expected += "0x0f,0x00,0x00,0x00,  \r\n";
+    for (int i = 0; i < 7; ++i)
+        expected += "0xff,0xff,0xff,0x00,  \r\n";
+    for (int i = 0; i < 7; ++i)
+        expected += "0xff,0xff,0xff,0xff,  \r\n";
+    expected += "0x28,0x00,0x00,0x00  //END\r\n";
+    EXPECT_EQ(r.listing, expected);
+}
+
+TEST(MacroAssembler, JumpOffsets)
+{
+    struct Case {
+        const char *name;
+        QByteArray source;
+        int index; // the jumping instruction
+        const char *word;
+    } cases[] = {
+        {"JB back one", lines({"MOV R1,R2,3", "LOOP: MOV R1,R2,3", "JB R1,0,LOOP", "END"}), 2, "0a 01 00 ff"},
+        {"GOTO back three", lines({"MOVA", "L: MOVA", "MOVA", "MOVA", "GOTO L", "END"}), 4, "0e fd ff ff"},
+        {"GOTO ahead two", lines({"MOVA", "GOTO L", "MOVA", "L: END"}), 1, "0e 02 00 00"},
+        {"IJNE ahead", lines({"IJNE R3,0x41,NEXT", "MOVA", "NEXT:", "  END"}), 0, "0d 03 41 02"},
+        {"backward wins", lines({"MOVA", "X: MOVA", "GOTO X", "X: MOVA", "END"}), 2, "0e ff ff ff"},
+        {"CALL ahead", lines({"CALL F", "END", "F: RET"}), 0, "0f 02 00 00"},
+        {"own label skipped", lines({"MOVA", "X: MOVA", "MOVA", "X: GOTO X", "MOVA", "X: MOVA", "END"}), 3,
+         "0e fe ff ff"},
+        {"nearer ahead", lines({"MOVA", "X: MOVA", "MOVA", "MOVA", "GOTO X", "X: MOVA", "END"}), 4,
+         "0e 01 00 00"},
+    };
+    for (const Case &c : cases) {
+        const MacroCompileResult r = compile(c.source);
+        ASSERT_GT(words(r).size(), c.index) << c.name;
+        EXPECT_EQ(words(r)[c.index], QByteArray(c.word)) << c.name;
+    }
+}
+
+TEST(MacroAssembler, SearchLimits)
+{
+    // JB reaches 127 instructions, not 128; CALL reaches far.
+    const auto near = compile(QByteArray("MOVA\r\n") + "T: MOVA\r\n" + QByteArray("MOVA\r\n").repeated(126) +
+                              "JB R1,0,T\r\nEND\r\n");
+    EXPECT_EQ(words(near)[128], QByteArray("0a 01 00 81"));
+    EXPECT_EQ(near.errors, 0);
+    const auto far = compile(QByteArray("MOVA\r\n") + "T: MOVA\r\n" + QByteArray("MOVA\r\n").repeated(127) +
+                             "JB R1,0,T\r\nEND\r\n");
+    EXPECT_EQ(words(far)[129], QByteArray("0a 01 00 00"));
+    EXPECT_EQ(errorLines(far), QStringList{QStringLiteral("1>error: 129行，找不到跳转行")});
+
+    QByteArray call = "CALL F\r\n" + QByteArray("MOVA\r\n").repeated(3000) + "END\r\nF: RET\r\n";
+    const auto c = compile(call);
+    EXPECT_EQ(words(c)[0], QByteArray("0f ba 0b 00")); // +3002
+    EXPECT_EQ(errorLines(c), QStringList{QStringLiteral("1>error: 程序缺少中断RET")});
+}
+
+TEST(MacroAssembler, InterruptEntriesAndLabels)
+{
+    const auto r = compile(lines({"END", "HMI_IRQ:", "MOV R1,R2,1", "RET"}));
+    EXPECT_EQ(r.header[1], 16u);
+    EXPECT_EQ(r.errors, 0);
+    EXPECT_EQ(r.image.mid(4, 4).toHex(' '), QByteArray("10 00 00 00"));
+
+    // Two labels in a row: the instruction carries the first; a repeated interrupt label is refused.
+    const auto two = compile(lines({"END", "HMI_IRQ:", "OTHER:", "RET", "GOTO OTHER", "HMI_IRQ: RET"}));
+    EXPECT_EQ(two.header[1], 16u);
+    EXPECT_EQ(two.records[1].label, QByteArray("HMI_IRQ"));
+    EXPECT_EQ(errorLines(two), (QStringList{
+                                   QStringLiteral("1>error: 2行，不能有多个HMI_IRQ程序"),
+                                   QStringLiteral("1>error: 5行，不能有多个HMI_IRQ程序"),
+                                   QStringLiteral("1>error: 4行，找不到跳转行"),
+                                   QStringLiteral("1>error: 程序缺少中断RET"),
+                               }));
+}
+
+TEST(MacroAssembler, ErrorCases)
+{
+    struct Case {
+        const char *name;
+        QByteArray source;
+        QStringList errors;
+    } cases[] = {
+        {"unknown mnemonic",
+         lines({"mov r1,r2,3", "\tMOV R1,R2,3", "END"}),
+         {"1>error: 0行，指令不存在", "1>error: 1行，指令不存在"}},
+        {"code error", lines({"MOV R1,K2,3", "END"}), {"1>error: 0行，代码错误"}},
+        {"RET before END", lines({"HMI_IRQ: RET", "END"}), {"1>error: 0行，子程序必须在主程序后面"}},
+        {"call an interrupt", lines({"CALL HMI_IRQ", "END", "HMI_IRQ: RET"}), {"1>error: 0行，不能调用中断"}},
+        {"label on the first instruction",
+         lines({"TOP: MOVA", "GOTO TOP", "END"}),
+         {"1>error: 1行，找不到跳转行"}},
+        {"missing target", lines({"GOTO NOWHERE", "END"}), {"1>error: 0行，找不到跳转行"}},
+        {"empty target", lines({"MOVA", "JB R1,3", "MOVA", "END"}), {"1>error: 1行，找不到跳转行"}},
+        {"subroutine without interrupt",
+         lines({"CALL F", "END", "F: MOVA", "RET"}),
+         {"1>error: 程序缺少中断RET"}},
+        {"label names nothing", lines({"END", "DANGLING:"}), {"1>error: 1行，代码错误"}},
+        {"empty label", lines({": MOVA", "END"}), {"1>error: 0行，代码错误"}},
+        {"no END", lines({"MOVA"}), {"1>error: 程序缺少END结束符"}},
+        {"comment only and blanks", lines({"   ;x: y", "", "  ", "END ;done"}), {}},
+    };
+    for (const Case &c : cases) {
+        const auto r = compile(c.source);
+        EXPECT_EQ(errorLines(r), c.errors) << c.name;
+        EXPECT_EQ(r.errors, c.errors.size()) << c.name;
+        EXPECT_EQ(r.successes, c.errors.isEmpty() ? 1 : 0) << c.name;
+    }
+}
+
+TEST(MacroAssembler, SourceTextAndCommentsInTheListing)
+{
+    const auto r = compile(lines({"L1: MOV R1,R2,3 ;copy", "END"}));
+    ASSERT_EQ(r.records.size(), 2);
+    EXPECT_EQ(r.records[0].label, QByteArray("L1"));
+    EXPECT_TRUE(
+        r.listing.contains("0x07,0x01,0x02,0x03,  //L1: MOV R1,R2,3 \r\n0x28,0x00,0x00,0x00  //END\r\n"));
+
+    // A ';' at position 255 or later is no comment: the line keeps it and fails as an operand.
+    const QByteArray longLine = "MOV R1,R2," + QByteArray(245, '0') + ";c";
+    ASSERT_EQ(longLine.indexOf(';'), 255);
+    const auto l = compile(longLine + "\r\nEND\r\n");
+    EXPECT_EQ(errorLines(l), QStringList{QStringLiteral("1>error: 0行，代码错误")});
+    EXPECT_TRUE(l.records[0].source.endsWith(";c"));
+
+    // A CR or LF on its own stays in the line; a last line without CR LF is still a line.
+    const auto cr = compile("MOVA\rEND");
+    EXPECT_EQ(errorLines(cr), (QStringList{QStringLiteral("1>error: 0行，代码错误"),
+                                           QStringLiteral("1>error: 程序缺少END结束符")}));
+    EXPECT_EQ(MacroAssembler::SplitLines("  A\r\n\r\n B\rC\r"), (QList<QByteArray>{"A", "", "B\rC"}));
+}
+
+TEST(MacroAssembler, ProgramSpace)
+{
+    const auto fits = compile(QByteArray("MOVA\r\n").repeated(5103) + "END\r\n");
+    EXPECT_EQ(fits.errors, 0);
+    EXPECT_EQ(fits.image.size(), 60 + 4 * 5104);
+    const auto over = compile(QByteArray("MOVA\r\n").repeated(5104) + "END\r\n");
+    EXPECT_EQ(errorLines(over),
+              QStringList{QStringLiteral("1>error: 程序空间为 20K，编译信息超出空间范围！")});
+    EXPECT_EQ(over.image.size(), 20480);
+}
+
+TEST(MacroAssembler, GbkLabelsInMessages)
+{
+    const QByteArray src =
+        platform::gbk::fromUnicode(QStringLiteral("END\r\nHMI_IRQ: RET\r\n跳转: GOTO 跳转\r\n"));
+    const auto r = compile(src);
+    EXPECT_EQ(errorLines(r), (QStringList{QStringLiteral("1>error: 2行，找不到跳转行")}));
+}

@@ -1,0 +1,176 @@
+// The program file and the file side of the macro window's commands.
+#include "macro/macroprogramdocument.h"
+#include "macro/macroprogramfile.h"
+
+#include "platform/binio.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace macro;
+
+namespace
+{
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(MacroProgramFile, NewFileBytes)
+{
+    QTemporaryDir dir;
+    MacroProgramDocument doc;
+    QString text;
+    EXPECT_EQ(doc.New(dir.filePath(QStringLiteral("p")), &text), QString());
+    EXPECT_EQ(doc.path, dir.filePath(QStringLiteral("p.hzl")));
+    EXPECT_EQ(doc.caption(), QStringLiteral("宏指令编译器--") + doc.path);
+    EXPECT_EQ(text, QStringLiteral(";MQ_程序\n\n\n;主程序\n\n\nEND\n"));
+
+    const QByteArray f = fileBytes(doc.path);
+    ASSERT_EQ(f.size(), 2090);
+    EXPECT_EQ(f.left(24).toHex(' '),
+              QByteArray("01 00 00 00 14 00 01 07 00 00 00 00 06 00 14 00 00 00 00 00 06 01 14 00"));
+    EXPECT_EQ(f.mid(2 + 22, 230), QByteArray(230, '\0'));
+    EXPECT_EQ(f.mid(2 + 252, 4).toHex(' '), QByteArray("12 34 56 78"));
+    EXPECT_EQ(f.mid(2 + 256, 128), QByteArray(128, '\x01'));
+    EXPECT_EQ(f.mid(2 + 384, 2048 - 384), QByteArray(2048 - 384, '\0'));
+    EXPECT_EQ(f.mid(2050, 8).toHex(' '), QByteArray("20 00 00 00 00 00 00 00"));
+    EXPECT_EQ(f.mid(2058),
+              QByteArray::fromHex("3b4d515fb3ccd0f20d0a0d0a0d0a3bd6f7b3ccd0f20d0a0d0a0d0a454e440d0a"));
+}
+
+TEST(MacroProgramFile, ExtensionAndListingNames)
+{
+    EXPECT_EQ(withHzlExtension("a"), QString("a.hzl"));
+    EXPECT_EQ(withHzlExtension("a.hzl"), QString("a.hzl"));
+    EXPECT_EQ(withHzlExtension("a.HZL"), QString("a.HZL.hzl"));
+    EXPECT_EQ(listingPath("/x/a.hzl"), QString("/x/a.h"));
+    EXPECT_EQ(listingPath("/x/a.cpp"), QString("/x/a.cpp.h"));
+}
+
+TEST(MacroProgramFile, SaveKeepsTheImageAndCompileReplacesIt)
+{
+    QTemporaryDir dir;
+    MacroProgramDocument doc;
+    ASSERT_EQ(doc.New(dir.filePath("p.hzl"), nullptr), QString());
+
+    const auto c = doc.Compile(QStringLiteral("MOV R1,R2,3\nEND\n"));
+    ASSERT_TRUE(c.ran);
+    EXPECT_EQ(c.message, QString());
+    const QByteArray compiled = fileBytes(doc.path);
+    const QByteArray source = "MOV R1,R2,3\r\nEND\r\n";
+    ASSERT_EQ(compiled.size(), 2058 + source.size() + 68);
+    EXPECT_EQ(compiled.mid(2050, 8).toHex(' '), QByteArray("12 00 00 00 00 00 00 00"));
+    EXPECT_EQ(compiled.mid(2058, source.size()), source);
+    EXPECT_EQ(compiled.right(8).toHex(' '), QByteArray("07 01 02 03 28 00 00 00"));
+    const QByteArray listing = fileBytes(dir.filePath("p.h"));
+    EXPECT_EQ(listing.count("\r\n"), 17);
+    EXPECT_TRUE(listing.endsWith("0xff,0xff,0xff,0xff,  \r\n0x07,0x01,0x02,0x03,  //MOV R1,R2,3\r\n"
+                                 "0x28,0x00,0x00,0x00  //END\r\n"));
+
+    // Save: new text, the same image behind it.
+    EXPECT_EQ(doc.Save(QStringLiteral("END")), QString());
+    const QByteArray saved = fileBytes(doc.path);
+    EXPECT_EQ(saved.mid(2050, 8).toHex(' '), QByteArray("03 00 00 00 00 00 00 00"));
+    EXPECT_EQ(saved.mid(2058), QByteArray("END") + compiled.right(68));
+
+    // Compile again: the image follows the text.
+    doc.Compile(QStringLiteral("END"));
+    EXPECT_EQ(fileBytes(doc.path).mid(2058).size(), 3 + 64);
+
+    // Open takes the model and the text back.
+    MacroProgram p;
+    ASSERT_EQ(readProgram(doc.path, p), FileResult::Ok);
+    p.area[0] = 3;
+    ASSERT_EQ(writeProgram(doc.path, p), FileResult::Ok);
+    MacroProgramDocument other;
+    QString text;
+    EXPECT_EQ(other.Open(doc.path, &text), QString());
+    EXPECT_EQ(other.model, 3);
+    EXPECT_EQ(other.programSpace, 20);
+    EXPECT_EQ(text, QStringLiteral("END"));
+}
+
+TEST(MacroProgramFile, MissingAndDamagedFilesAreRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("d.hzl");
+    QByteArray good = MacroProgram::created().bytes();
+    good += "END";
+    platform::binio::putU32(good, 2050, 3);
+
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"one byte", "\x01"},
+        {"area cut short", good.left(1000)},
+        {"no length field", good.left(2054)},
+        {"length beyond the end", good.left(good.size() - 1)},
+        {"huge block count", QByteArray("\xFF\xFF") + good.mid(2)},
+        {"length above 2^32",
+         [&] {
+             QByteArray b = good;
+             b[2057] = 1;
+             return b;
+         }()},
+    };
+    for (const Case &c : cases) {
+        writeBytes(path, c.bytes);
+        MacroProgramDocument doc;
+        QString text = QStringLiteral("untouched");
+        EXPECT_EQ(doc.Open(path, &text), QStringLiteral("无法打开") + path) << c.name;
+        EXPECT_EQ(text, QStringLiteral("untouched")) << c.name;
+        EXPECT_EQ(doc.Save(QStringLiteral("X")), QStringLiteral("无法打开") + path) << c.name;
+        EXPECT_FALSE(doc.Compile(QStringLiteral("END")).ran) << c.name;
+        EXPECT_EQ(fileBytes(path), c.bytes) << c.name;
+    }
+    writeBytes(path, good);
+    MacroProgramDocument doc;
+    EXPECT_EQ(doc.Open(path, nullptr), QString());
+
+    // A file without a configuration block opens, but the configuration commands refuse it.
+    QByteArray noArea = QByteArray::fromHex("0000") + QByteArray::fromHex("0300000000000000") + "END";
+    writeBytes(path, noArea);
+    EXPECT_EQ(doc.Open(path, nullptr), QString());
+    MacroProgram p;
+    EXPECT_EQ(doc.readForArea(256, p), QStringLiteral("无法打开") + path);
+
+    QFile::remove(path);
+    EXPECT_EQ(doc.Open(path, nullptr), QStringLiteral("无法打开") + path);
+    EXPECT_EQ(doc.path, path);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(MacroProgramFile, RandomDamageNeverReadsBeyondTheFile)
+{
+    QByteArray good = MacroProgram::created().bytes();
+    good += "MOVA\r\nEND";
+    platform::binio::putU32(good, 2050, 9);
+    good += QByteArray(68, '\x28');
+    QRandomGenerator rng(7);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray b = good.left(rng.bounded(int(good.size()) + 1));
+        for (int k = rng.bounded(4); k > 0 && !b.isEmpty(); --k)
+            b[rng.bounded(int(b.size()))] = char(rng.bounded(256));
+        if (const auto p = MacroProgram::parse(b))
+            EXPECT_EQ(p->bytes(), b);
+    }
+}

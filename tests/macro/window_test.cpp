@@ -1,0 +1,367 @@
+// The macro window and its configuration dialogs on the offscreen platform.
+#include "macro/hongzhilingbianyikuangdlg.h"
+#include "macro/hongzhilingpeizhicomdlg.h"
+#include "macro/hongzhilingpeizhijiekoudlg.h"
+#include "macro/hongzhilingpeizhijiekouxing0xdlg.h"
+#include "macro/hongzhilingpeizhijiekouxing0ydlg.h"
+#include "macro/hongzhilingpeizhixitongdlg.h"
+#include "macro/macrodownload.h"
+
+#include "support/pty.h"
+#include "support/scriptedui.h"
+#include "support/simcontroller.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace macro;
+using namespace testsupport;
+
+namespace
+{
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+// A handler that lets fill() change the dialog, then presses OK and returns the result.
+template <class Dlg> std::function<int(QDialog *)> okWith(std::function<void(Dlg *)> fill)
+{
+    return [fill](QDialog *d) {
+        auto *dlg = dynamic_cast<Dlg *>(d);
+        EXPECT_NE(dlg, nullptr);
+        if (!dlg)
+            return int(QDialog::Rejected);
+        fill(dlg);
+        dlg->accept();
+        return dlg->result();
+    };
+}
+
+struct MacroWindowTest : ::testing::Test {
+    void newFile(CHongzhilingBianyiKuangDlg &w, const QString &name = QStringLiteral("prog"))
+    {
+        ui.files.push_back(dir.filePath(name));
+        w.OnFileNew();
+    }
+    QTemporaryDir dir;
+    PortFolder folder;
+    ScriptedUi ui;
+};
+
+} // namespace
+
+TEST_F(MacroWindowTest, OpensWithItsPanelAndCommands)
+{
+    ASSERT_TRUE(folder.link(3, QStringLiteral("/nonexistent/ttyS2")));
+    CHongzhilingBianyiKuangDlg w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("宏指令编译器"));
+    EXPECT_EQ(w.outputText(), QStringLiteral("输出: \r\n"));
+    EXPECT_EQ(w.outputBox()->toPlainText(), QStringLiteral("输出: \n"));
+    EXPECT_EQ(w.lineDisplay()->text(), QStringLiteral("行数: "));
+    EXPECT_TRUE(w.editor()->toPlainText().isEmpty());
+    EXPECT_TRUE(w.statusBox()->text().isEmpty());
+    EXPECT_EQ(w.portList()->count(), 1);
+    EXPECT_EQ(w.portList()->itemText(0), QStringLiteral("COM3"));
+    EXPECT_EQ(w.categoryList()->count(), 9);
+    EXPECT_EQ(w.categoryList()->itemText(7), QStringLiteral("中断程序"));
+    EXPECT_EQ(w.instructionList()->count(), 12);
+    EXPECT_EQ(w.instructionList()->currentText(), QStringLiteral("MOVRX"));
+    EXPECT_TRUE(w.helpBox()->toPlainText().startsWith(QStringLiteral("MOVRX R#,0,<NUM>;直接写K7700\n")));
+
+    QStringList tips;
+    for (QAction *a : w.toolBar()->actions())
+        tips << a->toolTip();
+    EXPECT_EQ(tips, (QStringList{"新建", "打开", "保存", "编译", "下载"}));
+    EXPECT_EQ(w.action(32952)->text(), QStringLiteral("连接1"));
+    EXPECT_EQ(w.action(32952)->toolTip(), QStringLiteral("触摸屏配置"));
+    EXPECT_EQ(w.action(1446)->text(), QStringLiteral("编译生成"));
+    EXPECT_NE(w.action(32947), nullptr);
+
+    // The help panel follows the lists.
+    w.categoryList()->setCurrentIndex(4);
+    EXPECT_EQ(w.instructionList()->currentText(), QStringLiteral("AND"));
+    EXPECT_TRUE(w.helpBox()->toPlainText().startsWith(QStringLiteral("AND R#A,R#B,<NUM> ;与运算\n")));
+    w.categoryList()->setCurrentIndex(7);
+    w.instructionList()->setCurrentIndex(6);
+    EXPECT_EQ(w.helpBox()->toPlainText(), QStringLiteral(";计数器中断\nCNT_IRQ:\n\nRET\n"));
+
+    // The line display follows the caret within 100 ms.
+    w.editor()->setPlainText(QStringLiteral("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk"));
+    QTextCursor c(w.editor()->document()->findBlockByNumber(9));
+    w.editor()->setTextCursor(c);
+    EXPECT_TRUE(waitUntil([&] { return w.lineDisplay()->text() == QStringLiteral("行数: 9"); }, 1000));
+
+    // Smaller than at the start it cannot be made.
+    EXPECT_EQ(w.minimumSize(), w.size());
+}
+
+TEST_F(MacroWindowTest, NewCompileSaveAndOpen)
+{
+    CHongzhilingBianyiKuangDlg w;
+    newFile(w);
+    const QString path = dir.filePath(QStringLiteral("prog.hzl"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("宏指令编译器--") + path);
+    EXPECT_EQ(w.editor()->toPlainText(), QStringLiteral(";MQ_程序\n\n\n;主程序\n\n\nEND\n"));
+    EXPECT_EQ(fileBytes(path).size(), 2090);
+    EXPECT_EQ(w.outputText(), QStringLiteral("输出: \r\n"));
+
+    w.editor()->setPlainText(QStringLiteral("MOV R1,R2,3\nbad\nEND"));
+    w.OnCompile();
+    EXPECT_TRUE(w.outputText().contains(QStringLiteral("1>error: 1行，指令不存在\r\n")));
+    EXPECT_TRUE(w.outputText().endsWith(QStringLiteral("1>编译完毕! 成功0个，错误1个，警告0个\r\n")));
+    EXPECT_TRUE(w.outputBox()->toPlainText().endsWith(QStringLiteral("警告0个\n")));
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("prog.h"))));
+    const QByteArray compiled = fileBytes(path);
+    EXPECT_EQ(compiled.right(8).toHex(' '), QByteArray("07 01 02 03 28 00 00 00"));
+
+    w.editor()->setPlainText(QStringLiteral("END"));
+    w.OnFileSave();
+    EXPECT_EQ(fileBytes(path).mid(2058), QByteArray("END") + compiled.right(68));
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+
+    // Open in a second window: the text, nothing else.
+    CHongzhilingBianyiKuangDlg other;
+    ui.files.push_back(path);
+    other.OnFileOpen();
+    EXPECT_EQ(other.editor()->toPlainText(), QStringLiteral("END"));
+    EXPECT_EQ(other.outputText(), QStringLiteral("输出: \r\n"));
+
+    // Open of a missing file keeps the path in the caption and says so.
+    ui.files.push_back(dir.filePath(QStringLiteral("none.hzl")));
+    other.OnFileOpen();
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{QStringLiteral("无法打开") + dir.filePath(QStringLiteral("none.hzl"))});
+    EXPECT_EQ(other.windowTitle(),
+              QStringLiteral("宏指令编译器--") + dir.filePath(QStringLiteral("none.hzl")));
+    EXPECT_EQ(other.editor()->toPlainText(), QStringLiteral("END"));
+
+    // Cancelled dialogs change nothing.
+    other.OnFileNew();
+    other.OnFileOpen();
+    EXPECT_EQ(ui.messageTexts().size(), 1);
+}
+
+TEST_F(MacroWindowTest, SaveAndCompileWithoutPathAskForOne)
+{
+    CHongzhilingBianyiKuangDlg w;
+    w.editor()->setPlainText(QStringLiteral("END"));
+    w.OnFileSave(); // cancelled
+    EXPECT_TRUE(w.document().path.isEmpty());
+    ui.files.push_back(dir.filePath(QStringLiteral("s.HZL")));
+    w.OnFileSave();
+    const QString path = dir.filePath(QStringLiteral("s.HZL.hzl"));
+    EXPECT_EQ(w.document().path, path);
+    const QByteArray f = fileBytes(path);
+    ASSERT_EQ(f.size(), 2058 + 3);
+    EXPECT_EQ(f.mid(2058), QByteArray("END"));
+
+    CHongzhilingBianyiKuangDlg c;
+    c.editor()->setPlainText(QStringLiteral("END"));
+    ui.files.push_back(dir.filePath(QStringLiteral("c")));
+    c.OnCompile();
+    EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("c.hzl"))).size(), 2058 + 3 + 64);
+    EXPECT_TRUE(c.outputText().endsWith(QStringLiteral("成功1个，错误0个，警告0个\r\n")));
+}
+
+TEST_F(MacroWindowTest, SystemAndPortConfiguration)
+{
+    CHongzhilingBianyiKuangDlg w;
+    // Without a path the commands do nothing.
+    w.OnConfigSystem();
+    w.OnConfigCom1();
+    w.OnConfigInterface();
+    EXPECT_TRUE(ui.dialogsRun.isEmpty());
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+
+    newFile(w);
+    const QString path = w.document().path;
+    const QByteArray before = fileBytes(path);
+
+    // The defaults as the dialogs show them; Cancel writes nothing.
+    ui.dialogHandlers.push_back([](QDialog *d) {
+        auto *dlg = dynamic_cast<CHongzhilingPeizhiXitongDlg *>(d);
+        EXPECT_EQ(dlg->modelList()->currentText(), QStringLiteral("型号0"));
+        EXPECT_EQ(dlg->modelDescription()->text(), QStringLiteral("程序空间20K，输入接口8个，输出接口11个"));
+        EXPECT_EQ(dlg->stationEdit()->text(), QStringLiteral("1"));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(dlg->timerList(i)->currentText(), QStringLiteral("开"));
+        EXPECT_EQ(dlg->userEdit(0)->text(), QStringLiteral("18"));
+        EXPECT_EQ(dlg->userEdit(3)->text(), QStringLiteral("120"));
+        return int(QDialog::Rejected);
+    });
+    w.OnConfigSystem();
+    ui.dialogHandlers.push_back([](QDialog *d) {
+        auto *dlg = dynamic_cast<CHongzhilingPeizhiComDlg *>(d);
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("COM2用户设备端口配置"));
+        EXPECT_EQ(dlg->baudList()->currentText(), QStringLiteral("115200"));
+        EXPECT_EQ(dlg->stationEdit()->text(), QStringLiteral("1"));
+        EXPECT_EQ(dlg->timeEdit()->text(), QStringLiteral("20"));
+        dlg->timeEdit()->setText(QStringLiteral("5"));
+        return int(QDialog::Rejected);
+    });
+    w.OnConfigCom2();
+    EXPECT_EQ(fileBytes(path), before);
+
+    // A station of 256 is refused with the focus on it; TIME2 off writes 5.
+    ui.dialogHandlers.push_back(okWith<CHongzhilingPeizhiXitongDlg>([](CHongzhilingPeizhiXitongDlg *dlg) {
+        dlg->stationEdit()->setText(QStringLiteral("256"));
+        dlg->accept();
+        EXPECT_EQ(dlg->focusWidget(), dlg->stationEdit());
+        EXPECT_EQ(dlg->result(), QDialog::Rejected);
+        dlg->stationEdit()->setText(QStringLiteral("9"));
+        dlg->timerList(1)->setCurrentIndex(0);
+    }));
+    w.OnConfigSystem();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("站地址 请填写0-255之间的正整数！")});
+    QByteArray after = fileBytes(path);
+    EXPECT_EQ(after.mid(2, 6).toHex(' '), QByteArray("00 00 14 00 09 05"));
+
+    // COM1 keeps the low bits of the station; COM2 those of the time.
+    ui.dialogHandlers.push_back(okWith<CHongzhilingPeizhiComDlg>([](CHongzhilingPeizhiComDlg *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("COM1触摸屏端口配置"));
+        dlg->stationEdit()->setText(QStringLiteral("256"));
+        dlg->baudList()->setCurrentIndex(2);
+    }));
+    w.OnConfigCom1();
+    ui.dialogHandlers.push_back(okWith<CHongzhilingPeizhiComDlg>(
+        [](CHongzhilingPeizhiComDlg *dlg) { dlg->timeEdit()->setText(QStringLiteral("70000")); }));
+    w.OnConfigCom2();
+    after = fileBytes(path);
+    EXPECT_EQ(after.mid(2 + 10, 4).toHex(' '), QByteArray("02 00 14 00"));
+    EXPECT_EQ(after.mid(2 + 18, 4).toHex(' '), QByteArray("06 01 70 11"));
+    EXPECT_EQ(after.mid(2 + 256), before.mid(2 + 256));
+
+    // A missing file is reported.
+    QFile::remove(path);
+    w.OnConfigCom1();
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("无法打开") + path);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(MacroWindowTest, InterfaceConfiguration)
+{
+    CHongzhilingBianyiKuangDlg w;
+    newFile(w);
+    const QString path = w.document().path;
+
+    // A new file: every pin "I/O", every output "常开"; OK writes the defaults back.
+    ui.dialogHandlers.push_back(okWith<CHongzhilingPeizhiJiekouDlg>([](CHongzhilingPeizhiJiekouDlg *dlg) {
+        EXPECT_EQ(dlg->windowTitle(), QStringLiteral("接口配置"));
+        EXPECT_EQ(dlg->tabs()->tabText(0), QStringLiteral("型号0_X输入  "));
+        EXPECT_EQ(dlg->tabs()->tabText(1), QStringLiteral("型号0_Y输出  "));
+        for (int pin = 0; pin < 8; ++pin) {
+            EXPECT_EQ(dlg->inputPage()->functionList(pin)->currentText(), QStringLiteral("I/O"));
+            EXPECT_TRUE(dlg->inputPage()->pinCheck(pin)->isChecked());
+        }
+        for (int pin = 0; pin < 11; ++pin)
+            EXPECT_EQ(dlg->outputPage()->optionList(pin)->currentText(), QStringLiteral("常开"));
+        EXPECT_FALSE(dlg->inputPage()->valueEdit(0)->isEnabled());
+    }));
+    w.OnConfigInterface();
+    QByteArray f = fileBytes(path);
+    EXPECT_EQ(f.mid(2 + 256, 8), QByteArray(8, '\x01'));
+    EXPECT_EQ(f.mid(2 + 264, 56), QByteArray(56, '\0'));
+    EXPECT_EQ(f.mid(2 + 320, 11), QByteArray(11, '\x01'));
+    EXPECT_EQ(f.mid(2 + 331, 53), QByteArray(53, '\0'));
+
+    // X1 resistance, X0 voltage, Y6 PWM at 80K.
+    ui.dialogHandlers.push_back(okWith<CHongzhilingPeizhiJiekouDlg>([](CHongzhilingPeizhiJiekouDlg *dlg) {
+        auto *x = dlg->inputPage();
+        x->functionList(1)->setCurrentIndex(1);
+        EXPECT_EQ(x->valueEdit(1)->text(), QStringLiteral("1000"));
+        EXPECT_EQ(x->unitLabel(1)->text(), QStringLiteral("欧姆"));
+        x->functionList(0)->setCurrentIndex(1);
+        EXPECT_EQ(x->valueEdit(0)->text(), QStringLiteral("2"));
+        x->functionList(7)->setCurrentIndex(1);
+        auto *y = dlg->outputPage();
+        y->optionList(6)->setCurrentIndex(1); // 常闭
+        y->functionList(6)->setCurrentIndex(2);
+        EXPECT_EQ(y->optionList(6)->currentText(), QStringLiteral("10K"));
+        y->optionList(6)->setCurrentIndex(2);
+        y->pinCheck(3)->click();
+        EXPECT_FALSE(y->functionList(3)->isEnabled());
+    }));
+    w.OnConfigInterface();
+    f = fileBytes(path);
+    EXPECT_EQ(f.mid(2 + 256, 8).toHex(' '), QByteArray("04 05 01 01 01 01 01 08"));
+    EXPECT_EQ(f.mid(2 + 384, 4).toHex(' '), QByteArray("02 00 e8 03"));
+    EXPECT_EQ(uint8_t(f[2 + 326]), 3);
+    EXPECT_EQ(f.mid(2 + 524, 2).toHex(' '), QByteArray("03 00"));
+
+    // Reopening shows PWM at 80K; from 320K to single pulse gives 250K, stored as 4.
+    ui.dialogHandlers.push_back(okWith<CHongzhilingPeizhiJiekouDlg>([](CHongzhilingPeizhiJiekouDlg *dlg) {
+        auto *y = dlg->outputPage();
+        EXPECT_EQ(y->functionList(6)->currentText(), QStringLiteral("PWM"));
+        EXPECT_EQ(y->optionList(6)->currentText(), QStringLiteral("80K"));
+        EXPECT_EQ(dlg->inputPage()->unitLabel(1)->text(), QStringLiteral("欧姆"));
+        y->optionList(6)->setCurrentIndex(4);
+        y->functionList(6)->setCurrentIndex(1);
+        EXPECT_EQ(y->optionList(6)->currentText(), QStringLiteral("250K"));
+    }));
+    w.OnConfigInterface();
+    f = fileBytes(path);
+    EXPECT_EQ(uint8_t(f[2 + 326]), 2);
+    EXPECT_EQ(f.mid(2 + 524, 2).toHex(' '), QByteArray("04 00"));
+
+    // Cancel after changes on both pages leaves the file as it was.
+    const QByteArray before = fileBytes(path);
+    ui.dialogHandlers.push_back([](QDialog *d) {
+        auto *dlg = dynamic_cast<CHongzhilingPeizhiJiekouDlg *>(d);
+        dlg->inputPage()->functionList(0)->setCurrentIndex(0);
+        dlg->outputPage()->functionList(6)->setCurrentIndex(0);
+        return int(QDialog::Rejected);
+    });
+    w.OnConfigInterface();
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+TEST_F(MacroWindowTest, DownloadFromTheWindow)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(folder.link(4, pty.slavePath()));
+    CHongzhilingBianyiKuangDlg w;
+    w.download().setTimerPeriod(5);
+    newFile(w);
+    w.OnCompile();
+    SimController controller(pty);
+    w.action(1457)->trigger();
+    EXPECT_FALSE(w.portList()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return w.statusBox()->text() == QStringLiteral("下载结束..."); }, 5000));
+    EXPECT_TRUE(w.portList()->isEnabled());
+    EXPECT_TRUE(controller.errors().isEmpty()) << controller.errors().join('\n').toStdString();
+    EXPECT_EQ(controller.image().toHex(' ').right(11), QByteArray("28 00 00 00"));
+    EXPECT_EQ(controller.announcedImageLength(), 64);
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
+TEST_F(MacroWindowTest, WindowsAreIndependentAndCloseOnlyHides)
+{
+    QWidget main;
+    CHongzhilingBianyiKuangDlg *a = OpenMacroWindow(&main);
+    CHongzhilingBianyiKuangDlg *b = OpenMacroWindow(&main);
+    ASSERT_NE(a, b);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_TRUE(b->isVisible());
+    newFile(*a);
+    EXPECT_TRUE(b->document().path.isEmpty());
+    a->close();
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_EQ(main.findChildren<CHongzhilingBianyiKuangDlg *>().size(), 2);
+    EXPECT_EQ(a->document().path, dir.filePath(QStringLiteral("prog.hzl")));
+}
