@@ -48,7 +48,7 @@ EncodeResult EncodePictureSwitch(const CDrawTypeGraph &r, EncodeContext &ctx)
     const unsigned h = unsigned(int64_t(r.m_ptEnd.y()) - r.m_ptStart.y());
 
     // Pass 1: reuse what the table holds as long as the numbers follow each other.
-    unsigned first = 0;
+    unsigned first = 0, last = 0;
     bool consecutive = true;
     for (int k = 0; k < n; ++k) {
         TestFullScreen(ctx, r);
@@ -59,6 +59,7 @@ EncodeResult EncodePictureSwitch(const CDrawTypeGraph &r, EncodeContext &ctx)
             consecutive = false;
             break;
         }
+        last = number;
     }
     if (consecutive) {
         // The numbers are checked here too: the last of them may be the table's end.
@@ -71,9 +72,9 @@ EncodeResult EncodePictureSwitch(const CDrawTypeGraph &r, EncodeContext &ctx)
             const unsigned number = RegisterStatePicture(ctx, r, k, semi, unsigned(std::max(n, 2)));
             if (k == 0)
                 first = number;
+            last = number;
         }
     }
-    const unsigned last = first + unsigned(n - 1);
 
     CommandBuffer b(CodePictureSwitch);
     PutCorners(b, TransformPoints(r, ctx.settings));

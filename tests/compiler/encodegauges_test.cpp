@@ -116,6 +116,14 @@ TEST(EncodeGauges, PictureSwitchChecksItsNumbersAndListsBitRegisters)
     EXPECT_EQ(f.listing.Bytes(),
               gbk("#define s 0x0002 ////图片切换 位寄存器 bit3  bit3置0:寄存器内数值&0xF7; bit3置1:寄存器内数值|0x08; \r\n"));
 
+    // A full table: pass 2 takes the table's end for every state, and the command carries it.
+    Fixture full;
+    full.pictures = PictureTable(1);
+    ASSERT_EQ(full.pictures.FindOrAddPicture("x.bmp", 1, 1, 0, PictureTable::kReuse), 0u);
+    const auto two = record(KIND_PICTURE_SWITCH, {0, 0}, {10, 10}, {{11, 2}}, "s", {"a.bmp", "b.bmp"});
+    EXPECT_EQ(EncodePictureSwitch(two, full.ctx).command.mid(18, 4), hex("01000100"));
+    EXPECT_EQ(full.log.ErrorCount(), 2u);
+
     // A damaged state count cannot run past the record's name slots.
     Fixture g;
     const auto damaged = record(KIND_PICTURE_SWITCH, {0, 0}, {10, 10}, {{11, 0x7FFFFFFF}}, "s", {"a.bmp", "b.bmp"});
