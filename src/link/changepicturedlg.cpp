@@ -89,7 +89,7 @@ public:
     bool Compile() override
     {
         theApp().OnCompile();
-        return theApp().m_nBuildErrors == 0;
+        return theApp().m_nBuildSucceeded != 0;
     }
 
     void MessageBox(const QString &text) override { platform::ui::PlainBox(text, m_parent); }

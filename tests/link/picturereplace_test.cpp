@@ -245,6 +245,37 @@ TEST(PictureReplace, APictureThatCannotBePreparedLeavesNoFrameBehind)
                                  + QByteArray(2044, '\0'));
 }
 
+TEST(PictureReplace, PointerFramesTurnOnlyAtAnAngleAndKeepOpaqueBlack)
+{
+    auto frameRecord = [](unsigned angle, unsigned semi) {
+        QByteArray r = pictureRecord("hand.bmp", 2, 2, 15);
+        platform::binio::putU16(r, 30, uint16_t(angle));
+        platform::binio::putU16(r, 32, 1);
+        platform::binio::putU16(r, 34, 1);
+        r[36] = char(semi);
+        return r;
+    };
+    Project p({frameRecord(0, 1), frameRecord(180, 0)});
+    QImage hand(2, 2, QImage::Format_RGB32);
+    hand.fill(qRgb(255, 255, 255));
+    hand.setPixel(0, 0, qRgb(0, 0, 0));
+    ASSERT_TRUE(hand.save(p.picture(QStringLiteral("hand.bmp")), "BMP"));
+    const QString side = p.picture(QStringLiteral("hand(2).bmp"));
+
+    // Angle 0: prepared as an ordinary picture with the pointer's transparency mode, no side file.
+    PictureFrameFileBuilder builder(p.project);
+    ASSERT_TRUE(builder.ExtractPicture(0, frameRecord(0, 1)));
+    EXPECT_EQ(p.frameFile().mid(14, 8), hexBytes("00 80 FF FF FF FF FF FF"));
+    EXPECT_FALSE(QFile::exists(side));
+    // Angle 180: the side file is written with the opaque black pixel lifted to (1, 1, 1), so
+    // it stays opaque in the turned picture.
+    ASSERT_TRUE(builder.ExtractPicture(1, frameRecord(180, 0)));
+    EXPECT_TRUE(QFile::exists(side));
+    const QImage written(side);
+    EXPECT_EQ(written.pixel(0, 0) & 0xFFFFFF, 0x010101u);
+    EXPECT_EQ(p.frameFile().size(), 2 * (14 + 2048));
+}
+
 TEST(PictureReplace, DownloadFileTargetGetsTheExtensionOfTheColourDepth)
 {
     EXPECT_EQ(DownloadFileTarget(QStringLiteral("/t/a"), 0), QStringLiteral("/t/a.kvt"));
