@@ -174,6 +174,11 @@ void CChangePictureDlg::build()
     m_left = makeList(this, QStringLiteral("工程图片"));
     m_right = makeList(this, QStringLiteral("替换图片"));
     m_left->viewport()->installEventFilter(new RowClickFilter(m_left, this));
+    // From the keyboard the current row is the selected one.
+    connect(m_left, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
+        if (item && m_left->hasFocus())
+            SelectRow(m_left->indexOfTopLevelItem(item));
+    });
     m_replaceButton = new QPushButton(QStringLiteral("替换为"), this);
 
     auto *com = new QGroupBox(QStringLiteral("COM口设置"), this);

@@ -180,6 +180,18 @@ TEST(PictureReplace, RenamesOnlyTheNameFieldOfMatchingTableRecords)
     EXPECT_EQ(after[2].mid(25), before.mid(225, 75));
 }
 
+TEST(PictureReplace, TableReadsAndWritesStayInsideTheFile)
+{
+    Project p({pictureRecord("a.bmp", 1, 1), pictureRecord("b.bmp", 1, 1)});
+    p.project.pictureSlots = 5000; // more than the file holds
+    EXPECT_EQ(p.table().size(), 2);
+    EXPECT_FALSE(projectfile::WritePictureName(p.project.projectFile, 2, "c.bmp"));
+    EXPECT_FALSE(projectfile::WritePictureName(p.project.projectFile, 1, QByteArray(26, 'x')));
+    EXPECT_TRUE(projectfile::WritePictureName(p.project.projectFile, 1, QByteArray(25, 'x')));
+    EXPECT_EQ(projectfile::PictureRecordName(p.table()[1]), QByteArray(25, 'x'));
+    EXPECT_EQ(QFileInfo(p.project.projectFile).size(), 13318 + 200);
+}
+
 TEST(PictureReplace, FrameSwapsTheSidesOnPortraitTerminalsButTheK7700V)
 {
     const QByteArray record = pictureRecord("a.bmp", 100, 50, 0, 0x0102);
