@@ -311,14 +311,14 @@ protected:
         QObject::connect(&download, &PictureReplaceDownload::transferChanged, [this](bool on) { looks << on; });
     }
 
-    void build(const QList<QByteArray> &records, const QList<PictureReplacement> &list)
+    void build(const QList<QByteArray> &records, const QList<PictureReplacement> &list, int colorDepth = 0)
     {
-        project = std::make_unique<Project>(records);
+        project = std::make_unique<Project>(records, 0, colorDepth);
         project->writePicture(QStringLiteral("new.bmp"), 100, 50);
         project->writePicture(QStringLiteral("small.bmp"), 2, 1);
         PictureFrameFileBuilder builder(project->project);
         ASSERT_TRUE(builder.BuildReplacements(list, true));
-        download.setFrameFile(project->project.frameFilePath(), 2048);
+        download.setFrameFile(project->project.frameFilePath(), project->project.packetSize());
     }
 
     PtyPair pty;
@@ -362,6 +362,21 @@ TEST_F(PictureTransferTest, SendsEveryFrameAndPacketOnItsAcknowledgementAndEndsW
     EXPECT_EQ(download.state(), PictureReplaceDownload::Idle);
     EXPECT_FALSE(QFile::exists(project->project.frameFilePath()));
     EXPECT_TRUE(warnings.isEmpty());
+}
+
+TEST_F(PictureTransferTest, TwentyFourBitPicturesGoOutInPacketsOf2112WithTheRemainderLast)
+{
+    build({pictureRecord("new.bmp", 100, 50)}, {{"a.bmp", "new.bmp"}}, 1);
+    terminal.packetSize = 2112;
+    terminal.bytesPerPixel = 3;
+    ASSERT_TRUE(download.Start(5, 1));
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }));
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join('\n').toStdString();
+    QList<qsizetype> sizes;
+    for (const SimTerminal::Unit &unit : terminal.units())
+        sizes << unit.bytes.size();
+    EXPECT_EQ(sizes, (QList<qsizetype>{14, 2112, 2112, 2112, 2112, 2112, 2112, 2112, 216, 9}));
+    EXPECT_EQ(status.last(), QStringLiteral("图片替换完成"));
 }
 
 TEST_F(PictureTransferTest, AWrongAcknowledgementIsReportedAndALaterGoodOneCarriesOn)
