@@ -175,7 +175,7 @@ void SimTerminal::takeFrame(const QByteArray &frame)
         answer(reply);
         return;
     }
-    if (!m_handshakeAnswered && mode != Mode::Silent)
+    if (!m_handshakeAnswered && !m_noHandshake && mode != Mode::Silent)
         error(QStringLiteral("frame %1 before the handshake").arg(cmd, 2, 16, QLatin1Char('0')));
     if (cmd == 0x28) {
         // The font-registry request is answered with the entries and the end mark, not with 0x55.
@@ -301,6 +301,18 @@ void SimTerminal::takeUnit(Unit::Kind kind, const QByteArray &bytes)
         return;
     }
     answer(QByteArray(1, char(0x55)));
+}
+
+QList<SimTerminal::Picture> SimTerminal::pictures() const
+{
+    QList<Picture> out;
+    for (const Unit &unit : m_units) {
+        if (unit.kind == Unit::Frame && unit.bytes.size() >= 4 && uint8_t(unit.bytes[3]) == 0x22)
+            out.append({unit.bytes, {}});
+        else if (unit.kind == Unit::Data && !out.isEmpty())
+            out.last().pixels.append(unit.bytes);
+    }
+    return out;
 }
 
 void SimTerminal::dropLine()

@@ -77,6 +77,16 @@ public:
     bool lineDropped() const { return m_dropped; }
     // Hangs the line up now.
     void dropLine();
+
+    // Picture replacement: the tool streams 0x22 frames and their packets without a handshake,
+    // so frames are taken without one from now on.
+    void acceptFramesWithoutHandshake() { m_noHandshake = true; }
+    // The pictures received so far: each 0x22 frame with its packets joined.
+    struct Picture {
+        QByteArray frame;
+        QByteArray pixels;
+    };
+    QList<Picture> pictures() const;
     // True once the stream announced by the frames so far has fully arrived.
     bool idle() const { return m_pending.isEmpty() && m_buffer.isEmpty(); }
 
@@ -102,6 +112,7 @@ private:
     int m_fontRequests = 0;
     int m_unitIndex = 0;
     bool m_dropped = false;
+    bool m_noHandshake = false;
 };
 
 } // namespace testsupport
