@@ -139,26 +139,57 @@ void drawText(QImage &surface, const QString &text, int height, int width, qint6
     font.setStrikeOut(false);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
     font.setHintingPreference(QFont::PreferFullHinting);
-    if (width > 0) {
-        // The face's half-width characters are half as wide as they are high; stretch them to
-        // the requested character width.
-        const int stretch = std::clamp(width * 200 / height, 1, 4000);
-        font.setStretch(stretch);
+    const QFontMetrics metrics(font);
+
+    // With a character width every character takes one cell per GBK byte, as on the terminal:
+    // its glyph is scaled horizontally to fill the cell. Without one the face's own advances
+    // stand.
+    struct Cell {
+        QString text;
+        qint64 width;
+    };
+    QList<Cell> cells;
+    qint64 total = 0;
+    for (int i = 0; i < text.size();) {
+        const int n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString ch = text.mid(i, n);
+        i += n;
+        const qint64 cellWidth = width > 0 ? qint64(width) * platform::gbk::byteLength(ch)
+                                           : metrics.horizontalAdvance(ch);
+        cells.append(Cell{ch, cellWidth});
+        total += cellWidth;
     }
+    qint64 left = x;
+    if (anchor == 1)
+        left = x - total / 2;
+    else if (anchor == 2)
+        left = x - total;
+
     QPainter painter(&surface);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setFont(font);
     painter.setPen(QColor(toRgb(value)));
-    const QFontMetrics metrics(font);
-    const int advance = metrics.horizontalAdvance(text);
-    qint64 left = x;
-    if (anchor == 1)
-        left = x - advance / 2;
-    else if (anchor == 2)
-        left = x - advance;
-    painter.drawText(QPoint(int(left), int(y) + metrics.ascent()), text);
+    const int baseline = int(y) + metrics.ascent();
+    for (const Cell &cell : cells) {
+        if (left > surface.width())
+            break;
+        if (left + cell.width >= 0) {
+            const int advance = metrics.horizontalAdvance(cell.text);
+            if (width > 0 && advance > 0 && advance != cell.width) {
+                painter.save();
+                painter.translate(double(left), 0);
+                painter.scale(double(cell.width) / advance, 1.0);
+                painter.drawText(QPoint(0, baseline), cell.text);
+                painter.restore();
+            } else {
+                painter.drawText(QPoint(int(left), baseline), cell.text);
+            }
+        }
+        left += cell.width;
+    }
 }
 
 int toField(qint64 value)

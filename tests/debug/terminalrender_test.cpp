@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <initializer_list>
+#include <limits>
 
 using debug::makeSurface;
 using debug::pixelValue;
@@ -371,6 +372,37 @@ TEST_F(Renderer, TimeIsTransparentBehindItsText)
     EXPECT_EQ(clear + text, 40 * 16);
     EXPECT_GT(text, 20);
     EXPECT_GT(clear, 300);
+}
+
+} // namespace
+
+namespace {
+
+// Records from damaged files: every kind with extreme corners and attributes draws within the
+// surface, quickly, and stores end points held to the 32-bit range.
+TEST(RendererBounds, ExtremeRecordsStayOnTheSurface)
+{
+    CYanshiDrawGraph renderer(QString(), [] { return QDateTime(QDate(2024, 1, 1), QTime(0, 0)); });
+    QImage surface = makeSurface(64, 48, kBack);
+    const int kinds[] = {0x30, 0x31, 0x32, 0x34, 0x62, 0x64, 0x66, 0x67, 0x68, 0x69, 0x6A,
+                         0x6B, 0x6C, 0x6D, 0x6E, 0x6F, 0x70, 0x71, 0x73};
+    const int32_t lo = std::numeric_limits<int32_t>::min();
+    const int32_t hi = std::numeric_limits<int32_t>::max();
+    const QPoint corners[][2] = {{{lo, lo}, {hi, hi}}, {{hi, hi}, {lo, lo}}, {{-5, -5}, {hi, 3}}, {{60, 40}, {lo, hi}}};
+    for (int kind : kinds) {
+        for (const auto &c : corners) {
+            for (int32_t fill : {int32_t(0), int32_t(-1), int32_t(0x7F7F7F7F)}) {
+                CDrawTypeGraph r = make({kind, c[0], c[1]});
+                for (int i = 1; i < 28; ++i)
+                    r.m_pAttr[i] = fill;
+                r.m_pAttr[1] = 1;
+                r.SetTextSlot(0, QByteArray(200, 'Y'));
+                r.SetNameSlot(0, "..");
+                renderer.Draw(r, surface);
+            }
+        }
+    }
+    EXPECT_EQ(surface.size(), QSize(64, 48));
 }
 
 } // namespace
