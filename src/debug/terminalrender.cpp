@@ -5,6 +5,7 @@
 #include "debug/terminalrenderdetail.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
+#include "platform/gdi.h"
 #include "qrcode/qrcode2.h"
 
 #include <QFileInfo>
@@ -100,25 +101,6 @@ void snapForeground(QImage &surface, const Box &box, uint32_t background, uint32
         for (qint64 x = c.x1; x < c.x2; ++x)
             if ((line[x] & 0xFFFFFF) != (back & 0xFFFFFF))
                 line[x] = front;
-    }
-}
-
-void drawLine(QImage &surface, qint64 x1, qint64 y1, qint64 x2, qint64 y2, uint32_t value, bool dashed)
-{
-    const qint64 dx = x2 - x1;
-    const qint64 dy = y2 - y1;
-    const qint64 steps = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
-    if (steps == 0 || steps > (qint64(1) << 20))
-        return;
-    const QRgb rgb = toRgb(value);
-    for (qint64 i = 0; i < steps; ++i) {
-        if (dashed && (i % 24) >= 18)
-            continue;
-        // Rounded position along the major axis step.
-        const qint64 x = x1 + (2 * dx * i + (dx >= 0 ? steps : -steps)) / (2 * steps);
-        const qint64 y = y1 + (2 * dy * i + (dy >= 0 ? steps : -steps)) / (2 * steps);
-        if (x >= 0 && y >= 0 && x < surface.width() && y < surface.height())
-            reinterpret_cast<QRgb *>(surface.scanLine(int(y)))[x] = rgb;
     }
 }
 
@@ -343,8 +325,10 @@ void CYanshiDrawGraph::DrawLine(CDrawTypeGraph &record, QImage &surface, uint32_
     const int style = record.m_pAttr[1];
     if (style != 0 && style != 1)
         return;
-    drawLine(surface, record.m_ptStart.x(), record.m_ptStart.y(), record.m_ptEnd.x(), record.m_ptEnd.y(), fore,
-             style == 1);
+    platform::gdi::Dc dc(&surface);
+    dc.SelectPen(platform::gdi::Pen{style == 1 ? platform::gdi::PS_DASH : platform::gdi::PS_SOLID, 1, fore});
+    dc.MoveTo(record.m_ptStart.x(), record.m_ptStart.y());
+    dc.LineTo(record.m_ptEnd.x(), record.m_ptEnd.y());
 }
 
 void CYanshiDrawGraph::DrawShape(CDrawTypeGraph &record, QImage &surface, uint32_t fore) const
@@ -364,17 +348,10 @@ void CYanshiDrawGraph::DrawShape(CDrawTypeGraph &record, QImage &surface, uint32
             frameBox(surface, box, fore);
         return;
     }
-    // Ellipses far larger than any screen are not rasterised.
-    constexpr qint64 kLargest = qint64(1) << 16;
-    if (box.x2 - box.x1 > kLargest || box.y2 - box.y1 > kLargest)
-        return;
-    QPainter painter(&surface);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QColor colour(toRgb(fore));
-    painter.setPen(QPen(colour, 0));
-    painter.setBrush(style == 1 ? QBrush(colour) : QBrush(Qt::NoBrush));
-    painter.drawEllipse(QRect(int(box.x1), int(box.y1), int(box.x2 - box.x1 - 1), int(box.y2 - box.y1 - 1)));
+    platform::gdi::Dc dc(&surface);
+    dc.SelectPen(platform::gdi::Pen{platform::gdi::PS_SOLID, 1, fore});
+    dc.SelectBrush(style == 1 ? platform::gdi::Brush::Solid(fore) : platform::gdi::Brush::Null());
+    dc.Ellipse(record.m_ptStart.x(), record.m_ptStart.y(), record.m_ptEnd.x(), record.m_ptEnd.y());
 }
 
 void CYanshiDrawGraph::DrawStaticPicture(CDrawTypeGraph &record, QImage &surface) const

@@ -28,10 +28,6 @@ void fillBox(QImage &surface, const Box &box, uint32_t value);
 void frameBox(QImage &surface, const Box &box, uint32_t value);
 // Every pixel of the box that is not exactly background becomes fore.
 void snapForeground(QImage &surface, const Box &box, uint32_t background, uint32_t fore);
-// A one-pixel line from (x1, y1) towards (x2, y2), end point excluded; dashed draws the
-// pattern 18 on, 6 off. Lines longer than a million steps are not drawn.
-void drawLine(QImage &surface, qint64 x1, qint64 y1, qint64 x2, qint64 y2, uint32_t value, bool dashed = false);
-
 // Text in the terminal's font face at a character height and width (0: the font's own), its
 // anchor at x (0 left end, 1 centre, 2 right end) and its top at y, aliased, in one colour, with
 // nothing behind it. Height 0 draws nothing.
