@@ -26,7 +26,7 @@ QComboBox *pageBox(QWidget *parent)
 } // namespace
 
 CDiejiaYanshiDlg::CDiejiaYanshiDlg(QWidget *parent)
-    : CDiejiaYanshiDlg(debug::PreviewProject{theApp().m_strProjectFile, theApp().m_strProjectDir}, parent)
+    : CDiejiaYanshiDlg(debug::PreviewProject{theApp().m_strProjectFile, theApp().m_strProjectDir, {}}, parent)
 {
 }
 

@@ -1,6 +1,8 @@
 #include "debug/drawyanshidlg.h"
 
+#include "app/childfrm.h"
 #include "app/velm.h"
+#include "app/velmdoc.h"
 #include "debug/diejiayanshidlg.h"
 #include "debug/terminalrender.h"
 #include "platform/ui.h"
@@ -24,7 +26,7 @@ void CDrawYanshiDlg::SetRenderer(std::unique_ptr<CYanshiDrawGraph> renderer)
 
 void CDrawYanshiDlg::OnInitDialog()
 {
-    OnInitDialog(debug::PreviewProject{theApp().m_strProjectFile, theApp().m_strProjectDir});
+    OnInitDialog(debug::AppPreviewProject());
 }
 
 void CDrawYanshiDlg::OnInitDialog(const debug::PreviewProject &project)
@@ -74,6 +76,27 @@ void CDrawYanshiDlg::keyReleaseEvent(QKeyEvent *event)
 }
 
 namespace debug {
+
+bool OpenPageInEditor(const QString &path, YanshiPage *page)
+{
+    CChildFrame *frame = theApp().OpenPageFrame(path, nullptr);
+    CVELMDoc *document = frame ? frame->GetDocument() : nullptr;
+    PageViewData *view = document ? document->GetView() : nullptr;
+    if (!view || view->m_arrPage.isEmpty())
+        return false;
+    page->page = view->PageRecord();
+    page->records = view->m_arrGraph;
+    return true;
+}
+
+PreviewProject AppPreviewProject()
+{
+    const CVELMApp &app = theApp();
+    PreviewProject project{app.m_strProjectFile, app.m_strProjectDir, {}};
+    if (app.m_pMainWnd && app.m_pDocTemplate)
+        project.openPage = OpenPageInEditor;
+    return project;
+}
 
 bool DisplayEffectEnabled()
 {

@@ -57,4 +57,13 @@ void RunDisplayEffect(QWidget *parent);
 // Its enable rule: a project is open and the series is 0 (K7700P) or 2 (K7700T).
 bool DisplayEffectEnabled();
 
+// Opens a page file in its editor window (or activates the window that shows it) and hands
+// over that window's page record and records, so that the preview shows the page as it is
+// being edited and the page stays open afterwards. False when the page could not be opened
+// (the opening has shown why).
+bool OpenPageInEditor(const QString &path, YanshiPage *page);
+// The open project for the preview: its pages open in the editor when the main window is up,
+// otherwise they are read from their files.
+PreviewProject AppPreviewProject();
+
 } // namespace debug

@@ -214,6 +214,14 @@ bool LoadPreviewPage(const PreviewProject &project, int pageNumber, YanshiPage *
         *message = kNotFound + path;
         return false;
     }
+    if (project.openPage) {
+        YanshiPage opened;
+        message->clear();
+        if (!project.openPage(path, &opened) || !opened.page)
+            return false;
+        *page = std::move(opened);
+        return true;
+    }
     const auto bytes = platform::binio::readFile(path, CVELMDoc::kMaxPageFileSize);
     if (!bytes) {
         *message = QStringLiteral("打开文档失败。");
@@ -242,7 +250,7 @@ YanshiScene BuildScene(const PreviewProject &project, int pageNumber, int popupN
         scene.lowerBackground = page.page->m_pColor[0];
         AddPageRecords(scene, page.records);
         pages->append(page);
-    } else {
+    } else if (!message.isEmpty()) {
         messages->append(message);
     }
     if (popup) {
@@ -251,7 +259,7 @@ YanshiScene BuildScene(const PreviewProject &project, int pageNumber, int popupN
             scene.upperBackground = over.page->m_pColor[0];
             AddPopupRecords(scene, over.records);
             pages->append(over);
-        } else {
+        } else if (!message.isEmpty()) {
             messages->append(message);
         }
     }

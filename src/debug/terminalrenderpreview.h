@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CDrawTypeGraph;
@@ -22,10 +23,15 @@ namespace debug {
 // The page number a chooser list holds until a page is chosen.
 constexpr int kNoPage = 65535;
 
+struct YanshiPage;
+
 // Where the preview finds the project.
 struct PreviewProject {
     QString projectFile; // the .kvgc file
     QString projectDir;  // the folder holding the page files and the picture folder
+    // Opens a page file and hands over its page record and records; a failure has been
+    // reported by the opener itself. Unset: the page file is read here.
+    std::function<bool(const QString &path, YanshiPage *page)> openPage;
 };
 
 // The chooser's two lists: entries "%04d:name" in page-number order, normal and drawing pages
@@ -78,10 +84,12 @@ struct YanshiPage {
     QList<std::shared_ptr<CDrawTypeGraph>> records;
 };
 
-// Loads the page of a page number from its page file. On failure it returns false and sets
+// Loads the page of a page number from its page file (through project.openPage when set). On
+// failure it returns false and sets
 // message to the text to show: "无法找到" with the path of a missing project or page file,
 // "打开文档失败。" for an unreadable page file, "意外的文件格式。" for a damaged one, and the
-// bad-name message for a slot name that cannot be a file name.
+// bad-name message for a slot name that cannot be a file name; an empty message when the
+// opener has reported the failure.
 bool LoadPreviewPage(const PreviewProject &project, int pageNumber, YanshiPage *page, QString *message);
 
 // Builds the scene for a page and, when popup is set, a popup page over it. Every failure's

@@ -1,6 +1,7 @@
 // The display-effect preview: the chooser's page lists, layer sorting, the merge of the two
 // layers, a page with a popup page over it, and damaged or missing page files.
 
+#include "app/childfrm.h"
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
 #include "app/projectfile.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <initializer_list>
@@ -58,6 +60,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(projectfile::NewProjectBytes({}));
     }
+    void TearDown() override { CVELMApp::resetInstance(); }
 
     void page(int number, const QByteArray &name, int type, uint32_t background,
               const QList<std::shared_ptr<CDrawTypeGraph>> &records = {})
@@ -352,6 +355,46 @@ TEST_F(Project, CommandRunsTheChooserThenThePreviewAtTheTerminalSize)
     testsupport::ScriptedUi cancel;
     debug::RunDisplayEffect(nullptr);
     EXPECT_EQ(cancel.dialogsRun, QStringList({"CDiejiaYanshiDlg"}));
+}
+
+TEST_F(Project, WithTheMainWindowPagesOpenInTheEditorAndKeepTheRendererWrites)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path() + "/settings");
+    testsupport::ScriptedUi ui;
+    CVELMApp::resetInstance();
+    ASSERT_TRUE(theApp().InitInstance({"qk7700builder"}, false));
+    CVELMApp &app = theApp();
+    app.m_bProjectOpen = true;
+    app.m_strProjectDir = project.projectDir;
+    app.m_strProjectFile = project.projectFile;
+    app.m_nHeaderSize = projectfile::kHeaderSize;
+    app.m_nPageSlots = projectfile::kPageSlots;
+    app.m_nWidth = 40;
+    app.m_nHeight = 40;
+    page(1, "main", 0, 0x00102030, {rec(0x64, {2, 3}, {0, 0}, {{11, 16 | (8 << 8) | (2 << 24)}})});
+    ASSERT_TRUE(projectfile::WriteSlot(project.projectFile, 2, true, "gone"));
+
+    const unsigned before = app.m_nOpenPages;
+    CDrawYanshiDlg preview(nullptr, 40, 40);
+    preview.m_nPage = 1;
+    preview.m_nPopupPage = 2;
+    preview.m_bPopup = true;
+    preview.OnInitDialog();
+    EXPECT_EQ(app.m_nOpenPages, before + 1);
+    // The missing popup page is reported once, by the page opening.
+    EXPECT_EQ(ui.messageTexts(), QStringList({"无法找到" + dir.path() + "/gone.kvx"}));
+    EXPECT_EQ(preview.m_scene.lowerBackground, 0x00102030u);
+    preview.RenderImage();
+
+    bool alreadyOpen = false;
+    CChildFrame *frame = app.OpenPageFrame(dir.path() + "/main.kvx", &alreadyOpen);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(alreadyOpen);
+    const auto &graph = frame->GetDocument()->GetView()->m_arrGraph;
+    ASSERT_EQ(graph.size(), 1);
+    EXPECT_EQ(graph[0]->m_ptEnd, QPoint(18, 19));
+    ASSERT_EQ(preview.m_scene.layer0.size(), 1);
+    EXPECT_EQ(graph[0], preview.m_scene.layer0[0]);
 }
 
 } // namespace
