@@ -110,6 +110,14 @@ TEST_F(Project, ListsSplitNormalAndPopupPagesByTheTypeByte)
     EXPECT_EQ(chooser.result(), QDialog::Accepted);
     EXPECT_EQ(chooser.m_nPopupPage, 20);
     EXPECT_TRUE(chooser.m_bPopup);
+
+    // A typed text is read by its leading digits; the popup flag follows the check box alone.
+    CDiejiaYanshiDlg typed(project);
+    typed.m_comboPage->setEditText("12x");
+    typed.accept();
+    EXPECT_EQ(typed.m_nPage, 12);
+    EXPECT_EQ(typed.m_nPopupPage, 7);
+    EXPECT_FALSE(typed.m_bPopup);
 }
 
 TEST_F(Project, MissingOrUnreadablePageFilesAreListedAsNormalPages)
