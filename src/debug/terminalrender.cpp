@@ -121,6 +121,16 @@ void drawText(QImage &surface, const QString &text, int height, int width, qint6
     font.setStrikeOut(false);
     font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
     font.setHintingPreference(QFont::PreferFullHinting);
+    // The height is the character cell (ascent and descent), as the terminal's fonts are
+    // measured: the face is sized down until its cell fits.
+    int cell = QFontMetrics(font).height();
+    if (cell > height) {
+        int px = std::max(1, height * height / cell);
+        font.setPixelSize(px);
+        while (QFontMetrics(font).height() > height && px > 1)
+            font.setPixelSize(--px);
+        cell = QFontMetrics(font).height();
+    }
     const QFontMetrics metrics(font);
 
     // With a character width every character takes one cell per GBK byte, as on the terminal:
@@ -154,7 +164,7 @@ void drawText(QImage &surface, const QString &text, int height, int width, qint6
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.setFont(font);
     painter.setPen(QColor(toRgb(value)));
-    const int baseline = int(y) + metrics.ascent();
+    const int baseline = int(y) + metrics.ascent() + std::max(0, (height - cell) / 2);
     for (const Cell &cell : cells) {
         if (left > surface.width())
             break;
