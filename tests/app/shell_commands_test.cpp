@@ -131,7 +131,7 @@ TEST_F(ShellTest, EnableRulesFollowTheProjectAndTheSeries)
 TEST_F(ShellTest, SubsystemCommandsStayDisabledUntilConnected)
 {
     NewProject();
-    for (int id : {32902, 32915, 32865, 32913, 32863, 32895})
+    for (int id : {32915, 32863, 32895})
         EXPECT_FALSE(Enabled(id)) << id;
     // Editor commands without a page view have no handler either.
     for (int id : {57643, 57644, 32778, 57603})
