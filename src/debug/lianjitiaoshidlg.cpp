@@ -32,7 +32,6 @@ CLianjiTiaoshiDlg::CLianjiTiaoshiDlg(const DebugContext &context, QWidget *paren
     portPanel = new DebugPortPanel(m_link, this);
     logPanel = new CommLogPanel(m_link, this);
     sendButton = new QPushButton(QStringLiteral("发送命令"), this);
-    sendButton->setAutoDefault(false);
 
     auto *right = new QVBoxLayout;
     right->addWidget(logPanel, 1);
@@ -42,6 +41,8 @@ CLianjiTiaoshiDlg::CLianjiTiaoshiDlg(const DebugContext &context, QWidget *paren
     layout->addWidget(tab, 1);
     layout->addLayout(right, 1);
 
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
     connect(sendButton, &QPushButton::clicked, this, &CLianjiTiaoshiDlg::OnSendCommand);
     connect(portPanel, &DebugPortPanel::portOpened, this, [this] { sendButton->setEnabled(true); });
     connect(portPanel, &DebugPortPanel::portClosed, this, [this] { sendButton->setEnabled(false); });

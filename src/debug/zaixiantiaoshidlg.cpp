@@ -112,8 +112,9 @@ CZaixianTiaoshiDlg::CZaixianTiaoshiDlg(QWidget *parent)
     stationSpin->setPosition(int(m_station));
     stationEdit->setText(QStringLiteral("%1").arg(m_station, 2, 16, QLatin1Char('0')));
     addressEdit->setText(QStringLiteral("%1").arg(m_address, 8, 16, QLatin1Char('0')));
-    sendButton->setAutoDefault(false);
-    exitButton->setAutoDefault(false);
+    // Enter in a field sends nothing and opens nothing: no button is a default button.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
     resize(900, 560);
 }
 

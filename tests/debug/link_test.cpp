@@ -1,5 +1,6 @@
 // The debugging dialogs end to end against a simulated register-command peer on a pty.
 #include "debug/chaxunxitongjicunqidlg.h"
+#include "debug/debugcommands.h"
 #include "debug/commlog.h"
 #include "debug/debuglink.h"
 #include "debug/debugwidgets.h"
@@ -17,6 +18,7 @@
 #include "debug/zifuchuanchaxunneimadlg.h"
 
 #include "app/projectfile.h"
+#include "app/velm.h"
 #include "app/registerconfig.h"
 #include "fonts/userhzk.h"
 #include "platform/binio.h"
@@ -32,6 +34,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -462,4 +465,44 @@ TEST(CommLogSave, GoesToTheUsersDataFolder)
     EXPECT_TRUE(f.readAll().endsWith(withCrc(hexBytes("1B 00 03 1A 00 00")).toHex(' ') + " \r\n"));
     f.close();
     QFile::remove(path);
+}
+
+TEST(DebugCommands, ModelessWindowsAndTheModalDialog)
+{
+    ScriptedUi ui;
+    CVELMApp::resetInstance();
+    CVELMApp &app = theApp();
+    ProjectFixture project;
+    app.m_strProjectDir = project.context.projectDir;
+    app.m_strProjectFile = project.context.projectFile;
+    app.m_nSeries = 5;
+
+    QWidget main;
+    QPointer<CZaixianTiaoshiDlg> one = OpenOnlineDebug(&main);
+    QPointer<CZaixianTiaoshiDlg> two = OpenOnlineDebug(&main);
+    ASSERT_TRUE(one && two);
+    EXPECT_NE(one.data(), two.data());
+    EXPECT_TRUE(one->isVisible());
+    EXPECT_FALSE(one->isModal());
+    QPointer<CWaveTiaoshiDlg> wave = OpenWaveDebug(&main);
+    ASSERT_TRUE(wave);
+    // Series 5 ranges: the in-channel address spin reaches 0x7FF.
+    EXPECT_EQ(wave->addressSpin->maximum(), 2047);
+    EXPECT_EQ(wave->paramSpin[1]->minimum(), -32768);
+    one->reject();
+    wave->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(one);
+    EXPECT_FALSE(wave);
+    EXPECT_TRUE(two);
+    delete two.data();
+
+    bool ran = false;
+    ui.dialogHandlers.push_back([&ran](QDialog *d) {
+        ran = qobject_cast<CLianjiTiaoshiDlg *>(d) != nullptr;
+        return int(QDialog::Rejected);
+    });
+    RunLinkDebug(&main);
+    EXPECT_TRUE(ran);
+    CVELMApp::resetInstance();
 }
