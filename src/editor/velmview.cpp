@@ -1,17 +1,100 @@
 #include "editor/velmview.h"
 
+#include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
+#include "app/mainfrm.h"
+#include "app/pagecommands.h"
+#include "app/velm.h"
+#include "editor/drawrenderer.h"
+#include "editor/kindregistry.h"
+#include "editor/staticshapes.h"
+#include "platform/gdi.h"
 
 #include <QColor>
-#include <QPainter>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStatusBar>
 
-namespace {
+#include <climits>
+#include <cmath>
 
-QColor fromColorRef(uint32_t c)
+using namespace editor;
+using platform::gdi::Brush;
+using platform::gdi::Dc;
+using platform::gdi::Pen;
+
+namespace
 {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+
+bool isMarker(int kind)
+{
+    return kind == KIND_DELETE_MARKER || kind == KIND_PASTE_MARKER;
+}
+
+// The largest page the canvas is made for; page sizes come from the project file.
+constexpr int kMaxPageSide = 1 << 14;
+
+struct Handle {
+    int code;
+    QPoint centre;
+    Qt::CursorShape cursor;
+};
+
+QList<Handle> handlesOf(const CDrawTypeGraph &g)
+{
+    const int x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
+    const int mx = int(((long long)x1 + x2) / 2), my = int(((long long)y1 + y2) / 2);
+    if (g.Kind() == KIND_LINE)
+        return {{1, {x1, y1}, Qt::SizeAllCursor},
+                {2, {mx, my}, Qt::SizeAllCursor},
+                {3, {x2, y2}, Qt::SizeAllCursor}};
+    if (g.Kind() == KIND_STATIC_TEXT)
+        return {{22, {mx, my}, Qt::SizeAllCursor}};
+    return {{4, {x1, y1}, Qt::SizeFDiagCursor},  {5, {mx, y1}, Qt::SizeVerCursor},
+            {6, {x2, y1}, Qt::SizeBDiagCursor},  {7, {x1, my}, Qt::SizeHorCursor},
+            {8, {mx, my}, Qt::SizeAllCursor},    {9, {x2, my}, Qt::SizeHorCursor},
+            {10, {x1, y2}, Qt::SizeBDiagCursor}, {11, {mx, y2}, Qt::SizeVerCursor},
+            {12, {x2, y2}, Qt::SizeFDiagCursor}};
+}
+
+bool hitRecord(const CDrawTypeGraph &g, int x, int y)
+{
+    const long long x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
+    if (g.Kind() != KIND_LINE)
+        return x >= x1 && x < x2 && y >= y1 && y < y2;
+    auto dist = [](long long dx, long long dy) { return (long long)std::sqrt(double(dx * dx + dy * dy)); };
+    const long long l = dist(x2 - x1, y2 - y1);
+    const long long d1 = dist(x - x1, y - y1);
+    const long long d2 = dist(x - x2, y - y2);
+    return std::llabs(d1 + d2 - l) <= 3;
+}
+
+// Coordinates of damaged records can be anywhere in the int range; handle geometry is computed
+// away from its ends.
+int clampCoord(long long v)
+{
+    return int(std::clamp<long long>(v, -(1LL << 30), 1LL << 30));
+}
+
+// A point moved by an offset; coordinates saturate at the int range instead of wrapping.
+QPoint offset(QPoint p, long long dx, long long dy)
+{
+    auto sat = [](long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    return QPoint(sat(p.x() + dx), sat(p.y() + dy));
+}
+
+std::shared_ptr<CDrawTypeGraph> selectionEntry(unsigned index)
+{
+    std::array<int32_t, CDrawTypeGraph::kAttrCount> attr{};
+    attr[0] = KIND_SELECTION_ENTRY;
+    attr[1] = int32_t(index);
+    return std::make_shared<CDrawTypeGraph>(QPoint(0, 0), QPoint(0, 0), attr, std::array<uint32_t, 10>{});
 }
 
 } // namespace
@@ -19,7 +102,27 @@ QColor fromColorRef(uint32_t c)
 CVELMView::CVELMView(QWidget *parent) : QAbstractScrollArea(parent)
 {
     viewport()->setAutoFillBackground(false);
+    viewport()->setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     UpdateScrollSizes();
+    RegisterCommands();
+}
+
+void CVELMView::RegisterCommands()
+{
+    for (const ToolInfo &t : Tools()) {
+        const int id = t.command;
+        OnCommand(id, [this, id] { OnToolCommand(id); });
+        OnUpdate(id, [this, id](platform::CCmdUI &ui) { ui.Enable(IsToolEnabled(id)); });
+    }
+    pagecommands::ConnectViewCommands(*this, [this] { return GetDocument(); });
+    OnCommand(ID_EDIT_PROPERTIES, [this] { OnEditProperties(); });
+    OnUpdate(ID_EDIT_PROPERTIES, [this](platform::CCmdUI &ui) { ui.Enable(OnUpdateEditProperties()); });
+    OnCommand(platform::cmd::ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnUpdate(platform::cmd::ID_EDIT_COPY, [this](platform::CCmdUI &ui) { ui.Enable(m_bShowHandles != 0); });
+    OnCommand(platform::cmd::ID_EDIT_PASTE, [this] { OnEditPaste(); });
+    OnUpdate(platform::cmd::ID_EDIT_PASTE,
+             [](platform::CCmdUI &ui) { ui.Enable(!theApp().m_arrClipboard.isEmpty()); });
 }
 
 CVELMView::~CVELMView()
@@ -35,21 +138,27 @@ void CVELMView::SetDocument(CVELMDoc *document)
         document->SetView(this);
 }
 
+void CVELMView::SetModified()
+{
+    if (m_pDocument)
+        m_pDocument->SetModifiedFlag(true);
+}
+
 void CVELMView::OnInitialUpdate()
 {
     UpdateScrollSizes();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
-    viewport()->update();
-    if (m_pDocument)
-        m_pDocument->SetModifiedFlag(true);
+    m_bShowHandles = 0;
+    OnDraw();
+    SetModified();
 }
 
 void CVELMView::UpdateScrollSizes()
 {
     const QSize area = viewport()->size();
-    const int w = int(std::min<unsigned>(m_nPageWidth, 1u << 20));
-    const int h = int(std::min<unsigned>(m_nPageHeight, 1u << 20));
+    const int w = int(std::min<unsigned>(m_nPageWidth, kMaxPageSide));
+    const int h = int(std::min<unsigned>(m_nPageHeight, kMaxPageSide));
     horizontalScrollBar()->setRange(0, std::max(0, w - area.width()));
     horizontalScrollBar()->setPageStep(std::max(1, area.width()));
     horizontalScrollBar()->setSingleStep(16);
@@ -63,14 +172,130 @@ QPoint CVELMView::PageOrigin() const
     return QPoint(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
 }
 
+QPoint CVELMView::ClampUpper(QPoint p) const
+{
+    const int w = int(std::min<unsigned>(m_nPageWidth, kMaxPageSide));
+    const int h = int(std::min<unsigned>(m_nPageHeight, kMaxPageSide));
+    if (p.x() >= w)
+        p.setX(w - 1);
+    if (p.y() >= h)
+        p.setY(h - 1);
+    return p;
+}
+
+QPoint CVELMView::ClampBoth(QPoint p) const
+{
+    p = ClampUpper(p);
+    return QPoint(std::max(p.x(), 0), std::max(p.y(), 0));
+}
+
+CDrawTypeGraph *CVELMView::CurrentRecord() const
+{
+    return m_nCur < unsigned(m_arrGraph.size()) ? m_arrGraph[qsizetype(m_nCur)].get() : nullptr;
+}
+
+bool CVELMView::IsSelected(unsigned index) const
+{
+    for (const auto &e : m_arrSelection)
+        if (unsigned(e->m_pAttr[1]) == index)
+            return true;
+    return false;
+}
+
+void CVELMView::AddSelection(unsigned index)
+{
+    m_arrSelection.append(selectionEntry(index));
+}
+
+// ---- drawing ----
+
+void CVELMView::OnDraw()
+{
+    if (!m_pDocument)
+        return;
+    const auto page = PageRecord();
+    if (page)
+        m_clrBackground = page->m_pColor[0];
+    const int w = int(std::min<unsigned>(m_nPageWidth, kMaxPageSide));
+    const int h = int(std::min<unsigned>(m_nPageHeight, kMaxPageSide));
+    // The canvas is the page itself: what is drawn beyond its right or bottom edge is clipped
+    // there, as it is never shown.
+    if (m_canvas.size() != QSize(w, h))
+        m_canvas = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+    {
+        Dc dc(&m_canvas);
+        dc.FillSolidRect(0, 0, m_canvas.width(), m_canvas.height(), 0xFFFFFF);
+        dc.FillSolidRect(0, 0, w, h, m_clrBackground);
+        dc.SetROP2(platform::gdi::R2_COPYPEN);
+        const Pen oldPen = dc.SelectPen(Pen{platform::gdi::PS_SOLID, 0, ~m_clrBackground & 0xFFFFFF});
+        const Brush oldBrush = dc.SelectBrush(Brush::Null());
+        dc.Rectangle(0, 0, w, h);
+        dc.SelectPen(oldPen);
+        for (const auto &g : m_arrGraph)
+            editor::Draw(*g, dc, 0);
+        if (m_bCtrlDown && m_bRButtonDown) {
+            dc.SelectPen(Pen{platform::gdi::PS_DOT, 0, 0x0000FF});
+            dc.SelectBrush(Brush::Null());
+            dc.Rectangle(m_ptBandStart.x(), m_ptBandStart.y(), m_ptBandEnd.x(), m_ptBandEnd.y());
+            dc.SelectPen(oldPen);
+        }
+        dc.SelectBrush(oldBrush);
+        if (m_bShowHandles) {
+            dc.SetROP2(platform::gdi::R2_COPYPEN);
+            DrawSelectionHandles(&dc);
+        }
+    }
+    viewport()->update();
+}
+
+void CVELMView::DrawSelectionHandles(Dc *dc)
+{
+    if (!CurrentRecord())
+        return;
+    const Pen oldPen = dc->SelectPen(Pen{platform::gdi::PS_SOLID, 0, 0x0000FF});
+    const Brush oldBrush = dc->SelectBrush(Brush::Solid(0x0000FF));
+    dc->SetROP2(platform::gdi::R2_COPYPEN);
+    for (qsizetype i = 0; i < m_arrSelection.size();) {
+        const unsigned index = unsigned(m_arrSelection[i]->m_pAttr[1]);
+        if (index >= unsigned(m_arrGraph.size())) {
+            m_arrSelection.removeAt(i); // names no record any more
+            continue;
+        }
+        ++i;
+        m_nCur = index;
+        const CDrawTypeGraph &g = *m_arrGraph[qsizetype(index)];
+        dc->SelectPen(Pen{platform::gdi::PS_SOLID, 0, 0x0000FF});
+        dc->SelectBrush(Brush::Solid(0x0000FF));
+        QList<Handle> handles;
+        if (g.Kind() == KIND_LINE) {
+            handles = handlesOf(g);
+        } else {
+            // Every box shows the nine handles, a static text too, and a dotted outline.
+            CDrawTypeGraph box = g;
+            box.m_pAttr[0] = KIND_RECTANGLE;
+            handles = handlesOf(box);
+        }
+        for (const Handle &h : handles) {
+            const int cx = clampCoord(h.centre.x()), cy = clampCoord(h.centre.y());
+            dc->Rectangle(cx - 5, cy - 5, cx + 5, cy + 5);
+        }
+        if (g.Kind() != KIND_LINE) {
+            dc->SelectPen(Pen{platform::gdi::PS_DOT, 0, 0x0000FF});
+            dc->SelectBrush(Brush::Null());
+            dc->Rectangle(clampCoord(g.m_ptStart.x() - 2LL), clampCoord(g.m_ptStart.y() - 2LL),
+                          clampCoord(g.m_ptEnd.x() + 2LL), clampCoord(g.m_ptEnd.y() + 2LL));
+        }
+    }
+    dc->SelectPen(oldPen);
+    dc->SelectBrush(oldBrush);
+}
+
 void CVELMView::paintEvent(QPaintEvent *event)
 {
-    // The background follows the page record at every paint (page settings may change it).
-    if (const auto page = PageRecord())
-        m_clrBackground = page->m_pColor[0];
     QPainter p(viewport());
     p.fillRect(event->rect(), palette().color(QPalette::Dark));
-    p.fillRect(QRect(PageOrigin(), QSize(int(m_nPageWidth), int(m_nPageHeight))), fromColorRef(m_clrBackground));
+    if (!m_canvas.isNull())
+        p.drawImage(PageOrigin(), m_canvas);
 }
 
 void CVELMView::resizeEvent(QResizeEvent *event)
@@ -82,4 +307,611 @@ void CVELMView::resizeEvent(QResizeEvent *event)
 void CVELMView::scrollContentsBy(int, int)
 {
     viewport()->update();
+}
+
+QString CVELMView::StatusText(QPoint point) const
+{
+    const QPoint logical = ToLogical(point);
+    QRgb rgb = palette().color(QPalette::Dark).rgb();
+    if (QRect(QPoint(0, 0), m_canvas.size()).contains(logical) && viewport()->rect().contains(point))
+        rgb = m_canvas.pixel(logical);
+    const QPoint p = ClampBoth(logical);
+    return QStringLiteral("工程位置：%1; 逻辑坐标：X=%2,Y=%3; 颜色值:RGB(%4,%5,%6)")
+        .arg(theApp().m_strProjectDir)
+        .arg(p.x())
+        .arg(p.y())
+        .arg(qRed(rgb))
+        .arg(qGreen(rgb))
+        .arg(qBlue(rgb));
+}
+
+// ---- tools ----
+
+const QList<CVELMView::ToolInfo> &CVELMView::Tools()
+{
+    static const QList<ToolInfo> tools = {
+        {32802, KIND_BIT_BUTTON, "位按钮(Bit Button)"},
+        {32803, KIND_WORD_BUTTON, "字按钮(Byte Button)"},
+        {32871, KIND_FUNCTION_BUTTON, "功能按钮(Function Button)"},
+        {32799, KIND_PROGRESS_BAR, "进度条(Progress Bar)"},
+        {32800, KIND_PICTURE_SWITCH, "图片切换(Picture Switch)"},
+        {32801, KIND_POINTER, "指针(Pointer)"},
+        {32807, KIND_TIME, "时间(Time)"},
+        {32795, KIND_NUMBER, "数值(Number)"},
+        {32797, KIND_ASCII, "ASCII文本(ASCII)"},
+        {32872, KIND_DYNAMIC_TEXT, "动态文本(Dynamic Text)"},
+        {32882, KIND_TABLE, "表格(Table)"},
+        {32891, KIND_WAVEFORM, "波形(Waveform)"},
+        {32974, KIND_QR_CODE, "二维码(QR Code)"},
+        {32899, KIND_KEY, "按键(Key)"},
+        {32900, KIND_PRESHOW_BOX, "预显框(Pre show box)"},
+        {32786, KIND_LINE, "直线(Line)"},
+        {32787, KIND_RECTANGLE, "矩形(Rectangle)"},
+        {32788, KIND_ELLIPSE, "椭圆(Ellipse)"},
+        {32790, KIND_STATIC_PICTURE, "静态图片(Static Picture)"},
+        {32789, KIND_STATIC_TEXT, "静态文本(Static Text)"},
+        {32791, KIND_GROUP_BOX, "分类框(Group Box)"},
+        {32792, KIND_PANEL, "面板(Panel)"},
+        {32917, KIND_TEXT_EDIT, "文本编辑"},
+    };
+    return tools;
+}
+
+bool CVELMView::IsToolEnabled(int command) const
+{
+    const auto page = PageRecord();
+    const int type = page ? page->PageTypeByte() : 0;
+    const int series = theApp().m_nSeries;
+    for (const ToolInfo &t : Tools()) {
+        if (t.command != command)
+            continue;
+        switch (t.kind) {
+        case KIND_LINE:
+        case KIND_RECTANGLE:
+        case KIND_ELLIPSE:
+        case KIND_STATIC_PICTURE:
+            return true;
+        case KIND_STATIC_TEXT:
+        case KIND_GROUP_BOX:
+        case KIND_PANEL:
+            return type == 2;
+        case KIND_KEY:
+        case KIND_PRESHOW_BOX:
+            return type == 1;
+        case KIND_POINTER:
+            return series != 1 && series != 3 && type != 2;
+        case KIND_WAVEFORM:
+            return (series == 0 || series == 5) && type != 2;
+        default:
+            return type != 2;
+        }
+    }
+    return false;
+}
+
+bool CVELMView::OnToolCommand(int command)
+{
+    for (const ToolInfo &t : Tools()) {
+        if (t.command != command)
+            continue;
+        m_nTool = t.kind;
+        if (t.kind == KIND_LINE)
+            m_nFillStyle = 0;
+        else if (t.kind == KIND_RECTANGLE || t.kind == KIND_ELLIPSE)
+            m_nFillStyle = 1;
+        m_bShowHandles = 0;
+        m_nHandle = 0;
+        m_arrSelection.clear();
+        return true;
+    }
+    return false;
+}
+
+// ---- mouse ----
+
+void CVELMView::OnLButtonDown(QPoint point)
+{
+    m_bLButtonDown = 1;
+    const QPoint p = ClampUpper(ToLogical(point));
+    m_ptCreateStart = p;
+    m_ptCreateEnd = p + QPoint(10, 10);
+    if (m_nTool == 0) {
+        if (m_bCtrlDown) {
+            m_bShowHandles = 1;
+            m_bLButtonDown = 0;
+            SelectAtPoint(p.x(), p.y());
+        } else if (!m_bShowHandles) {
+            m_bLButtonDown = 0;
+            SelectAtPoint(p.x(), p.y());
+        } else if (m_nHandle == 0) {
+            m_bShowHandles = 0;
+            m_arrSelection.clear();
+        }
+        OnDraw();
+        return;
+    }
+    if (m_nTool <= 0x2F) {
+        OnDraw();
+        return;
+    }
+    std::shared_ptr<CDrawTypeGraph> record;
+    bool dialogKind = false;
+    switch (m_nTool) {
+    case KIND_LINE:
+    case KIND_RECTANGLE:
+    case KIND_ELLIPSE:
+    case KIND_PANEL:
+    case KIND_GROUP_BOX: {
+        CreatePresets presets;
+        presets.fillStyle = m_nFillStyle;
+        presets.newBack = m_crNewBack;
+        presets.newFore = m_crNewFore;
+        presets.panel = m_crPanel;
+        presets.lightEdge = m_crLightEdge;
+        presets.darkEdge = m_crDarkEdge;
+        presets.background = m_clrBackground;
+        record = MakeDragShape(m_nTool, p, presets);
+        break;
+    }
+    case KIND_STATIC_TEXT:
+    case KIND_STATIC_PICTURE: {
+        m_bLButtonDown = 0;
+        dialogKind = true;
+        bool keepTool = false;
+        record = m_nTool == KIND_STATIC_TEXT
+                     ? CreateStaticText(m_ptCreateStart, &m_crNewBack, &m_crNewFore, &keepTool)
+                     : CreateStaticPicture(m_ptCreateStart);
+        if (!record) {
+            OnDraw();
+            if (!keepTool)
+                m_nTool = 0;
+            return;
+        }
+        break;
+    }
+    default:
+        if (m_nTool >= 0x60 && m_nTool <= 0x8F) {
+            m_bLButtonDown = 0;
+            dialogKind = true;
+            const WidgetKindHandlers *handlers = FindWidgetKind(m_nTool);
+            if (handlers && handlers->create)
+                record = handlers->create(m_ptCreateStart, WidgetContext{m_nPictureSlots});
+            if (!record) {
+                OnDraw();
+                m_nTool = 0;
+                return;
+            }
+        }
+        break;
+    }
+    if (record) {
+        m_ptCreateStart = record->m_ptStart;
+        m_ptCreateEnd = record->m_ptEnd;
+        m_arrGraph.append(record);
+        m_nCur = unsigned(m_arrGraph.size() - 1);
+        if (dialogKind)
+            m_nTool = 0;
+        SetModified();
+    }
+    OnDraw();
+}
+
+void CVELMView::OnMouseMove(QPoint point)
+{
+    viewport()->setCursor(m_nTool >= 0x30 ? Qt::CrossCursor : Qt::ArrowCursor);
+    const QString status = StatusText(point);
+    if (isSignalConnected(QMetaMethod::fromSignal(&CVELMView::messageString))) {
+        emit messageString(status);
+    } else if (auto *frame = qobject_cast<QMainWindow *>(window())) {
+        // No page frame took the text: it goes to the main window's status bar directly.
+        frame->statusBar()->showMessage(status);
+    }
+    const QPoint p = ClampBoth(ToLogical(point));
+    if (m_bCtrlDown && m_bRButtonDown)
+        m_ptBandEnd = p;
+    if (m_bLButtonDown && m_nTool >= 0x30 && m_nTool < 0x50) {
+        CDrawTypeGraph *current = CurrentRecord();
+        if (!current)
+            return;
+        if (m_nTool != KIND_STATIC_TEXT && m_nTool != KIND_STATIC_PICTURE) {
+            m_ptCreateEnd = p;
+            current->m_ptEnd = p;
+            SetModified();
+        }
+    }
+    if (m_bShowHandles) {
+        CDrawTypeGraph *current = CurrentRecord();
+        if (!current)
+            return;
+        HitTestHandles(current->m_ptStart.x(), current->m_ptStart.y(), current->m_ptEnd.x(),
+                       current->m_ptEnd.y(), p.x(), p.y());
+    }
+    if (m_bLButtonDown && m_nHandle != 0) {
+        m_nTool = 0;
+        DragHandle(m_nHandle, p.x(), p.y());
+        SetModified();
+    }
+    OnDraw();
+}
+
+void CVELMView::HitTestHandles(int x1, int y1, int x2, int y2, int px, int py)
+{
+    CDrawTypeGraph *current = CurrentRecord();
+    if (!current) {
+        m_nHandle = 0;
+        return;
+    }
+    CDrawTypeGraph probe = *current;
+    probe.m_ptStart = QPoint(x1, y1);
+    probe.m_ptEnd = QPoint(x2, y2);
+    for (const Handle &h : handlesOf(probe)) {
+        const long long cx = h.centre.x(), cy = h.centre.y();
+        const bool inside = px >= cx - 5 && px < cx + 5 && py >= cy - 5 && py < cy + 5;
+        if (inside && !m_bLButtonDown) {
+            m_nHandle = h.code;
+            viewport()->setCursor(h.cursor);
+            return;
+        }
+        if (m_nHandle == h.code && m_bLButtonDown) {
+            viewport()->setCursor(h.cursor);
+            return;
+        }
+    }
+    if (!m_bLButtonDown)
+        m_nHandle = 0;
+}
+
+void CVELMView::DragHandle(int code, int x, int y)
+{
+    CDrawTypeGraph *g = CurrentRecord();
+    if (!g)
+        return;
+    switch (code) {
+    case 1:
+    case 4:
+        g->m_ptStart = QPoint(x, y);
+        break;
+    case 3:
+    case 12:
+        g->m_ptEnd = QPoint(x, y);
+        break;
+    case 5:
+        g->m_ptStart.setY(y);
+        break;
+    case 6:
+        g->m_ptStart.setY(y);
+        g->m_ptEnd.setX(x);
+        break;
+    case 7:
+        g->m_ptStart.setX(x);
+        break;
+    case 9:
+        g->m_ptEnd.setX(x);
+        break;
+    case 10:
+        g->m_ptStart.setX(x);
+        g->m_ptEnd.setY(y);
+        break;
+    case 11:
+        g->m_ptEnd.setY(y);
+        break;
+    case 2:
+    case 8:
+    case 22:
+        MoveSelection(x, y, m_nCur);
+        break;
+    default:
+        break;
+    }
+}
+
+void CVELMView::MoveSelection(int x, int y, unsigned index)
+{
+    if (index >= unsigned(m_arrGraph.size()) || m_arrSelection.isEmpty())
+        return;
+    const unsigned last = unsigned(m_arrSelection.last()->m_pAttr[1]);
+    if (last >= unsigned(m_arrGraph.size()))
+        return;
+    const CDrawTypeGraph &anchor = *m_arrGraph[qsizetype(last)];
+    const long long dx = x - ((long long)anchor.m_ptStart.x() + anchor.m_ptEnd.x()) / 2;
+    const long long dy = y - ((long long)anchor.m_ptStart.y() + anchor.m_ptEnd.y()) / 2;
+    for (const auto &e : m_arrSelection) {
+        const unsigned i = unsigned(e->m_pAttr[1]);
+        if (i >= unsigned(m_arrGraph.size()))
+            continue;
+        CDrawTypeGraph &g = *m_arrGraph[qsizetype(i)];
+        g.m_ptStart = offset(g.m_ptStart, dx, dy);
+        g.m_ptEnd = offset(g.m_ptEnd, dx, dy);
+    }
+}
+
+void CVELMView::OnLButtonUp(QPoint)
+{
+    m_bLButtonDown = 0;
+    m_nTool = 0;
+    m_nHandle = 0;
+    CDrawTypeGraph *g = CurrentRecord();
+    if (!m_arrGraph.isEmpty() && !g)
+        return;
+    if (g && g->Kind() != KIND_LINE) {
+        if (g->m_ptStart.x() > g->m_ptEnd.x()) {
+            const int t = g->m_ptStart.x();
+            g->m_ptStart.setX(g->m_ptEnd.x());
+            g->m_ptEnd.setX(t);
+        } else if (g->m_ptStart.x() == g->m_ptEnd.x()) {
+            g->m_ptEnd.setX(offset(g->m_ptStart, 2, 0).x());
+        }
+        if (g->m_ptStart.y() > g->m_ptEnd.y()) {
+            const int t = g->m_ptStart.y();
+            g->m_ptStart.setY(g->m_ptEnd.y());
+            g->m_ptEnd.setY(t);
+        } else if (g->m_ptStart.y() == g->m_ptEnd.y()) {
+            g->m_ptEnd.setY(offset(g->m_ptStart, 0, 2).y());
+        }
+    }
+    OnDraw();
+    SetModified();
+}
+
+void CVELMView::OnLButtonDblClk(QPoint point)
+{
+    if (m_nTool != 0)
+        return;
+    const QPoint p = ToLogical(point);
+    m_bDblClk = 1;
+    SelectAtPoint(p.x(), p.y());
+    OnEditProperties();
+}
+
+void CVELMView::SelectAtPoint(int x, int y)
+{
+    bool hit = false;
+    for (qsizetype i = m_arrGraph.size() - 1; i >= 0; --i) {
+        const CDrawTypeGraph &g = *m_arrGraph[i];
+        if (isMarker(g.Kind()))
+            continue;
+        if (hitRecord(g, x, y)) {
+            m_nCur = unsigned(i);
+            hit = true;
+            break;
+        }
+    }
+    if (!hit) {
+        m_bDblClk = 0;
+        return;
+    }
+    if (!IsSelected(m_nCur)) {
+        m_bShowHandles = 1;
+        AddSelection(m_nCur);
+    } else if (m_nHandle == 0) {
+        const unsigned cur = m_nCur;
+        m_arrSelection.removeIf([cur](const auto &e) { return unsigned(e->m_pAttr[1]) == cur; });
+    } else if (!m_bDblClk) {
+        OnEditCopy();
+        OnEditPaste();
+    }
+    OnDraw();
+    m_bDblClk = 0;
+}
+
+void CVELMView::OnRButtonDown(QPoint point)
+{
+    m_bRButtonDown = 1;
+    const QPoint p = ClampUpper(ToLogical(point));
+    if (m_nTool == 0 && m_bCtrlDown) {
+        m_arrSelection.clear();
+        m_ptBandStart = m_ptBandEnd = p;
+    }
+    OnDraw();
+}
+
+void CVELMView::OnRButtonUp(QPoint point)
+{
+    m_bRButtonDown = 0;
+    const QPoint p = ClampUpper(ToLogical(point));
+    if (m_bCtrlDown) {
+        m_ptBandEnd = p;
+        SelectInRect(m_ptBandStart.x(), m_ptBandStart.y(), m_ptBandEnd.x(), m_ptBandEnd.y());
+    } else {
+        const QPoint global = viewport()->mapToGlobal(point);
+        if (isSignalConnected(QMetaMethod::fromSignal(&CVELMView::contextMenuRequested)))
+            emit contextMenuRequested(global);
+        else
+            OnContextMenu(global);
+    }
+    OnDraw();
+}
+
+void CVELMView::SelectInRect(int x1, int y1, int x2, int y2)
+{
+    if (m_arrGraph.isEmpty())
+        return;
+    auto inside = [&](QPoint p) { return p.x() >= x1 && p.x() < x2 && p.y() >= y1 && p.y() < y2; };
+    for (qsizetype i = 0; i < m_arrGraph.size(); ++i) {
+        const CDrawTypeGraph &g = *m_arrGraph[i];
+        if (isMarker(g.Kind()) || g.Kind() < 0x30)
+            continue;
+        if (inside(g.m_ptStart) || inside(g.m_ptEnd)) {
+            AddSelection(unsigned(i));
+            m_bShowHandles = 1;
+        }
+    }
+    OnDraw();
+}
+
+void CVELMView::OnContextMenu(QPoint globalPos)
+{
+    // The edit popup with the main window's own actions, so that the commands take their
+    // usual route and enable rules.
+    auto *frame = qobject_cast<CMainFrame *>(window());
+    if (!frame || !frame->m_pCommands)
+        return;
+    using namespace platform::cmd;
+    QMenu menu(this);
+    for (int id : {ID_EDIT_SELECT_ALL, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_DELETE}) {
+        frame->m_pCommands->Update(id);
+        menu.addAction(frame->m_pCommands->action(id));
+    }
+    menu.exec(globalPos);
+}
+
+// ---- keys ----
+
+void CVELMView::OnKeyDown(int key)
+{
+    QPoint step;
+    switch (key) {
+    case Qt::Key_Up:
+        step = QPoint(0, -1);
+        break;
+    case Qt::Key_Down:
+        step = QPoint(0, 1);
+        break;
+    case Qt::Key_Left:
+        step = QPoint(-1, 0);
+        break;
+    case Qt::Key_Right:
+        step = QPoint(1, 0);
+        break;
+    case Qt::Key_Control:
+        m_bCtrlDown = 1;
+        return;
+    default:
+        return;
+    }
+    if (m_bShowHandles) {
+        for (const auto &e : m_arrSelection) {
+            const unsigned i = unsigned(e->m_pAttr[1]);
+            if (i >= unsigned(m_arrGraph.size()))
+                continue;
+            m_nCur = i;
+            CDrawTypeGraph &g = *m_arrGraph[qsizetype(i)];
+            g.m_ptStart = offset(g.m_ptStart, step.x(), step.y());
+            g.m_ptEnd = offset(g.m_ptEnd, step.x(), step.y());
+        }
+    }
+    OnDraw();
+    SetModified();
+}
+
+void CVELMView::OnKeyUp(int key)
+{
+    if (key == Qt::Key_Control)
+        m_bCtrlDown = 0;
+}
+
+// ---- commands ----
+
+void CVELMView::OnEditProperties()
+{
+    CDrawTypeGraph *g = CurrentRecord();
+    if (!m_bShowHandles || !g)
+        return;
+    const int kind = g->Kind();
+    if (IsStaticKind(kind)) {
+        if (!EditStaticProperties(*g))
+            return;
+    } else if (kind >= 0x60 && kind <= 0x8F) {
+        const WidgetKindHandlers *handlers = FindWidgetKind(kind);
+        if (!handlers || !handlers->edit || !handlers->edit(*g, WidgetContext{m_nPictureSlots}))
+            return;
+    }
+    m_arrSelection.clear();
+    m_bShowHandles = 0;
+    OnDraw();
+    SetModified();
+}
+
+void CVELMView::OnEditCopy()
+{
+    if (!m_bShowHandles || !CurrentRecord())
+        return;
+    theApp().m_arrClipboard.clear();
+    for (const auto &e : m_arrSelection) {
+        const unsigned i = unsigned(e->m_pAttr[1]);
+        if (i < unsigned(m_arrGraph.size()))
+            theApp().AddToClipboard(m_arrGraph[qsizetype(i)]);
+    }
+    m_nTool = 0;
+}
+
+void CVELMView::OnEditPaste()
+{
+    const QList<std::shared_ptr<CDrawTypeGraph>> clipboard = theApp().m_arrClipboard;
+    const qsizetype first = m_arrGraph.size();
+    for (const auto &source : clipboard) {
+        auto copy = std::make_shared<CDrawTypeGraph>(*source);
+        copy->m_ptStart = offset(copy->m_ptStart, 10, 10);
+        copy->m_ptEnd = offset(copy->m_ptEnd, 10, 10);
+        m_arrGraph.append(copy);
+    }
+    std::array<int32_t, CDrawTypeGraph::kAttrCount> attr{};
+    attr[0] = KIND_PASTE_MARKER;
+    attr[2] = int32_t(clipboard.size());
+    m_arrGraph.append(
+        std::make_shared<CDrawTypeGraph>(QPoint(0, 0), QPoint(0, 0), attr, std::array<uint32_t, 10>{}));
+    m_arrSelection.clear();
+    m_bShowHandles = 1;
+    for (qsizetype i = first; i < first + clipboard.size(); ++i)
+        AddSelection(unsigned(i));
+    OnDraw();
+    SetModified();
+    m_nTool = 0;
+}
+
+// ---- Qt events ----
+
+void CVELMView::mousePressEvent(QMouseEvent *event)
+{
+    setFocus(Qt::MouseFocusReason);
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(p);
+    else if (event->button() == Qt::RightButton)
+        OnRButtonDown(p);
+}
+
+void CVELMView::mouseMoveEvent(QMouseEvent *event)
+{
+    OnMouseMove(event->position().toPoint());
+}
+
+void CVELMView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(p);
+    else if (event->button() == Qt::RightButton)
+        OnRButtonUp(p);
+}
+
+void CVELMView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDblClk(event->position().toPoint());
+}
+
+void CVELMView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right ||
+        key == Qt::Key_Control) {
+        OnKeyDown(key);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
+void CVELMView::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Control && !event->isAutoRepeat()) {
+        OnKeyUp(Qt::Key_Control);
+        return;
+    }
+    QAbstractScrollArea::keyReleaseEvent(event);
+}
+
+void CVELMView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
 }

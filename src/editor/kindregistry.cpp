@@ -1,0 +1,28 @@
+#include "editor/kindregistry.h"
+
+#include <map>
+
+namespace editor
+{
+
+namespace
+{
+std::map<int, WidgetKindHandlers> &registry()
+{
+    static std::map<int, WidgetKindHandlers> kinds;
+    return kinds;
+}
+} // namespace
+
+void RegisterWidgetKind(int kind, WidgetKindHandlers handlers)
+{
+    registry()[kind] = std::move(handlers);
+}
+
+const WidgetKindHandlers *FindWidgetKind(int kind)
+{
+    const auto it = registry().find(kind);
+    return it == registry().end() ? nullptr : &it->second;
+}
+
+} // namespace editor

@@ -1,0 +1,331 @@
+#include "editor/staticshapes.h"
+
+#include "app/drawtypegraph.h"
+#include "editor/drawrenderer.h"
+#include "platform/gbk.h"
+#include "platform/ui.h"
+#include "props/text/jingtaigroupboxdlg.h"
+#include "props/text/jingtailinedlg.h"
+#include "props/text/jingtaimianbandlg.h"
+#include "props/text/jingtaitupiandlg.h"
+#include "props/text/jingtaiwenbendlg.h"
+#include "props/text/juxingdlg.h"
+#include "props/text/tuoyuandlg.h"
+
+namespace editor
+{
+
+namespace
+{
+
+using Attr = std::array<int32_t, CDrawTypeGraph::kAttrCount>;
+using Color = std::array<uint32_t, CDrawTypeGraph::kColorCount>;
+
+QByteArray gbk(const QString &s)
+{
+    return platform::gbk::fromUnicode(s);
+}
+QString text(const QByteArray &b)
+{
+    return platform::gbk::toUnicode(b);
+}
+
+int fontAttr(int italic, int underline, int strikeOut, int charset)
+{
+    return int(uint32_t(italic & 0xFF) << 24 | uint32_t(underline & 0xFF) << 16 |
+               uint32_t(strikeOut & 0xFF) << 8 | uint32_t(charset & 0xFF));
+}
+
+// Records read from files may have fewer slots than their kind uses; make room before writing.
+void ensureSlots(CDrawTypeGraph &g, int names, int texts)
+{
+    if (g.NameCount() < names || g.TextCount() < texts)
+        g.SetSlotCounts(std::max(g.NameCount(), names), std::max(g.TextCount(), texts));
+}
+
+bool isOk(int result)
+{
+    return result == platform::ui::IDOK;
+}
+
+} // namespace
+
+std::shared_ptr<CDrawTypeGraph> MakeDragShape(int kind, QPoint start, const CreatePresets &p)
+{
+    Attr attr{};
+    Color color{};
+    attr[0] = kind;
+    switch (kind) {
+    case KIND_LINE:
+    case KIND_RECTANGLE:
+    case KIND_ELLIPSE:
+    case KIND_PANEL:
+        attr[1] = p.fillStyle;
+        attr[2] = kind == KIND_PANEL ? 3 : 1;
+        color[2] = p.newBack;
+        color[3] = p.newFore;
+        if (kind == KIND_PANEL) {
+            color[0] = p.darkEdge;
+            color[1] = p.lightEdge;
+            color[2] = p.panel;
+        }
+        return std::make_shared<CDrawTypeGraph>(start, start + QPoint(10, 10), attr, color);
+    case KIND_GROUP_BOX: {
+        attr[10] = 0x86;
+        attr[11] = 16;
+        attr[12] = 2;
+        attr[13] = 0;
+        attr[14] = 400;
+        attr[29] = 2;
+        color[0] = p.darkEdge;
+        color[1] = p.lightEdge;
+        color[3] = p.background;
+        color[4] = ~p.background & 0xFFFFFF;
+        auto g = std::make_shared<CDrawTypeGraph>(start, start + QPoint(10, 10), attr, color);
+        g->SetTextSlot(0, gbk(QStringLiteral("宋体")));
+        g->SetTextSlot(1, QByteArrayLiteral("Cstatic"));
+        return g;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+std::shared_ptr<CDrawTypeGraph> CreateStaticText(QPoint position, uint32_t *newBack, uint32_t *newFore,
+                                                 bool *keepTool)
+{
+    *keepTool = false;
+    CJingtaiWenBenDlg dlg;
+    dlg.m_nX = position.x();
+    dlg.m_nY = position.y();
+    dlg.m_clrBack = *newBack;
+    dlg.m_clrText = *newFore;
+    if (!isOk(dlg.DoModal()))
+        return nullptr;
+    if (dlg.m_strText.isEmpty()) {
+        *keepTool = true;
+        return nullptr;
+    }
+    Attr attr{};
+    Color color{};
+    attr[0] = KIND_STATIC_TEXT;
+    attr[10] = fontAttr(dlg.m_bItalic, dlg.m_bUnderline, dlg.m_bStrikeOut, dlg.m_nCharset);
+    attr[11] = int(dlg.m_nFontSize);
+    attr[12] = dlg.m_bNoBackground ? 2 : 0;
+    attr[13] = int(dlg.m_nCharSpacing);
+    attr[14] = dlg.m_nWeight;
+    attr[29] = 2;
+    color[2] = dlg.m_clrBack;
+    color[3] = dlg.m_clrText;
+    const QPoint start(dlg.m_nX, dlg.m_nY);
+    auto g = std::make_shared<CDrawTypeGraph>(start, start + QPoint(10, 10), attr, color);
+    g->SetTextSlot(0, gbk(dlg.m_strFaceName));
+    g->SetTextSlot(1, gbk(dlg.m_strText));
+    *newBack = dlg.m_clrBack;
+    *newFore = dlg.m_clrText;
+    return g;
+}
+
+std::shared_ptr<CDrawTypeGraph> CreateStaticPicture(QPoint position)
+{
+    CJingtaiTuPianDlg dlg;
+    dlg.m_nX = position.x();
+    dlg.m_nY = position.y();
+    if (!isOk(dlg.DoModal()))
+        return nullptr;
+    Attr attr{};
+    Color color{};
+    attr[0] = KIND_STATIC_PICTURE;
+    attr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+    attr[28] = 1;
+    const QPoint start(dlg.m_nX, dlg.m_nY);
+    auto g = std::make_shared<CDrawTypeGraph>(start, start + QPoint(int(dlg.m_nWidth), int(dlg.m_nHeight)),
+                                              attr, color);
+    g->SetNameSlot(0, gbk(dlg.m_strPicture));
+    return g;
+}
+
+bool IsStaticKind(int kind)
+{
+    return kind >= KIND_LINE && kind <= KIND_PANEL;
+}
+
+bool EditStaticProperties(CDrawTypeGraph &g)
+{
+    const int x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
+    switch (g.Kind()) {
+    case KIND_LINE: {
+        CJingtaiLineDlg dlg;
+        dlg.m_nX1 = unsigned(x1);
+        dlg.m_nY1 = unsigned(y1);
+        dlg.m_nX2 = unsigned(x2);
+        dlg.m_nY2 = unsigned(y2);
+        dlg.m_nLineStyle = g.m_pAttr[1];
+        dlg.m_bFloat = g.m_pAttr[12] & 1;
+        dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_clrFore = g.m_pColor[3];
+        if (!isOk(dlg.DoModal()))
+            return false;
+        g.m_ptStart = QPoint(int(dlg.m_nX1), int(dlg.m_nY1));
+        g.m_ptEnd = QPoint(int(dlg.m_nX2), int(dlg.m_nY2));
+        g.m_pAttr[1] = dlg.m_nLineStyle;
+        g.m_pAttr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+        g.m_pColor[3] = dlg.m_clrFore;
+        return true;
+    }
+    case KIND_RECTANGLE: {
+        CJuXingDlg dlg;
+        dlg.m_nX = x1;
+        dlg.m_nY = y1;
+        dlg.m_nWidth = unsigned(x2 - x1);
+        dlg.m_nHeight = unsigned(y2 - y1);
+        dlg.m_nFill = g.m_pAttr[1];
+        dlg.m_bFloat = g.m_pAttr[12] & 1;
+        dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_clrFore = g.m_pColor[3];
+        if (!isOk(dlg.DoModal()))
+            return false;
+        g.m_ptStart = QPoint(dlg.m_nX, dlg.m_nY);
+        g.m_ptEnd = QPoint(dlg.m_nX + int(dlg.m_nWidth), dlg.m_nY + int(dlg.m_nHeight));
+        g.m_pAttr[1] = dlg.m_nFill;
+        g.m_pAttr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+        g.m_pColor[3] = dlg.m_clrFore;
+        return true;
+    }
+    case KIND_ELLIPSE: {
+        CTuoyuanDlg dlg;
+        const int halfX = (x2 - x1) / 2, halfY = (y2 - y1) / 2;
+        dlg.m_nHalfX = unsigned(halfX);
+        dlg.m_nHalfY = unsigned(halfY);
+        dlg.m_nX = x1 + halfX;
+        dlg.m_nY = y1 + halfY;
+        dlg.m_nFill = g.m_pAttr[1];
+        dlg.m_bFloat = g.m_pAttr[12] & 1;
+        dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_clrFore = g.m_pColor[3];
+        if (!isOk(dlg.DoModal()))
+            return false;
+        g.m_ptStart = QPoint(dlg.m_nX - int(dlg.m_nHalfX), dlg.m_nY - int(dlg.m_nHalfY));
+        g.m_ptEnd = QPoint(dlg.m_nX + int(dlg.m_nHalfX), dlg.m_nY + int(dlg.m_nHalfY));
+        g.m_pAttr[1] = dlg.m_nFill;
+        g.m_pAttr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+        g.m_pColor[3] = dlg.m_clrFore;
+        return true;
+    }
+    case KIND_STATIC_TEXT: {
+        CJingtaiWenBenDlg dlg;
+        const uint32_t a10 = uint32_t(g.m_pAttr[10]);
+        dlg.m_nX = x1;
+        dlg.m_nY = y1;
+        dlg.m_nCharset = int(a10 & 0xFF);
+        dlg.m_bStrikeOut = int((a10 >> 8) & 0xFF);
+        dlg.m_bUnderline = int((a10 >> 16) & 0xFF);
+        dlg.m_bItalic = int((a10 >> 24) & 0xFF);
+        dlg.m_nFontSize = unsigned(g.m_pAttr[11] & 0xFF);
+        dlg.m_bNoBackground = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_nCharSpacing = unsigned(g.m_pAttr[13]);
+        dlg.m_nWeight = g.m_pAttr[14];
+        dlg.m_clrBack = g.m_pColor[2];
+        dlg.m_clrText = g.m_pColor[3];
+        dlg.m_strFaceName = text(g.TextSlot(0));
+        dlg.m_strText = text(g.TextSlot(1));
+        if (!isOk(dlg.DoModal()))
+            return false;
+        g.m_ptStart = QPoint(dlg.m_nX, dlg.m_nY);
+        g.m_pAttr[10] = fontAttr(dlg.m_bItalic, dlg.m_bUnderline, dlg.m_bStrikeOut, dlg.m_nCharset);
+        g.m_pAttr[11] = int(dlg.m_nFontSize);
+        g.m_pAttr[12] = dlg.m_bNoBackground ? 2 : 0;
+        g.m_pAttr[13] = int(dlg.m_nCharSpacing);
+        g.m_pAttr[14] = dlg.m_nWeight;
+        g.m_pColor[2] = dlg.m_clrBack;
+        g.m_pColor[3] = dlg.m_clrText;
+        ensureSlots(g, 0, 2);
+        g.SetTextSlot(0, gbk(dlg.m_strFaceName));
+        g.SetTextSlot(1, gbk(dlg.m_strText));
+        return true;
+    }
+    case KIND_STATIC_PICTURE: {
+        CJingtaiTuPianDlg dlg;
+        dlg.m_nX = x1;
+        dlg.m_nY = y1;
+        dlg.m_nWidth = unsigned(x2 - x1);
+        dlg.m_nHeight = unsigned(y2 - y1);
+        dlg.m_bFloat = g.m_pAttr[12] & 1;
+        dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_strPicture = text(g.NameSlot(0));
+        if (!isOk(dlg.DoModal()))
+            return false;
+        g.m_ptStart = QPoint(dlg.m_nX, dlg.m_nY);
+        g.m_ptEnd = QPoint(dlg.m_nX + int(dlg.m_nWidth), dlg.m_nY + int(dlg.m_nHeight));
+        g.m_pAttr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+        ensureSlots(g, 1, 0);
+        g.SetNameSlot(0, gbk(dlg.m_strPicture));
+        return true;
+    }
+    case KIND_GROUP_BOX: {
+        CJingtaiGroupBoxDlg dlg;
+        const uint32_t a10 = uint32_t(g.m_pAttr[10]);
+        dlg.m_nX = unsigned(x1);
+        dlg.m_nY = unsigned(y1);
+        dlg.m_nWidth = unsigned(x2 - x1);
+        dlg.m_nHeight = unsigned(y2 - y1);
+        dlg.m_nCharset = int(a10 & 0xFF);
+        dlg.m_bStrikeOut = int((a10 >> 8) & 0xFF);
+        dlg.m_bUnderline = int((a10 >> 16) & 0xFF);
+        dlg.m_bItalic = int((a10 >> 24) & 0xFF);
+        dlg.m_nFontSize = g.m_pAttr[11] & 0xFF;
+        dlg.m_bNoBackground = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_nCharSpacing = g.m_pAttr[13];
+        dlg.m_nWeight = g.m_pAttr[14];
+        dlg.m_clrDark = g.m_pColor[0];
+        dlg.m_clrLight = g.m_pColor[1];
+        dlg.m_clrTitleBack = g.m_pColor[3];
+        dlg.m_clrTitleText = g.m_pColor[4];
+        dlg.m_strFaceName = text(g.TextSlot(0));
+        dlg.m_strTitle = text(g.TextSlot(1));
+        if (!isOk(dlg.DoModal()))
+            return false;
+        g.m_ptStart = QPoint(int(dlg.m_nX), int(dlg.m_nY));
+        g.m_ptEnd = QPoint(int(dlg.m_nX + dlg.m_nWidth), int(dlg.m_nY + dlg.m_nHeight));
+        g.m_pAttr[10] = fontAttr(dlg.m_bItalic, dlg.m_bUnderline, dlg.m_bStrikeOut, dlg.m_nCharset);
+        g.m_pAttr[11] = dlg.m_nFontSize;
+        g.m_pAttr[12] = dlg.m_bNoBackground ? 2 : 0;
+        g.m_pAttr[13] = dlg.m_nCharSpacing;
+        g.m_pAttr[14] = dlg.m_nWeight;
+        g.m_pColor[0] = dlg.m_clrDark;
+        g.m_pColor[1] = dlg.m_clrLight;
+        g.m_pColor[3] = dlg.m_clrTitleBack;
+        g.m_pColor[4] = dlg.m_clrTitleText;
+        ensureSlots(g, 0, 2);
+        g.SetTextSlot(0, gbk(dlg.m_strFaceName));
+        g.SetTextSlot(1, gbk(dlg.m_strTitle));
+        return true;
+    }
+    case KIND_PANEL: {
+        CJingtaiMianbanDlg dlg;
+        dlg.m_nX = unsigned(x1);
+        dlg.m_nY = unsigned(y1);
+        dlg.m_nWidth = unsigned(x2 - x1);
+        dlg.m_nHeight = unsigned(y2 - y1);
+        dlg.m_nState = g.m_pAttr[1];
+        dlg.m_nThickness = unsigned(g.m_pAttr[2]);
+        dlg.m_clrDark = g.m_pColor[0];
+        dlg.m_clrLight = g.m_pColor[1];
+        dlg.m_clrPanel = g.m_pColor[2];
+        if (!isOk(dlg.DoModal()))
+            return false;
+        g.m_ptStart = QPoint(int(dlg.m_nX), int(dlg.m_nY));
+        g.m_ptEnd = QPoint(int(dlg.m_nX + dlg.m_nWidth), int(dlg.m_nY + dlg.m_nHeight));
+        g.m_pAttr[1] = dlg.m_nState;
+        g.m_pAttr[2] = int(dlg.m_nThickness);
+        g.m_pColor[0] = dlg.m_clrDark;
+        g.m_pColor[1] = dlg.m_clrLight;
+        g.m_pColor[2] = dlg.m_clrPanel;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace editor

@@ -1,0 +1,3 @@
+#include "props/text/gbkyansedlg.h"
+
+CGBKYanseDlg::CGBKYanseDlg(QWidget *parent) : CASCIIYanseDlg(parent) {}
