@@ -54,6 +54,11 @@ void DebugLink::send(const QByteArray &frame, bool emptyReceive)
 
 void DebugLink::OnCommMscomm()
 {
+    if (m_comm->get_CommEvent() == platform::CMscomm1::EventLineFailed) {
+        close();
+        emit lineFailed();
+        return;
+    }
     if (m_comm->get_CommEvent() != platform::CMscomm1::EventReceive)
         return;
     QByteArray batch;

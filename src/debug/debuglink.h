@@ -43,12 +43,14 @@ public:
     // followed that reply in place.
     void send(const QByteArray &frame, bool emptyReceive = true);
 
-    // The serial control's receive event.
+    // The serial control's events: received bytes, or a line that went away.
     void OnCommMscomm();
 
 signals:
     void logChanged();
     void frameReceived(const QByteArray &frame);
+    // The device reported that the line went away; the port has been closed.
+    void lineFailed();
 
 private:
     platform::CMscomm1 *m_comm = nullptr;

@@ -58,6 +58,7 @@ DebugPortPanel::DebugPortPanel(DebugLink *link, QWidget *parent)
     connect(baudCombo, &QComboBox::activated, this, [this](int index) { m_link->setBaudIndex(index); });
     connect(openButton, &QPushButton::clicked, this, &DebugPortPanel::OnOpenPort);
     connect(closeButton, &QPushButton::clicked, this, &DebugPortPanel::OnClosePort);
+    connect(m_link, &DebugLink::lineFailed, this, &DebugPortPanel::portIsClosed);
 
     EnumComPorts();
     baudCombo->setCurrentIndex(0);
@@ -100,6 +101,11 @@ void DebugPortPanel::OnClosePort()
     if (!m_link->isOpen())
         return;
     m_link->close();
+    portIsClosed();
+}
+
+void DebugPortPanel::portIsClosed()
+{
     closeButton->setEnabled(false);
     openButton->setEnabled(true);
     portCombo->setEnabled(true);

@@ -63,10 +63,13 @@ public:
     void OnClosePort();
 
 signals:
+    // Also after the line went away (the port is then closed already).
     void portOpened();
     void portClosed();
 
 private:
+    void portIsClosed();
+
     DebugLink *m_link;
     QList<unsigned> m_ports;
     int m_portIndex = 0;

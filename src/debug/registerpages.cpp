@@ -5,6 +5,7 @@
 #include "debug/systemregisters.h"
 #include "platform/gbk.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace debug {
@@ -167,7 +168,9 @@ QByteArray variableRequestBody(int mode, const QString &rowText, const QString &
     f.add8(FnWriteVariable);
     f.add16(info.address);
     if (info.isFloat) {
-        const float value = valueText.trimmed().toFloat();
+        // The leading decimal number of the text, as the C library reads it; none gives 0.
+        const QByteArray latin = valueText.toLatin1();
+        const float value = float(std::strtod(latin.constData(), nullptr));
         uint32_t bits = 0;
         std::memcpy(&bits, &value, 4);
         f.add32(bits);

@@ -506,3 +506,16 @@ TEST(DebugCommands, ModelessWindowsAndTheModalDialog)
     EXPECT_TRUE(ran);
     CVELMApp::resetInstance();
 }
+
+TEST_F(OnPty, ALineThatGoesAwayClosesThePort)
+{
+    CZaixianTiaoshiDlg dlg;
+    dlg.portPanel->OnOpenPort();
+    ASSERT_TRUE(dlg.link().isOpen());
+    pty.close();
+    dlg.OnBnClickedSendCommand();
+    ASSERT_TRUE(waitUntil([&] { return !dlg.link().isOpen(); }, 3000));
+    EXPECT_TRUE(dlg.portPanel->openButton->isEnabled());
+    EXPECT_FALSE(dlg.portPanel->closeButton->isEnabled());
+    EXPECT_FALSE(dlg.sendButton->isEnabled());
+}

@@ -102,6 +102,7 @@ TEST(VariablePage, RowsRequestsAndBitWrite)
     EXPECT_EQ(variableRequestBody(0, rows[1], {}), hexBytes("1D 0A 00 02"));
     EXPECT_EQ(variableRequestBody(0, rows[2], {}), hexBytes("1D 08 00 04"));
     EXPECT_EQ(variableRequestBody(1, rows[2], QStringLiteral("1.5")), hexBytes("1C 08 00 00 00 C0 3F"));
+    EXPECT_EQ(variableRequestBody(1, rows[2], QStringLiteral(" -2.5e0x")), hexBytes("1C 08 00 00 00 20 C0"));
     EXPECT_EQ(variableRequestBody(1, rows[1], QStringLiteral("-2")), hexBytes("1C 0A 00 FE FF"));
     EXPECT_EQ(variableRequestBody(1, rows[3], QStringLiteral("300")), hexBytes("1C 07 00 2C"));
     EXPECT_EQ(variableRequestBody(0, QString(), {}), hexBytes("1D 00 00 00")); // an empty list
