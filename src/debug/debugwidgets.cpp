@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace debug {
@@ -136,11 +137,19 @@ CommLogPanel::CommLogPanel(DebugLink *link, QWidget *parent)
 
 void CommLogPanel::refresh()
 {
-    QString text = m_link->log().text();
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    logBox->setPlainText(text);
+    // The log only grows between clears: only what is new goes into the box, so a long series of
+    // frames does not lay the whole log out again for each one.
+    const QString &text = m_link->log().text();
+    if (text.size() < m_shown) {
+        logBox->clear();
+        m_shown = 0;
+    }
+    QString added = text.mid(m_shown);
+    added.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTextCursor cursor(logBox->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(added);
+    m_shown = text.size();
     logBox->verticalScrollBar()->setValue(logBox->verticalScrollBar()->maximum());
 }
 
@@ -157,6 +166,7 @@ void CommLogPanel::OnClearLog()
 {
     m_link->log().clear();
     logBox->clear();
+    m_shown = 0;
 }
 
 ColorSwatch::ColorSwatch(uint32_t colour, QWidget *parent) : QPushButton(parent), m_colour(colour)

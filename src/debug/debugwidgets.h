@@ -93,6 +93,7 @@ public:
 
 private:
     DebugLink *m_link;
+    qsizetype m_shown = 0; // characters of the log already in the box
 };
 
 // A colour swatch: shows its colour (0x00BBGGRR) one pixel inside its border; a click opens

@@ -124,7 +124,21 @@ TEST_F(OnPty, OnlineConsoleSendsLogsAndCutsReplies)
     EXPECT_EQ(countOf(dlg.link().log().text(), QStringLiteral("收到")), 3);
     peer.inject(a.mid(5));
     ASSERT_TRUE(waitUntil([&] { return countOf(dlg.link().log().text(), QStringLiteral("收到")) == 4; }, 3000));
-    EXPECT_TRUE(dlg.logPanel->logBox->toPlainText().endsWith(QString::fromLatin1(a.toHex(' ')) + u' '));
+    EXPECT_TRUE(dlg.logPanel->logBox->toPlainText().endsWith(QString::fromLatin1(a.toHex(' ')) + QStringLiteral(" \n")));
+    QString shown = dlg.link().log().text();
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(dlg.logPanel->logBox->toPlainText(), shown);
+
+    // Re-opening the port drops a partial reply still waiting.
+    peer.inject(a.left(4));
+    spin(30);
+    dlg.portPanel->OnClosePort();
+    dlg.portPanel->OnOpenPort();
+    ASSERT_TRUE(dlg.link().isOpen());
+    peer.inject(a);
+    ASSERT_TRUE(waitUntil([&] { return countOf(dlg.link().log().text(), QStringLiteral("收到")) == 5; }, 3000));
+    EXPECT_TRUE(dlg.link().log().text().endsWith(QString::fromLatin1(a.toHex(' ')) + QStringLiteral(" \r\n")));
+    EXPECT_EQ(dlg.link().cutter().count(), 0);
 
     // A frame over the limits is refused with its message and neither sent nor logged.
     const QString before = dlg.link().log().text();
