@@ -46,6 +46,12 @@ std::shared_ptr<CDrawTypeGraph> box(QPoint a, QPoint b, uint32_t fill = 0x0000FF
 struct Page {
     std::unique_ptr<CVELMDoc> doc;
     std::unique_ptr<CVELMView> view;
+    // The view goes before its document.
+    void close()
+    {
+        view.reset();
+        doc.reset();
+    }
 };
 
 struct EditFixture : ::testing::Test {
@@ -76,8 +82,8 @@ struct EditFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        page1 = {};
-        page2 = {};
+        page1.close();
+        page2.close();
         CVELMApp::resetInstance();
     }
     CVELMView &view() { return *page1.view; }
@@ -148,7 +154,7 @@ TEST_F(EditFixture, CutOnOnePagePastesSelectedCopiesOnAnother)
     ASSERT_EQ(v.m_arrGraph.size(), 3);
     EXPECT_EQ(v.m_arrGraph[1]->Kind(), editor::KIND_DELETE_MARKER);
 
-    page1 = {}; // the page closes; its records live on in the clipboard
+    page1.close(); // the page closes; its records live on in the clipboard
     CVELMView &w = *page2.view;
     w.DispatchCommand(ID_EDIT_PASTE);
     ASSERT_EQ(w.m_arrGraph.size(), 3);
