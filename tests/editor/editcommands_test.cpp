@@ -185,6 +185,10 @@ TEST_F(EditFixture, BringToTopHidesHandlesAndUndoTakesTheRecordOff)
     EXPECT_FALSE(v.m_bShowHandles);
     EXPECT_EQ(v.m_arrSelection.size(), 1); // the list keeps its old index
     EXPECT_EQ(v.m_nTool, 0);
+    // The old entry names index 0, now another record: a press on it deselects it.
+    v.OnLButtonDown(QPoint(100, 10) + v.PageOrigin());
+    v.OnLButtonUp(QPoint(100, 10) + v.PageOrigin());
+    EXPECT_TRUE(v.m_arrSelection.isEmpty());
     v.DispatchCommand(ID_EDIT_UNDO);
     EXPECT_EQ(v.m_arrGraph.size(), 2);
     EXPECT_EQ(v.m_arrRedo, (QList<std::shared_ptr<CDrawTypeGraph>>{first}));
