@@ -37,8 +37,8 @@ struct BitmapInfo {
     int width = 0;
     int height = 0;
     int planes = 1;
-    int bitCount = 0;      // the rounded depth b
-    uint32_t imageSize = 0; // rows padded to 4 bytes, times the height
+    int bitCount = 0;         // the rounded depth b
+    uint32_t imageSize = 0;   // rows padded to 4 bytes, times the height
     uint32_t coloursUsed = 0; // 2^b below 24 bits, else 0
 };
 int RoundedBitCount(int planesTimesBits);

@@ -150,8 +150,8 @@ QLineEdit *CCreateBMPDlg::FieldEdit(int field) const
 
 void CCreateBMPDlg::accept()
 {
-    const editor::CreateBmpInput input{m_editX->text(), m_editY->text(), m_editWidth->text(), m_editHeight->text(),
-                                       m_editPath->text()};
+    const editor::CreateBmpInput input{m_editX->text(), m_editY->text(), m_editWidth->text(),
+                                       m_editHeight->text(), m_editPath->text()};
     editor::CreateBmpValues values;
     if (const auto failure = editor::CheckCreateBmp(input, &values)) {
         platform::ui::WarningBox(failure->message, this);

@@ -18,7 +18,8 @@ std::shared_ptr<CDrawTypeGraph> marker(int kind, QPoint end, int attr1, int attr
     attr[0] = kind;
     attr[1] = attr1;
     attr[2] = attr2;
-    return std::make_shared<CDrawTypeGraph>(QPoint(0, 0), end, attr, std::array<uint32_t, CDrawTypeGraph::kColorCount>{});
+    return std::make_shared<CDrawTypeGraph>(QPoint(0, 0), end, attr,
+                                            std::array<uint32_t, CDrawTypeGraph::kColorCount>{});
 }
 
 bool isKind(const RecordList &list, qsizetype i, int kind)
@@ -111,7 +112,8 @@ void Redo(RecordList &graph, RecordList &redo, RecordList &deleted)
     }
 }
 
-int DeleteRecords(RecordList &graph, RecordList &deleted, const QList<unsigned> &indexes, RecordList *clipboard)
+int DeleteRecords(RecordList &graph, RecordList &deleted, const QList<unsigned> &indexes,
+                  RecordList *clipboard)
 {
     QList<unsigned> order;
     for (unsigned i : indexes)

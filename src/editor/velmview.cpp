@@ -146,8 +146,8 @@ void CVELMView::RegisterCommands()
     OnUpdate(ID_BRING_TO_TOP, [this](CCmdUI &ui) { ui.Enable(OnUpdateOrder()); });
     OnCommand(ID_SEND_TO_BOTTOM, [this] { OnSendToBottom(); });
     OnUpdate(ID_SEND_TO_BOTTOM, [this](CCmdUI &ui) { ui.Enable(OnUpdateOrder()); });
-    for (int id : {ID_ALIGN_TOP, ID_ALIGN_BOTTOM, ID_ALIGN_LEFT, ID_ALIGN_RIGHT, ID_SAME_WIDTH, ID_SAME_HEIGHT,
-                   ID_SAME_SIZE}) {
+    for (int id : {ID_ALIGN_TOP, ID_ALIGN_BOTTOM, ID_ALIGN_LEFT, ID_ALIGN_RIGHT, ID_SAME_WIDTH,
+                   ID_SAME_HEIGHT, ID_SAME_SIZE}) {
         OnCommand(id, [this, id] { OnAlign(id); });
         OnUpdate(id, [this](CCmdUI &ui) { ui.Enable(OnUpdateArrange()); });
     }
@@ -1048,12 +1048,13 @@ void CVELMView::OnConvertToBmp()
     dlg.m_nPageHeight = int(std::min<unsigned>(m_nPageHeight, kMaxPageSide));
     if (dlg.DoModal() != platform::ui::IDOK)
         return;
-    const QRect rect = dlg.m_nClipMode == 0
-                           ? QRect(0, 0, dlg.m_nPageWidth, dlg.m_nPageHeight)
-                           : QRect(int(dlg.m_nClipX), int(dlg.m_nClipY), int(dlg.m_nClipWidth), int(dlg.m_nClipHeight));
+    const QRect rect = dlg.m_nClipMode == 0 ? QRect(0, 0, dlg.m_nPageWidth, dlg.m_nPageHeight)
+                                            : QRect(int(dlg.m_nClipX), int(dlg.m_nClipY),
+                                                    int(dlg.m_nClipWidth), int(dlg.m_nClipHeight));
     if (const auto page = PageRecord())
         m_clrBackground = page->m_pColor[0];
-    const QImage pageImage = editor::RenderPage(m_arrGraph, m_clrBackground, dlg.m_nPageWidth, dlg.m_nPageHeight);
+    const QImage pageImage =
+        editor::RenderPage(m_arrGraph, m_clrBackground, dlg.m_nPageWidth, dlg.m_nPageHeight);
     const QImage clip = pageImage.isNull() ? QImage() : editor::ClipPage(pageImage, rect);
     const int depth = editor::ExportBitCount(screen() ? screen()->depth() : 32);
     if (clip.isNull() || !editor::CreateBitmapInfoStruct(clip, depth)) {

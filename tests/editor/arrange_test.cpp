@@ -28,8 +28,8 @@ TEST(Arrange, AlignAndSizeAfterTheFirstSelected)
     };
     // Reference (10,20)-(60,50): 50 wide, 30 high; the other record (100,200)-(130,260).
     const Case cases[] = {
-        {AlignCommand::Top, {100, 20}, {130, 80}},    {AlignCommand::Bottom, {100, -10}, {130, 50}},
-        {AlignCommand::Left, {10, 200}, {40, 260}},   {AlignCommand::Right, {30, 200}, {60, 260}},
+        {AlignCommand::Top, {100, 20}, {130, 80}},         {AlignCommand::Bottom, {100, -10}, {130, 50}},
+        {AlignCommand::Left, {10, 200}, {40, 260}},        {AlignCommand::Right, {30, 200}, {60, 260}},
         {AlignCommand::SameWidth, {100, 200}, {150, 260}}, {AlignCommand::SameHeight, {100, 200}, {130, 230}},
         {AlignCommand::SameSize, {100, 200}, {150, 230}},
     };

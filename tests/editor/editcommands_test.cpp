@@ -32,7 +32,8 @@ using platform::gdi::fromRgb;
 namespace
 {
 
-std::shared_ptr<CDrawTypeGraph> box(QPoint a, QPoint b, uint32_t fill = 0x0000FF, int kind = editor::KIND_RECTANGLE)
+std::shared_ptr<CDrawTypeGraph> box(QPoint a, QPoint b, uint32_t fill = 0x0000FF,
+                                    int kind = editor::KIND_RECTANGLE)
 {
     std::array<int32_t, CDrawTypeGraph::kAttrCount> attr{};
     attr[0] = kind;
@@ -126,8 +127,8 @@ TEST_F(EditFixture, EnableRulesFollowListsSelectionAndClipboard)
     EXPECT_TRUE(enabled(v, ID_EDIT_UNDO));
     for (int id : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE, ID_BRING_TO_TOP, ID_SEND_TO_BOTTOM})
         EXPECT_TRUE(enabled(v, id)) << id;
-    for (int id : {ID_ALIGN_TOP, ID_ALIGN_BOTTOM, ID_ALIGN_LEFT, ID_ALIGN_RIGHT, ID_SAME_WIDTH, ID_SAME_HEIGHT,
-                   ID_SAME_SIZE, ID_EQUAL_SPACING_H, ID_EQUAL_SPACING_V})
+    for (int id : {ID_ALIGN_TOP, ID_ALIGN_BOTTOM, ID_ALIGN_LEFT, ID_ALIGN_RIGHT, ID_SAME_WIDTH,
+                   ID_SAME_HEIGHT, ID_SAME_SIZE, ID_EQUAL_SPACING_H, ID_EQUAL_SPACING_V})
         EXPECT_FALSE(enabled(v, id)) << id;
     select(v, {0, 1});
     EXPECT_FALSE(enabled(v, ID_BRING_TO_TOP));
@@ -289,8 +290,9 @@ TEST_F(EditFixture, ExportWritesTheWholePageOrAClipRectangle)
     });
     w.DispatchCommand(ID_EXPORT_BMP);
     w.DispatchCommand(ID_EXPORT_BMP);
-    EXPECT_EQ(ui.messageTexts(), (QStringList{QStringLiteral("位图生成!"), QStringLiteral("请填写1-65535之间的正整数！"),
-                                              QStringLiteral("位图生成!")}));
+    EXPECT_EQ(ui.messageTexts(),
+              (QStringList{QStringLiteral("位图生成!"), QStringLiteral("请填写1-65535之间的正整数！"),
+                           QStringLiteral("位图生成!")}));
 
     const auto wholeImage = platform::bmp::read(whole);
     ASSERT_TRUE(wholeImage.has_value());

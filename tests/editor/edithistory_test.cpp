@@ -139,7 +139,7 @@ TEST(EditHistory, PasteCopiesEveryFieldAndFollowsTheSourceAsItIsNow)
     source->m_pColor[9] = 0x123456;
     RecordList graph, clipboard = CopyRecords(RecordList{source}, {0});
     ASSERT_EQ(clipboard.size(), 1);
-    EXPECT_EQ(clipboard[0], source); // a reference
+    EXPECT_EQ(clipboard[0], source);      // a reference
     source->m_ptStart = QPoint(200, 100); // moved after the copy
     PasteRecords(graph, clipboard);
     PasteRecords(graph, clipboard);
@@ -191,8 +191,8 @@ TEST(EditHistory, OneRecordInListDeletedStoreRedoListAndClipboard)
     page.graph = {a};
     RecordList clipboard = CopyRecords(page.graph, {0});
     DeleteRecords(page.graph, page.deleted, {0}); // a: deleted store
-    page.graph.append(a);                          // and the list (pasted back by hand)
-    page.undo();                                   // a: redo list too
+    page.graph.append(a);                         // and the list (pasted back by hand)
+    page.undo();                                  // a: redo list too
     page.graph.append(a);
     EXPECT_EQ(page.redo.last(), a);
     EXPECT_EQ(page.deleted.last(), a);
