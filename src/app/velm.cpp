@@ -18,6 +18,7 @@
 #include "app/velmdoc.h"
 #include "compiler/devicecolor.h"
 #include "compiler/projectcompiler.h"
+#include "debug/debugcommands.h"
 #include "debug/drawyanshidlg.h"
 #include "link/changepicturedlg.h"
 #include "link/xiazaizidingyidlg.h"
@@ -89,6 +90,9 @@ CVELMApp::CVELMApp(QObject *parent) : QObject(parent)
     ConnectCommand(ID_PRODUCTION_DOWNLOAD, [this] { devicelink::RunProductionDownload(m_pMainWnd); });
     ConnectCommand(ID_PICTURE_CHANGE, [this] { devicelink::RunPictureChange(m_pMainWnd); });
     ConnectCommand(ID_DISPLAY_EFFECT, [this] { debug::RunDisplayEffect(m_pMainWnd); });
+    ConnectCommand(ID_ONLINE_DEBUG, [this] { debug::OpenOnlineDebug(m_pMainWnd); });
+    ConnectCommand(ID_WAVE_DEBUG, [this] { debug::OpenWaveDebug(m_pMainWnd); });
+    ConnectCommand(ID_LINK_DEBUG, [this] { debug::RunLinkDebug(m_pMainWnd); });
     ConnectCommand(ID_COMPILE, [this] { OnCompile(); });
     m_fnPageSettingsDialog = [this](PageSettingsValues &values) {
         CNewHuamianDlg dialog(m_pMainWnd);

@@ -21,6 +21,7 @@ const QList<int> kConnected = {
     ID_PROJECT_SETTINGS, // 32811 32810 32830
     ID_MACRO_COMPILER,   // 32922
     ID_PRODUCTION_DOWNLOAD, ID_PICTURE_CHANGE, ID_DISPLAY_EFFECT, // 32913 32902 32865
+    ID_ONLINE_DEBUG, ID_WAVE_DEBUG, ID_LINK_DEBUG,                // 32863 32895 32915
     ID_CLOSE_PROJECT,
     ID_OPEN_ALL_PAGE,
     ID_SAVE_ALL,
@@ -28,13 +29,11 @@ const QList<int> kConnected = {
     ID_OPEN_PAGE,
 };
 
-// Subsystems not yet in the program: online, waveform and linked debugging.
-const QList<int> kNotLanded = {
-    ID_ONLINE_DEBUG, ID_WAVE_DEBUG, ID_LINK_DEBUG, // 32863 32895 32915
-};
+// Every command of the table is connected now.
+const QList<int> kNotLanded = {};
 
 // Connected commands that do not need a project.
-const QList<int> kAlwaysEnabled = {ID_MACRO_COMPILER, ID_PRODUCTION_DOWNLOAD};
+const QList<int> kAlwaysEnabled = {ID_MACRO_COMPILER, ID_PRODUCTION_DOWNLOAD, ID_ONLINE_DEBUG, ID_WAVE_DEBUG};
 
 } // namespace
 
