@@ -17,11 +17,11 @@ using namespace devicelink;
 
 namespace {
 
-QByteArray pattern(int size, int seed)
+QByteArray pattern(int size, int salt)
 {
     QByteArray b(size, '\0');
     for (int i = 0; i < size; ++i)
-        b[i] = char((i * 5 + seed * 31 + i / 512) & 0xFF);
+        b[i] = char((i * 5 + salt * 31 + i / 512) & 0xFF);
     return b;
 }
 
