@@ -4,6 +4,7 @@
 // (0x00BBGGRR), name slots of 26 bytes and text slots of 255 bytes, each a length byte and GBK
 // text. Records are shared (page list, deleted list, redo list, clipboard) by shared_ptr.
 
+#include "app/controlkind.h"
 #include "platform/archive.h"
 
 #include <QByteArray>

@@ -4,6 +4,8 @@
 // control's name; and the commands of the static shapes (line, rectangle, ellipse, static
 // picture). Encoders of the other kinds build on the same context.
 
+#include "app/controlkind.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -18,32 +20,9 @@ class PictureTable;
 class RecordListing;
 class DownloadImageWriter;
 
-// Control kinds (attribute 0 of a control record).
-enum ControlKind : int {
-    KIND_LINE = 0x30,
-    KIND_RECTANGLE = 0x31,
-    KIND_ELLIPSE = 0x32,
-    KIND_STATIC_TEXT = 0x33,
-    KIND_STATIC_PICTURE = 0x34,
-    KIND_GROUP_BOX = 0x35,
-    KIND_PANEL = 0x36,
-    KIND_NUMBER = 0x62,
-    KIND_ASCII = 0x64,
-    KIND_PROGRESS_BAR = 0x66,
-    KIND_PICTURE_SWITCH = 0x67,
-    KIND_POINTER = 0x68,
-    KIND_BIT_BUTTON = 0x69,
-    KIND_WORD_BUTTON = 0x6A,
-    KIND_FUNCTION_BUTTON = 0x6B,
-    KIND_WAVEFORM = 0x6C,
-    KIND_TIME = 0x6D,
-    KIND_TABLE = 0x6E,
-    KIND_DYNAMIC_TEXT = 0x6F,
-    KIND_KEY = 0x70,
-    KIND_PRESHOW_BOX = 0x71,
-    KIND_TEXT_EDIT = 0x72,
-    KIND_QR_CODE = 0x73,
-};
+// Control kinds, as the records define them.
+using ::ControlKind;
+using enum ::ControlKind;
 
 // Kinds that count towards a page's widget count (and are encoded by the widget encoders).
 bool IsWidgetKind(int kind);

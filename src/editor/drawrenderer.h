@@ -4,6 +4,8 @@
 // their content (the end point is rewritten at every draw so that selection, hit testing and the
 // compiler see what was drawn). Markers (kinds below 0x30) draw nothing.
 
+#include "app/controlkind.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -20,35 +22,9 @@ class Dc;
 namespace editor
 {
 
-// Control kinds.
-enum ControlKind {
-    KIND_SELECTION_ENTRY = 6,
-    KIND_DELETE_MARKER = 7,
-    KIND_PASTE_MARKER = 8,
-    KIND_LINE = 0x30,
-    KIND_RECTANGLE = 0x31,
-    KIND_ELLIPSE = 0x32,
-    KIND_STATIC_TEXT = 0x33,
-    KIND_STATIC_PICTURE = 0x34,
-    KIND_GROUP_BOX = 0x35,
-    KIND_PANEL = 0x36,
-    KIND_NUMBER = 0x62,
-    KIND_ASCII = 0x64,
-    KIND_PROGRESS_BAR = 0x66,
-    KIND_PICTURE_SWITCH = 0x67,
-    KIND_POINTER = 0x68,
-    KIND_BIT_BUTTON = 0x69,
-    KIND_WORD_BUTTON = 0x6A,
-    KIND_FUNCTION_BUTTON = 0x6B,
-    KIND_WAVEFORM = 0x6C,
-    KIND_TIME = 0x6D,
-    KIND_TABLE = 0x6E,
-    KIND_DYNAMIC_TEXT = 0x6F,
-    KIND_KEY = 0x70,
-    KIND_PRESHOW_BOX = 0x71,
-    KIND_TEXT_EDIT = 0x72,
-    KIND_QR_CODE = 0x73,
-};
+// Control kinds, as the records define them.
+using ::ControlKind;
+using enum ::ControlKind;
 
 // Draws the record (the integer argument is not read). May rewrite the end point of the
 // content-sized kinds; changes no other field.
