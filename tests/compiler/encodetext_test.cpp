@@ -6,58 +6,13 @@
 #include "compiler/recordlisting.h"
 #include "platform/gbk.h"
 
+#include "encodefixture.h"
+
 #include <gtest/gtest.h>
 
 using namespace compiler;
 
-namespace {
-
-QByteArray hex(const char *h) { return QByteArray::fromHex(h); }
-QByteArray gbk(const char *utf8) { return platform::gbk::fromUnicode(QString::fromUtf8(utf8)); }
-QString u(const char *utf8) { return QString::fromUtf8(utf8); }
-
-CDrawTypeGraph record(int kind, QPoint start, QPoint end, std::initializer_list<std::pair<int, uint32_t>> attrs,
-                      const char *name = "", std::initializer_list<std::pair<int, uint32_t>> colours = {{3, 0x0000FF}})
-{
-    std::array<int32_t, 30> a{};
-    a[0] = kind;
-    for (auto [i, v] : attrs)
-        a[size_t(i)] = int32_t(v);
-    a[28] = 1;
-    a[29] = 1;
-    std::array<uint32_t, 10> c{};
-    for (auto [i, v] : colours)
-        c[size_t(i)] = v;
-    CDrawTypeGraph r(start, end, a, c);
-    r.SetTextSlot(0, gbk(name));
-    return r;
-}
-
-struct Fixture {
-    CompileSettings settings;
-    PageState page;
-    QStringList lines;
-    BuildLog log{[this](const QString &l) { lines << l; }};
-    PictureTable pictures{4};
-    RecordListing listing;
-    DownloadImageWriter image;
-    EncodeContext ctx{settings, page, log, pictures, listing, image, QString()};
-
-    explicit Fixture(int series = 0, int pageType = 0, bool touchOff = false)
-    {
-        settings.series = series;
-        settings.width = 800;
-        settings.height = 480;
-        settings.varRegBytes = 8192;
-        settings.stringRegCount = 384;
-        page.pageNumber = 3;
-        page.pageType = pageType;
-        ctx.touchOff = touchOff;
-        log.Reset();
-    }
-};
-
-} // namespace
+using namespace encodetest;
 
 TEST(EncodeText, CommandBytesOfEveryKind)
 {
@@ -117,7 +72,7 @@ TEST(EncodeText, CommandBytesOfEveryKind)
          EncodePreshowBox, "1B1B15AC" "0000" "0000" "C800" "1E00" "007C" "0000" "02" "01" "08" "18" "02" "FF" "0900"},
         {"text edit, semi-transparent, input on", 0, 0,
          record(KIND_TEXT_EDIT, {0, 0}, {200, 100},
-                {{10, 0x03}, {11, 0x00020110}, {12, 0x000501}, {13, 0x0A140004}, {14, 0x00070020}, {15, 2}}, "e",
+                {{10, 0x03}, {11, 0x00020110}, {12, 0x000501}, {13, 0x0A140004}, {14, 0x00070020}, {15, 2}}, "e", {},
                 {{7, 0x0000FF}, {3, 0x0000FF}}),
          EncodeTextEdit,
          "1B1B21B3" "0000" "0000" "C800" "6400" "2000" "0700" "007C" "007C" "0080" "0080" "0400" "14" "0A" "02"
