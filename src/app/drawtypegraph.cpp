@@ -115,6 +115,15 @@ void CDrawTypeGraph::Serialize(platform::CArchive &ar)
     }
     m_pNameSlots = ar.ReadBytes(qsizetype(kNameSlotSize) * names);
     m_pTextSlots = ar.ReadBytes(qsizetype(kTextSlotSize) * texts);
+    // A length byte that claims more than its slot holds marks a damaged record.
+    auto lengthsFit = [](const QByteArray &bytes, int slotSize) {
+        for (qsizetype at = 0; at + slotSize <= bytes.size(); at += slotSize)
+            if (uint8_t(bytes[at]) > slotSize - 1)
+                return false;
+        return true;
+    };
+    if (ar.ok() && (!lengthsFit(m_pNameSlots, kNameSlotSize) || !lengthsFit(m_pTextSlots, kTextSlotSize)))
+        ar.Fail("slot length beyond its slot");
 }
 
 bool CDrawTypeGraph::operator==(const CDrawTypeGraph &other) const

@@ -86,11 +86,16 @@ TEST(Records, DamagedInputFailsCleanly)
     absurd[20 + 16 + 28 * 4 + 3] = char(0x7F); // attribute 28 becomes huge
     QByteArray negative = good;
     negative[20 + 16 + 29 * 4 + 3] = char(0xFF); // attribute 29 negative
+    QByteArray longName = good;
+    longName[20 + 176] = char(26); // name slot 0 claims 26 bytes of a 26-byte slot
+    QByteArray longText = good;
+    longText[20 + 176 + 26 + 255] = char(255); // text slot 1 claims 255 bytes
     QByteArray wrongSchema = good;
     wrongSchema[2] = 2;
     QByteArray wrongName = good;
     wrongName[6] = 'X';
     const Case cases[] = {{"absurd count", absurd}, {"negative count", negative},
+                          {"name length beyond its slot", longName}, {"text length beyond its slot", longText},
                           {"schema", wrongSchema}, {"class name", wrongName},
                           {"unknown back reference", QByteArray::fromHex("0500")},
                           {"unknown class reference", QByteArray::fromHex("0380")}};
