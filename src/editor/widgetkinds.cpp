@@ -1,0 +1,13 @@
+#include "editor/widgetkinds.h"
+
+#include "editor/widgettextkinds.h"
+
+namespace editor
+{
+
+void RegisterWidgetKinds()
+{
+    RegisterTextKinds();
+}
+
+} // namespace editor
