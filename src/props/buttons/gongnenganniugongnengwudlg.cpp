@@ -1,0 +1,5 @@
+#include "props/buttons/gongnenganniugongnengwudlg.h"
+
+CGongnengAnniuGongnengWuDlg::CGongnengAnniuGongnengWuDlg(QWidget *parent) : CPropertyPage(parent)
+{
+}
