@@ -1,5 +1,6 @@
 #include "editor/widgetkinds.h"
 
+#include "editor/widgetbuttonkinds.h"
 #include "editor/widgettextkinds.h"
 
 namespace editor
@@ -8,6 +9,7 @@ namespace editor
 void RegisterWidgetKinds()
 {
     RegisterTextKinds();
+    RegisterButtonAndPictureKinds();
 }
 
 } // namespace editor
