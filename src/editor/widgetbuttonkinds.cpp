@@ -312,7 +312,7 @@ void UnpackProgressBar(const CDrawTypeGraph &g, CZhuzhuangTuDlg &dlg)
     f.m_bDrag = bit(a[10], 0);
     l.m_nStyle = bits(a[10], 1, 2);
     l.m_nDirection = bits(a[10], 3, 2);
-    f.m_nRegType = bits(a[10], 5, 2) - 1;
+    f.m_nRegType = std::max(0, bits(a[10], 5, 2) - 1); // stored as type + 1; 0 only in damaged records
     f.m_bReturnPort = bit(a[10], 7);
     l.m_nOffset = unsigned(a[11]);
     l.m_bSemiTransparent = bit(a[12], 2);
@@ -419,7 +419,7 @@ void UnpackPointer(const CDrawTypeGraph &g, CZhizhenKongDlg &dlg)
     p.m_nWidth = boxWidth(g);
     p.m_nHeight = boxHeight(g);
     r.m_nAddress = unsigned(a[9]);
-    r.m_nRegType = bits(a[10], 4, 2) - 1;
+    r.m_nRegType = std::max(0, bits(a[10], 4, 2) - 1); // stored as type + 1; 0 only in damaged records
     p.m_nEndValue = a[13];
     p.m_nStartValue = a[14];
     p.m_nAngleStep = unsigned(a[15]);

@@ -148,6 +148,50 @@ TEST_F(WidgetButtonTest, CreationPresetsTheDialogs)
     EXPECT_TRUE(ui.dialogHandlers.empty());
 }
 
+#define EXPECT_SAME_RECORD(out, g)                                                                                     \
+    do {                                                                                                               \
+        EXPECT_EQ((out).m_ptStart, (g).m_ptStart);                                                                     \
+        EXPECT_EQ((out).m_ptEnd, (g).m_ptEnd);                                                                         \
+        EXPECT_EQ((out).m_pAttr, (g).m_pAttr);                                                                         \
+        EXPECT_EQ((out).m_pColor, (g).m_pColor);                                                                       \
+        EXPECT_EQ((out).m_pNameSlots, (g).m_pNameSlots);                                                               \
+        EXPECT_EQ((out).TextSlot(0), (g).TextSlot(0));                                                                 \
+    } while (0)
+
+TEST_F(WidgetButtonTest, ConfirmingTheDialogsWithOkKeepsTheirDefaults)
+{
+    // OK runs every dialog's checks and normalisation; what it leaves must pack as the defaults,
+    // but for what the dialogs derive when they open: the number's character width follows the
+    // terminal's ASCII font (8 for 16 dots) and an invisible key cannot keep 同图片大小.
+    for (int kind : {0x62, 0x64, 0x6D, 0x6E, 0x6F, 0x71, 0x72, 0x70, 0x6C, 0x73}) {
+        SCOPED_TRACE(kind);
+        const auto plain = create(kind, {10, 20});
+        if (kind == 0x62)
+            plain->m_pAttr[17] = 8;
+        if (kind == 0x70)
+            plain->m_pAttr[20] = 0;
+        ui.dialogHandlers.push_back([](QDialog *d) {
+            d->accept();
+            return d->result();
+        });
+        const auto confirmed = editor::FindWidgetKind(kind)->create({10, 20}, {});
+        ASSERT_TRUE(plain && confirmed) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_SAME_RECORD(*confirmed, *plain);
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+    // Editing and confirming unchanged leaves a record as it was.
+    auto g = create(0x62, {10, 20});
+    g->m_pAttr[17] = 8;
+    const CDrawTypeGraph before = *g;
+    ui.dialogHandlers.push_back([](QDialog *d) {
+        d->accept();
+        return d->result();
+    });
+    EXPECT_TRUE(editor::FindWidgetKind(0x62)->edit(*g, {}));
+    EXPECT_SAME_RECORD(*g, before);
+    EXPECT_FALSE(editor::FindWidgetKind(0x62)->edit(*g, {})); // no handler: cancelled
+}
+
 template <class Dlg>
 CDrawTypeGraph roundTrip(const CDrawTypeGraph &g, void (*unpack)(const CDrawTypeGraph &, Dlg &),
                          void (*pack)(const Dlg &, CDrawTypeGraph &))
@@ -164,15 +208,6 @@ CDrawTypeGraph roundTrip(const CDrawTypeGraph &g, void (*unpack)(const CDrawType
     return out;
 }
 
-#define EXPECT_SAME_RECORD(out, g)                                                                                     \
-    do {                                                                                                               \
-        EXPECT_EQ((out).m_ptStart, (g).m_ptStart);                                                                     \
-        EXPECT_EQ((out).m_ptEnd, (g).m_ptEnd);                                                                         \
-        EXPECT_EQ((out).m_pAttr, (g).m_pAttr);                                                                         \
-        EXPECT_EQ((out).m_pColor, (g).m_pColor);                                                                       \
-        EXPECT_EQ((out).m_pNameSlots, (g).m_pNameSlots);                                                               \
-        EXPECT_EQ((out).TextSlot(0), (g).TextSlot(0));                                                                 \
-    } while (0)
 
 TEST_F(WidgetButtonTest, RecordsRoundTripThroughTheirDialogs)
 {
