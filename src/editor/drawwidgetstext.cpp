@@ -253,7 +253,8 @@ void drawTextEdit(CDrawTypeGraph &g, Dc &dc)
     if (n == 0 || L == 0)
         return;
     const long long x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y();
-    g.m_ptEnd = QPoint(clampCoord(x1 + 2 + (long long)(h / 2) * L), clampCoord(y1 + (long long)(h + gap) * n - gap + 2));
+    g.m_ptEnd = QPoint(clampCoord(x1 + 2 + (long long)(h / 2) * L),
+                       clampCoord(y1 + (long long)(h + gap) * n - gap + 2));
     const Font oldFont = dc.SelectFont(songti(h, 0));
     if (bit(g.m_pAttr[10], 6) && bit(g.m_pAttr[10], 0))
         dc.SetROP2(R2_XORPEN);

@@ -55,7 +55,8 @@ void setRows(CWeiZhishiTupianDlg &page, const CDrawTypeGraph &g, int count)
     const QStringList names = NameSlots(g, count);
     page.m_arrState.clear();
     for (int k = 0; k < count; ++k)
-        page.m_arrState.append(std::make_shared<CKongjianZhuangtaiGraph>(k, k < names.size() ? names[k] : QString()));
+        page.m_arrState.append(
+            std::make_shared<CKongjianZhuangtaiGraph>(k, k < names.size() ? names[k] : QString()));
     page.m_nStateCount = unsigned(count);
 }
 void emptyRows(CWeiZhishiTupianDlg &page, int count)
@@ -240,12 +241,14 @@ void PackFunctionButton(const CGongnengAnniuDlg &dlg, CDrawTypeGraph &g)
     setBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
     const int code = f.m_nFunction;
     a[8] = int32_t(f.m_pageOpen.m_nWordAddress);
-    a[10] = int32_t(field(code, 8, 8) | field(f.m_pageOpen.m_nSerial, 7, 1) | field(p.m_nStyle, 6, 1) |
-                    field(f.m_pageOpen.m_bWriteWord, 5, 1) | field(p.m_bPress, 3, 1) | field(code != 0, 0, 1));
+    a[10] =
+        int32_t(field(code, 8, 8) | field(f.m_pageOpen.m_nSerial, 7, 1) | field(p.m_nStyle, 6, 1) |
+                field(f.m_pageOpen.m_bWriteWord, 5, 1) | field(p.m_bPress, 3, 1) | field(code != 0, 0, 1));
     a[11] = int32_t(f.m_pageOpen.m_nPage);
     a[12] = int32_t(flags(dlg.m_pageState));
     if (isSendBack(code)) {
-        a[13] = int32_t(field(f.m_pageSendBack.m_nStartAddress, 16, 16) | field(f.m_pageSendBack.m_nEndAddress, 0, 16));
+        a[13] = int32_t(field(f.m_pageSendBack.m_nStartAddress, 16, 16) |
+                        field(f.m_pageSendBack.m_nEndAddress, 0, 16));
         packCompletion(f.m_pageSendBack, a + 14);
     } else if (isSave(code)) {
         packCompletion(f.m_pageSave, a + 14);
@@ -333,8 +336,8 @@ void PackProgressBar(const CZhuzhuangTuDlg &dlg, CDrawTypeGraph &g)
     a[6] = f.m_nLower;
     a[7] = f.m_nUpper;
     a[9] = int32_t(f.m_nAddress);
-    a[10] = int32_t(field(f.m_bReturnPort, 7, 1) | field(f.m_nRegType + 1, 5, 2) | field(l.m_nDirection, 3, 2) |
-                    field(l.m_nStyle, 1, 2) | field(f.m_bDrag, 0, 1));
+    a[10] = int32_t(field(f.m_bReturnPort, 7, 1) | field(f.m_nRegType + 1, 5, 2) |
+                    field(l.m_nDirection, 3, 2) | field(l.m_nStyle, 1, 2) | field(f.m_bDrag, 0, 1));
     a[11] = int32_t(l.m_nOffset);
     a[12] = int32_t(field(l.m_bSemiTransparent, 2, 1) | flags(dlg.m_pageState));
     a[20] = l.m_bSameSize ? 1 : 0;
@@ -491,7 +494,8 @@ void PackWaveform(const CWaveXianshiDlg &dlg, CDrawTypeGraph &g)
     a[11] = int32_t(field(p.m_nYSpacing, 16, 16) | field(p.m_nXSpacing, 0, 16));
     for (int i = 0; i < kWaveChannels; ++i) {
         const WaveChannelSettings &ch = dlg.m_arrChannel[size_t(i)];
-        a[12 + i] = int32_t(field(ch.m_bOpen, 23, 1) | field(ch.m_nSampleBits, 16, 7) | field(ch.m_nInterval, 0, 16));
+        a[12 + i] =
+            int32_t(field(ch.m_bOpen, 23, 1) | field(ch.m_nSampleBits, 16, 7) | field(ch.m_nInterval, 0, 16));
         a[20 + i] = int32_t(ch.m_crWave);
     }
     g.m_pColor[2] = c.m_crBackground;
@@ -542,7 +546,8 @@ namespace
 
 template <class Dlg>
 WidgetKindHandlers handlers(int kind, void (*preset)(Dlg &, QPoint, const WidgetContext &),
-                            void (*unpack)(const CDrawTypeGraph &, Dlg &), void (*pack)(const Dlg &, CDrawTypeGraph &),
+                            void (*unpack)(const CDrawTypeGraph &, Dlg &),
+                            void (*pack)(const Dlg &, CDrawTypeGraph &),
                             void (*context)(Dlg &, const WidgetContext &) = nullptr)
 {
     return MakeHandlers<Dlg>(
@@ -555,8 +560,7 @@ WidgetKindHandlers handlers(int kind, void (*preset)(Dlg &, QPoint, const Widget
         pack);
 }
 
-template <class Dlg>
-void presetNamed(Dlg &dlg, QPoint at, const QString &name, auto &page)
+template <class Dlg> void presetNamed(Dlg &dlg, QPoint at, const QString &name, auto &page)
 {
     page.m_nX = decltype(page.m_nX)(at.x());
     page.m_nY = decltype(page.m_nY)(at.y());
@@ -582,32 +586,35 @@ void RegisterButtonAndPictureKinds()
     RegisterWidgetKind(KIND_FUNCTION_BUTTON, handlers<CGongnengAnniuDlg>(
                                                  KIND_FUNCTION_BUTTON,
                                                  [](CGongnengAnniuDlg &d, QPoint at, const WidgetContext &) {
-                                                     presetNamed(d, at, QStringLiteral("功能按钮"), d.m_pageGeneral);
+                                                     presetNamed(d, at, QStringLiteral("功能按钮"),
+                                                                 d.m_pageGeneral);
                                                  },
                                                  UnpackFunctionButton, PackFunctionButton));
     RegisterWidgetKind(KIND_KEY, handlers<CAnjianAnniuDlg>(
                                      KIND_KEY,
                                      [](CAnjianAnniuDlg &d, QPoint at, const WidgetContext &) {
-                                         presetNamed(d, at, QStringLiteral("按键按钮"), d.m_pageGeneral.m_pageFunction);
+                                         presetNamed(d, at, QStringLiteral("按键按钮"),
+                                                     d.m_pageGeneral.m_pageFunction);
                                      },
                                      UnpackKey, PackKey));
-    RegisterWidgetKind(KIND_PROGRESS_BAR,
-                       handlers<CZhuzhuangTuDlg>(
-                           KIND_PROGRESS_BAR,
-                           [](CZhuzhuangTuDlg &d, QPoint at, const WidgetContext &) {
-                               presetNamed(d, at, QStringLiteral("进度条"), d.m_pageGeneral.m_pageFunction);
-                           },
-                           UnpackProgressBar, PackProgressBar));
-    RegisterWidgetKind(KIND_PICTURE_SWITCH,
-                       handlers<CTupianQiehuanDlg>(
-                           KIND_PICTURE_SWITCH,
-                           [](CTupianQiehuanDlg &d, QPoint at, const WidgetContext &c) {
-                               presetNamed(d, at, QStringLiteral("图片切换"), d.m_pageGeneral);
-                               d.m_nPictureCapacity = c.pictureCapacity;
-                               emptyRows(d.m_pageState, 2);
-                           },
-                           UnpackPictureSwitch, PackPictureSwitch,
-                           [](CTupianQiehuanDlg &d, const WidgetContext &c) { d.m_nPictureCapacity = c.pictureCapacity; }));
+    RegisterWidgetKind(KIND_PROGRESS_BAR, handlers<CZhuzhuangTuDlg>(
+                                              KIND_PROGRESS_BAR,
+                                              [](CZhuzhuangTuDlg &d, QPoint at, const WidgetContext &) {
+                                                  presetNamed(d, at, QStringLiteral("进度条"),
+                                                              d.m_pageGeneral.m_pageFunction);
+                                              },
+                                              UnpackProgressBar, PackProgressBar));
+    RegisterWidgetKind(
+        KIND_PICTURE_SWITCH,
+        handlers<CTupianQiehuanDlg>(
+            KIND_PICTURE_SWITCH,
+            [](CTupianQiehuanDlg &d, QPoint at, const WidgetContext &c) {
+                presetNamed(d, at, QStringLiteral("图片切换"), d.m_pageGeneral);
+                d.m_nPictureCapacity = c.pictureCapacity;
+                emptyRows(d.m_pageState, 2);
+            },
+            UnpackPictureSwitch, PackPictureSwitch,
+            [](CTupianQiehuanDlg &d, const WidgetContext &c) { d.m_nPictureCapacity = c.pictureCapacity; }));
     RegisterWidgetKind(KIND_POINTER, handlers<CZhizhenKongDlg>(
                                          KIND_POINTER,
                                          [](CZhizhenKongDlg &d, QPoint at, const WidgetContext &) {

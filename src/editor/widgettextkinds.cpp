@@ -119,15 +119,17 @@ void PackNumber(const CShuzhiShuruXianshiDlg &dlg, CDrawTypeGraph &g)
     a[6] = r.m_nLowerLimit;
     a[7] = r.m_nUpperLimit;
     a[8] = a[9] = int32_t(r.m_nAddress);
-    a[10] = int32_t(field(d.m_nDataType, 0, 2) | field(d.m_nValueAlign, 2, 1) | field(d.m_bLeadingZero, 3, 1) |
-                    field(r.m_nRegisterType, 4, 3) | field(in.m_bReturnToPort, 7, 1));
+    a[10] =
+        int32_t(field(d.m_nDataType, 0, 2) | field(d.m_nValueAlign, 2, 1) | field(d.m_bLeadingZero, 3, 1) |
+                field(r.m_nRegisterType, 4, 3) | field(in.m_bReturnToPort, 7, 1));
     a[11] = int32_t(field(d.m_nTotalDigits, 0, 8) | field(d.m_nDecimals, 8, 8) | field(f.m_nFontLib, 16, 8) |
                     field(f.m_nFontHeight, 24, 8));
     a[12] = int32_t(field(c.m_bFloat, 0, 1) | field(r.m_bLimitCheck, 1, 1) | field(c.m_bOverWarn, 2, 1) |
                     field(r.m_bShowActual, 3, 1) | field(c.m_bSelShow, 4, 1) | field(f.m_nEncoding, 5, 3));
     // The input mode comes back complemented as it went in.
-    a[13] = int32_t(field(in.m_bInputEnabled, 0, 1) | field(in.m_nDisplayMode, 1, 1) |
-                    field(1 - in.m_nInputMode, 2, 1) | field(in.m_bDirectShow, 3, 1) | field(d.m_bOwnSize, 7, 1));
+    a[13] =
+        int32_t(field(in.m_bInputEnabled, 0, 1) | field(in.m_nDisplayMode, 1, 1) |
+                field(1 - in.m_nInputMode, 2, 1) | field(in.m_bDirectShow, 3, 1) | field(d.m_bOwnSize, 7, 1));
     a[14] = d.m_nAlign;
     a[15] = int32_t(field(c.m_bSemi, 1, 1));
     a[16] = int32_t(in.m_nKeyboardPage);
@@ -245,7 +247,8 @@ void PackAscii(const CASCIIShuruXianshiDlg &dlg, CDrawTypeGraph &g)
     a[16] = int32_t(in.m_nKeyboardPage);
     if (m.m_bCompare) {
         packCompletion({m.m_bCorrWriteByte, m.m_bCorrSwitchPage, m.m_bCorrWriteWord, m.m_bCorrByteReturn,
-                        m.m_bCorrWordReturn, m.m_nCorrByteAddr, m.m_nCorrByteValue, m.m_nCorrPage, m.m_nCorrWordAddr},
+                        m.m_bCorrWordReturn, m.m_nCorrByteAddr, m.m_nCorrByteValue, m.m_nCorrPage,
+                        m.m_nCorrWordAddr},
                        a + 17);
         packCompletion({m.m_bWrongWriteByte, m.m_bWrongSwitchPage, m.m_bWrongWriteWord, m.m_bWrongByteReturn,
                         m.m_bWrongWordReturn, m.m_nWrongByteAddr, m.m_nWrongByteValue, m.m_nWrongPage,
@@ -300,8 +303,8 @@ void PackTime(const CShijianXianshiDlg &dlg, CDrawTypeGraph &g)
     // byte 25; a record without a text slot (a damaged file) gets one first.
     if (g.TextCount() < 1)
         g.SetSlotCounts(g.NameCount(), 1);
-    const QByteArray full =
-        platform::gbk::lengthByteField(platform::gbk::fromUnicode(p.m_strFormat), CDrawTypeGraph::kTextSlotSize);
+    const QByteArray full = platform::gbk::lengthByteField(platform::gbk::fromUnicode(p.m_strFormat),
+                                                           CDrawTypeGraph::kTextSlotSize);
     const int n = static_cast<unsigned char>(full[0]);
     char *slot = g.m_pTextSlots.data();
     std::memcpy(slot, full.constData(), size_t(n) + 1);
@@ -364,8 +367,8 @@ void PackTable(const CLiebiaoShuruXianshiDlg &dlg, CDrawTypeGraph &g)
     a[8] = a[9] = int32_t(r.m_nStringRegister);
     a[10] = int32_t(field(f.m_nNonAsciiCharset, 1, 3) | field(c.m_bSelShow, 5, 1) | field(c.m_bFloat, 6, 1) |
                     field(in.m_bReturnToPort, 7, 1));
-    a[11] = int32_t(field(f.m_nFontHeight, 0, 8) | field(f.m_nAsciiLib, 8, 8) | field(f.m_nNonAsciiLib, 16, 8) |
-                    field(f.m_nExtraByte, 24, 8));
+    a[11] = int32_t(field(f.m_nFontHeight, 0, 8) | field(f.m_nAsciiLib, 8, 8) |
+                    field(f.m_nNonAsciiLib, 16, 8) | field(f.m_nExtraByte, 24, 8));
     a[12] = int32_t(field(c.m_bSemi, 1, 1));
     a[13] = int32_t(inputBits(in));
     a[15] = int32_t(field(r.m_nColumnRegister, 16, 16) | field(r.m_nRowRegister, 0, 16));
@@ -430,8 +433,8 @@ void PackDynamicText(const CGBKShuruXianshiDlg &dlg, CDrawTypeGraph &g)
     a[8] = a[9] = int32_t(d.m_nRegAddr);
     a[10] = int32_t(field(d.m_nExtraFlag, 0, 1) | field(f.m_nEncoding, 1, 3) | field(c.m_bSelShow, 5, 1) |
                     field(c.m_bFloat, 6, 1) | field(in.m_bReturnToPort, 7, 1));
-    a[11] = int32_t(field(f.m_nFontHeight, 0, 8) | field(f.m_nAsciiLib, 8, 8) | field(f.m_nNonAsciiLib, 16, 8) |
-                    field(d.m_nTextLength, 24, 8));
+    a[11] = int32_t(field(f.m_nFontHeight, 0, 8) | field(f.m_nAsciiLib, 8, 8) |
+                    field(f.m_nNonAsciiLib, 16, 8) | field(d.m_nTextLength, 24, 8));
     a[12] = int32_t(field(d.m_nSpacing, 8, 8));
     a[13] = int32_t(inputBits(in) | field(d.m_bOwnSize, 7, 1));
     a[14] = d.m_nAlign;
@@ -480,8 +483,8 @@ void PackPreshowBox(const CYuxiankuangDlg &dlg, CDrawTypeGraph &g)
     int32_t *a = g.m_pAttr.data();
     g.m_ptStart = QPoint(int(d.m_nX), int(d.m_nY)); // the end point follows at the next draw
     a[10] = int32_t(field(d.m_nMode, 0, 1));
-    a[11] = int32_t(field(d.m_nFontHeight, 0, 8) | field(d.m_nAsciiLib, 8, 8) | field(d.m_nNonAsciiLib, 16, 8) |
-                    field(d.m_nLength, 24, 8));
+    a[11] = int32_t(field(d.m_nFontHeight, 0, 8) | field(d.m_nAsciiLib, 8, 8) |
+                    field(d.m_nNonAsciiLib, 16, 8) | field(d.m_nLength, 24, 8));
     a[12] = int32_t(field(d.m_nPinyinGap, 0, 8) | field(d.m_nCandGap, 8, 8));
     a[13] = int32_t(field(d.m_nDisplayMode, 1, 1));
     a[15] = int32_t(field(c.m_bSemi, 1, 1));
@@ -541,7 +544,8 @@ void PackTextEdit(const CWenbenBianjiDlg &dlg, CDrawTypeGraph &g)
     g.m_ptStart = QPoint(int(p.m_nX), int(p.m_nY)); // the end point follows at the next draw
     a[10] = int32_t(field(c.m_bSemi, 0, 1) | field(f.m_nNonAsciiCharset, 1, 3) | field(c.m_bBorder, 4, 1) |
                     field(c.m_bSelShow, 5, 1) | field(c.m_bFloat, 6, 1));
-    a[11] = int32_t(field(f.m_nFontHeight, 0, 8) | field(f.m_nAsciiLib, 8, 8) | field(f.m_nNonAsciiLib, 16, 8));
+    a[11] =
+        int32_t(field(f.m_nFontHeight, 0, 8) | field(f.m_nAsciiLib, 8, 8) | field(f.m_nNonAsciiLib, 16, 8));
     a[12] = int32_t(field(f.m_bInputEnabled, 0, 1) | field(f.m_nKeyboardPage, 8, 16));
     a[13] = int32_t(field(p.m_nStringRegsUsed, 0, 16) | field(p.m_nLineLength, 16, 8) |
                     field(p.m_nLinesPerPage, 24, 8));
@@ -566,27 +570,33 @@ void PresetTextEdit(CWenbenBianjiDlg &dlg, QPoint at)
 namespace
 {
 template <class Dlg>
-WidgetKindHandlers handlers(int kind, void (*preset)(Dlg &, QPoint), void (*unpack)(const CDrawTypeGraph &, Dlg &),
+WidgetKindHandlers handlers(int kind, void (*preset)(Dlg &, QPoint),
+                            void (*unpack)(const CDrawTypeGraph &, Dlg &),
                             void (*pack)(const Dlg &, CDrawTypeGraph &), bool contentSized = false)
 {
     return MakeHandlers<Dlg>(
         kind, [preset](Dlg &d, QPoint at, const WidgetContext &) { preset(d, at); },
-        [unpack](const CDrawTypeGraph &g, Dlg &d, const WidgetContext &) { unpack(g, d); }, pack, contentSized);
+        [unpack](const CDrawTypeGraph &g, Dlg &d, const WidgetContext &) { unpack(g, d); }, pack,
+        contentSized);
 }
 } // namespace
 
 void RegisterTextKinds()
 {
-    RegisterWidgetKind(KIND_NUMBER, handlers<CShuzhiShuruXianshiDlg>(KIND_NUMBER, PresetNumber, UnpackNumber, PackNumber));
-    RegisterWidgetKind(KIND_ASCII, handlers<CASCIIShuruXianshiDlg>(KIND_ASCII, PresetAscii, UnpackAscii, PackAscii));
-    RegisterWidgetKind(KIND_TIME, handlers<CShijianXianshiDlg>(KIND_TIME, PresetTime, UnpackTime, PackTime, true));
-    RegisterWidgetKind(KIND_TABLE, handlers<CLiebiaoShuruXianshiDlg>(KIND_TABLE, PresetTable, UnpackTable, PackTable));
+    RegisterWidgetKind(KIND_NUMBER,
+                       handlers<CShuzhiShuruXianshiDlg>(KIND_NUMBER, PresetNumber, UnpackNumber, PackNumber));
+    RegisterWidgetKind(KIND_ASCII,
+                       handlers<CASCIIShuruXianshiDlg>(KIND_ASCII, PresetAscii, UnpackAscii, PackAscii));
+    RegisterWidgetKind(KIND_TIME,
+                       handlers<CShijianXianshiDlg>(KIND_TIME, PresetTime, UnpackTime, PackTime, true));
+    RegisterWidgetKind(KIND_TABLE,
+                       handlers<CLiebiaoShuruXianshiDlg>(KIND_TABLE, PresetTable, UnpackTable, PackTable));
     RegisterWidgetKind(KIND_DYNAMIC_TEXT, handlers<CGBKShuruXianshiDlg>(KIND_DYNAMIC_TEXT, PresetDynamicText,
                                                                         UnpackDynamicText, PackDynamicText));
-    RegisterWidgetKind(KIND_PRESHOW_BOX,
-                       handlers<CYuxiankuangDlg>(KIND_PRESHOW_BOX, PresetPreshowBox, UnpackPreshowBox, PackPreshowBox, true));
-    RegisterWidgetKind(KIND_TEXT_EDIT,
-                       handlers<CWenbenBianjiDlg>(KIND_TEXT_EDIT, PresetTextEdit, UnpackTextEdit, PackTextEdit, true));
+    RegisterWidgetKind(KIND_PRESHOW_BOX, handlers<CYuxiankuangDlg>(KIND_PRESHOW_BOX, PresetPreshowBox,
+                                                                   UnpackPreshowBox, PackPreshowBox, true));
+    RegisterWidgetKind(KIND_TEXT_EDIT, handlers<CWenbenBianjiDlg>(KIND_TEXT_EDIT, PresetTextEdit,
+                                                                  UnpackTextEdit, PackTextEdit, true));
 }
 
 } // namespace editor

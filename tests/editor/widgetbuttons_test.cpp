@@ -94,16 +94,44 @@ TEST_F(WidgetButtonTest, ToolsMakeRecordsWithTheKindsDefaults)
         {0x6A, {110, 70}, {{7, 127}, {10, 0x40}, {11, 1}, {12, 1}, {20, 1}, {28, 1}, {29, 1}}, {}, "字按钮"},
         {0x6B, {110, 70}, {{10, 0x40}, {12, 1}, {20, 1}, {28, 1}, {29, 1}}, {}, "功能按钮"},
         {0x70, {110, 70}, {{12, 1}, {20, 1}, {29, 1}}, {}, "按键按钮"},
-        {0x66, {60, 120}, {{7, 127}, {10, 0xC1}, {11, 10}, {12, 1}, {28, 1}, {29, 1}}, {{3, 0x0000FF}}, "进度条"},
-        {0x67, {110, 120}, {{7, 127}, {10, 0x50}, {11, 20}, {12, 1}, {13, 0x10001}, {20, 1}, {28, 20}, {29, 1}}, {},
+        {0x66,
+         {60, 120},
+         {{7, 127}, {10, 0xC1}, {11, 10}, {12, 1}, {28, 1}, {29, 1}},
+         {{3, 0x0000FF}},
+         "进度条"},
+        {0x67,
+         {110, 120},
+         {{7, 127}, {10, 0x50}, {11, 20}, {12, 1}, {13, 0x10001}, {20, 1}, {28, 20}, {29, 1}},
+         {},
          "图片切换"},
-        {0x68, {110, 70},
-         {{10, 0x50}, {12, 1}, {13, 127}, {15, 10}, {16, 0x14000A}, {17, 90}, {20, 1}, {28, 1}, {29, 1}}, {}, "指针"},
-        {0x6C, {110, 120},
-         {{10, 3}, {11, 0x140014}, {12, 0x20001}, {13, 0x20001}, {14, 0x20001}, {15, 0x20001}, {16, 0x20001},
-          {17, 0x20001}, {18, 0x20001}, {19, 0x20001}, {20, 0xFF}, {21, 0xFF}, {22, 0xFF}, {23, 0xFF}, {24, 0xFF},
-          {25, 0xFF}, {26, 0xFF}, {27, 0xFF}, {29, 1}},
-         {{2, 0xFFFFFF}}, "波形"},
+        {0x68,
+         {110, 70},
+         {{10, 0x50}, {12, 1}, {13, 127}, {15, 10}, {16, 0x14000A}, {17, 90}, {20, 1}, {28, 1}, {29, 1}},
+         {},
+         "指针"},
+        {0x6C,
+         {110, 120},
+         {{10, 3},
+          {11, 0x140014},
+          {12, 0x20001},
+          {13, 0x20001},
+          {14, 0x20001},
+          {15, 0x20001},
+          {16, 0x20001},
+          {17, 0x20001},
+          {18, 0x20001},
+          {19, 0x20001},
+          {20, 0xFF},
+          {21, 0xFF},
+          {22, 0xFF},
+          {23, 0xFF},
+          {24, 0xFF},
+          {25, 0xFF},
+          {26, 0xFF},
+          {27, 0xFF},
+          {29, 1}},
+         {{2, 0xFFFFFF}},
+         "波形"},
         {0x73, {73, 83}, {{11, 1}, {29, 1}}, {{2, 0xFFFFFF}}, "QR二维码"},
     };
     for (const Expected &e : table) {
@@ -148,14 +176,14 @@ TEST_F(WidgetButtonTest, CreationPresetsTheDialogs)
     EXPECT_TRUE(ui.dialogHandlers.empty());
 }
 
-#define EXPECT_SAME_RECORD(out, g)                                                                                     \
-    do {                                                                                                               \
-        EXPECT_EQ((out).m_ptStart, (g).m_ptStart);                                                                     \
-        EXPECT_EQ((out).m_ptEnd, (g).m_ptEnd);                                                                         \
-        EXPECT_EQ((out).m_pAttr, (g).m_pAttr);                                                                         \
-        EXPECT_EQ((out).m_pColor, (g).m_pColor);                                                                       \
-        EXPECT_EQ((out).m_pNameSlots, (g).m_pNameSlots);                                                               \
-        EXPECT_EQ((out).TextSlot(0), (g).TextSlot(0));                                                                 \
+#define EXPECT_SAME_RECORD(out, g)                                                                           \
+    do {                                                                                                     \
+        EXPECT_EQ((out).m_ptStart, (g).m_ptStart);                                                           \
+        EXPECT_EQ((out).m_ptEnd, (g).m_ptEnd);                                                               \
+        EXPECT_EQ((out).m_pAttr, (g).m_pAttr);                                                               \
+        EXPECT_EQ((out).m_pColor, (g).m_pColor);                                                             \
+        EXPECT_EQ((out).m_pNameSlots, (g).m_pNameSlots);                                                     \
+        EXPECT_EQ((out).TextSlot(0), (g).TextSlot(0));                                                       \
     } while (0)
 
 TEST_F(WidgetButtonTest, ConfirmingTheDialogsWithOkKeepsTheirDefaults)
@@ -208,67 +236,111 @@ CDrawTypeGraph roundTrip(const CDrawTypeGraph &g, void (*unpack)(const CDrawType
     return out;
 }
 
-
 TEST_F(WidgetButtonTest, RecordsRoundTripThroughTheirDialogs)
 {
     {
         // toggle with press effect: two pictures
-        auto g = record(0x69, {5, 6}, {65, 46}, {{8, 0x1234}, {10, 0xCA}, {12, 2}, {13, 300}, {28, 2}, {29, 1}}, {},
-                        "灯", {QStringLiteral("a.bmp"), QStringLiteral("亮.png")});
+        auto g =
+            record(0x69, {5, 6}, {65, 46}, {{8, 0x1234}, {10, 0xCA}, {12, 2}, {13, 300}, {28, 2}, {29, 1}},
+                   {}, "灯", {QStringLiteral("a.bmp"), QStringLiteral("亮.png")});
         auto out = roundTrip<CWeiAnniuDlg>(g, editor::UnpackBitButton, editor::PackBitButton);
         EXPECT_SAME_RECORD(out, g);
     }
     {
         auto g = record(0x6A, {5, 6}, {65, 46},
-                        {{6, -100}, {7, 30000}, {8, 0x22}, {10, 0xFF}, {11, 7}, {12, 0x13}, {13, 5},
-                         {14, 0x12340005}, {20, 1}, {28, 2}, {29, 1}},
+                        {{6, -100},
+                         {7, 30000},
+                         {8, 0x22},
+                         {10, 0xFF},
+                         {11, 7},
+                         {12, 0x13},
+                         {13, 5},
+                         {14, 0x12340005},
+                         {20, 1},
+                         {28, 2},
+                         {29, 1}},
                         {}, "加", {QStringLiteral("up.bmp"), QStringLiteral("down.bmp")});
         auto out = roundTrip<CZiAnniuDlg>(g, editor::UnpackWordButton, editor::PackWordButton);
         EXPECT_SAME_RECORD(out, g);
     }
     {
         auto g = record(0x6B, {5, 6}, {65, 46},
-                        {{8, 0x40}, {10, 0x1E9}, {11, 12}, {12, 1}, {13, 0x00100020}, {14, 0x1B}, {15, 0x7F0033},
-                         {16, 0x00440009}, {20, 1}, {28, 2}, {29, 1}},
+                        {{8, 0x40},
+                         {10, 0x1E9},
+                         {11, 12},
+                         {12, 1},
+                         {13, 0x00100020},
+                         {14, 0x1B},
+                         {15, 0x7F0033},
+                         {16, 0x00440009},
+                         {20, 1},
+                         {28, 2},
+                         {29, 1}},
                         {}, "回传", {QStringLiteral("f0.bmp"), QStringLiteral("f1.bmp")});
         auto out = roundTrip<CGongnengAnniuDlg>(g, editor::UnpackFunctionButton, editor::PackFunctionButton);
         EXPECT_SAME_RECORD(out, g);
     }
     {
-        auto g = record(0x70, {5, 6}, {65, 46}, {{10, 0xC3}, {11, 0xBEEF}, {12, 3}, {13, 1023}, {28, 1}, {29, 1}}, {},
-                        "K", {QStringLiteral("k.bmp")});
+        auto g =
+            record(0x70, {5, 6}, {65, 46}, {{10, 0xC3}, {11, 0xBEEF}, {12, 3}, {13, 1023}, {28, 1}, {29, 1}},
+                   {}, "K", {QStringLiteral("k.bmp")});
         auto out = roundTrip<CAnjianAnniuDlg>(g, editor::UnpackKey, editor::PackKey);
         EXPECT_SAME_RECORD(out, g);
     }
     {
         // picture style, moving up, byte register
-        auto g = record(0x66, {5, 6}, {65, 46},
-                        {{6, -5}, {7, 99}, {9, 0x77}, {10, 0xB1}, {11, 33}, {12, 7}, {20, 1}, {28, 1}, {29, 1}},
-                        {{2, 0x123456}, {3, 0x654321}}, "柱", {QStringLiteral("bar.png")});
+        auto g =
+            record(0x66, {5, 6}, {65, 46},
+                   {{6, -5}, {7, 99}, {9, 0x77}, {10, 0xB1}, {11, 33}, {12, 7}, {20, 1}, {28, 1}, {29, 1}},
+                   {{2, 0x123456}, {3, 0x654321}}, "柱", {QStringLiteral("bar.png")});
         auto out = roundTrip<CZhuzhuangTuDlg>(g, editor::UnpackProgressBar, editor::PackProgressBar);
         EXPECT_SAME_RECORD(out, g);
     }
     {
         // timed mode with three states
         auto g = record(0x67, {5, 6}, {65, 46},
-                        {{6, 4}, {7, 9}, {9, 0x55}, {10, 0x6F}, {11, 3}, {12, 2}, {13, 0x000700FF}, {14, 0x00020001},
-                         {28, 3}, {29, 1}},
-                        {}, "动画", {QStringLiteral("s0.bmp"), QStringLiteral("s1.bmp"), QStringLiteral("s2.bmp")});
+                        {{6, 4},
+                         {7, 9},
+                         {9, 0x55},
+                         {10, 0x6F},
+                         {11, 3},
+                         {12, 2},
+                         {13, 0x000700FF},
+                         {14, 0x00020001},
+                         {28, 3},
+                         {29, 1}},
+                        {}, "动画",
+                        {QStringLiteral("s0.bmp"), QStringLiteral("s1.bmp"), QStringLiteral("s2.bmp")});
         auto out = roundTrip<CTupianQiehuanDlg>(g, editor::UnpackPictureSwitch, editor::PackPictureSwitch);
         EXPECT_SAME_RECORD(out, g);
     }
     {
         auto g = record(0x68, {5, 6}, {65, 46},
-                        {{9, 0x99}, {10, 0x60}, {12, 2}, {13, -50}, {14, -300}, {15, 360}, {16, 0x00C80064},
-                         {17, -360}, {18, 359}, {28, 1}, {29, 1}},
+                        {{9, 0x99},
+                         {10, 0x60},
+                         {12, 2},
+                         {13, -50},
+                         {14, -300},
+                         {15, 360},
+                         {16, 0x00C80064},
+                         {17, -360},
+                         {18, 359},
+                         {28, 1},
+                         {29, 1}},
                         {}, "表针", {QStringLiteral("p.png")});
         auto out = roundTrip<CZhizhenKongDlg>(g, editor::UnpackPointer, editor::PackPointer);
         EXPECT_SAME_RECORD(out, g);
     }
     {
         auto g = record(0x6C, {5, 6}, {65, 46},
-                        {{10, 2}, {11, 0x000A00FF}, {12, 0x820005}, {13, 0x070001}, {19, 0xFF}, {20, 0x112233},
-                         {27, 0x445566}, {29, 1}},
+                        {{10, 2},
+                         {11, 0x000A00FF},
+                         {12, 0x820005},
+                         {13, 0x070001},
+                         {19, 0xFF},
+                         {20, 0x112233},
+                         {27, 0x445566},
+                         {29, 1}},
                         {{2, 0x010101}, {7, 0x020202}, {8, 0x030303}}, "曲线");
         auto out = roundTrip<CWaveXianshiDlg>(g, editor::UnpackWaveform, editor::PackWaveform);
         EXPECT_SAME_RECORD(out, g);
@@ -290,7 +362,8 @@ TEST_F(WidgetButtonTest, NameSlotsFollowStyleAndStateCount)
         editor::UnpackProgressBar(bar, dlg);
         EXPECT_TRUE(dlg.m_pageState.m_arrState.isEmpty());
         dlg.m_pageGeneral.m_pageLook.m_nStyle = 0;
-        dlg.m_pageState.m_arrState = {std::make_shared<CKongjianZhuangtaiGraph>(0, QStringLiteral("bar.bmp"))};
+        dlg.m_pageState.m_arrState = {
+            std::make_shared<CKongjianZhuangtaiGraph>(0, QStringLiteral("bar.bmp"))};
         editor::PackProgressBar(dlg, bar);
     }
     EXPECT_EQ(bar.NameCount(), 1);
@@ -310,7 +383,8 @@ TEST_F(WidgetButtonTest, NameSlotsFollowStyleAndStateCount)
         CZiAnniuDlg dlg;
         editor::UnpackWordButton(word, dlg);
         dlg.m_pageLook.m_bPress = true;
-        dlg.m_pageState.m_arrState.append(std::make_shared<CKongjianZhuangtaiGraph>(1, QStringLiteral("b.bmp")));
+        dlg.m_pageState.m_arrState.append(
+            std::make_shared<CKongjianZhuangtaiGraph>(1, QStringLiteral("b.bmp")));
         editor::PackWordButton(dlg, word);
     }
     EXPECT_EQ(word.NameCount(), 2);
@@ -366,8 +440,8 @@ TEST_F(WidgetButtonTest, FunctionButtonAndPictureSwitchKeepWhatTheirPagesDoNotCa
     EXPECT_EQ(g.m_pAttr[10] & 1, 0);
 
     // Read-value mode: the timed page's presets are written.
-    auto s = record(0x67, {0, 0}, {50, 50}, {{10, 0x5E}, {11, 2}, {13, 0x0909}, {14, 0x30003}, {28, 2}}, {}, "s",
-                    {QStringLiteral("a"), QStringLiteral("b")});
+    auto s = record(0x67, {0, 0}, {50, 50}, {{10, 0x5E}, {11, 2}, {13, 0x0909}, {14, 0x30003}, {28, 2}}, {},
+                    "s", {QStringLiteral("a"), QStringLiteral("b")});
     CTupianQiehuanDlg sdlg;
     editor::UnpackPictureSwitch(s, sdlg);
     editor::PackPictureSwitch(sdlg, s);
@@ -423,7 +497,8 @@ TEST_F(WidgetPictureDrawing, ButtonsShowTheirPictureOrTheFrame)
 {
     picture(QStringLiteral("red.png"), 40, 30, qRgb(255, 0, 0));
     // visible, picture file missing: the dotted blue frame over the box
-    auto missing = record(0x69, {10, 10}, {60, 40}, {{10, 0x40}, {28, 1}}, {}, "b", {QStringLiteral("gone.png")});
+    auto missing =
+        record(0x69, {10, 10}, {60, 40}, {{10, 0x40}, {28, 1}}, {}, "b", {QStringLiteral("gone.png")});
     draw(missing);
     EXPECT_EQ(extent(0xFF0000), QRect(10, 10, 50, 30));
     EXPECT_EQ(at(10, 10), 0xFF0000u);
@@ -443,13 +518,15 @@ TEST_F(WidgetPictureDrawing, ButtonsShowTheirPictureOrTheFrame)
 
     // same size as the picture: drawn 40 x 30 and the end point follows
     img.fill(Qt::white);
-    auto same = record(0x6A, {100, 50}, {200, 100}, {{10, 0x40}, {20, 1}, {28, 1}}, {}, "w", {QStringLiteral("red.png")});
+    auto same = record(0x6A, {100, 50}, {200, 100}, {{10, 0x40}, {20, 1}, {28, 1}}, {}, "w",
+                       {QStringLiteral("red.png")});
     draw(same);
     EXPECT_EQ(extent(0x0000FF), QRect(100, 50, 40, 30));
     EXPECT_EQ(same.m_ptEnd, QPoint(140, 80));
     // otherwise scaled to the box
     img.fill(Qt::white);
-    auto scaled = record(0x67, {100, 50}, {200, 100}, {{10, 0x40}, {28, 1}}, {}, "s", {QStringLiteral("red.png")});
+    auto scaled =
+        record(0x67, {100, 50}, {200, 100}, {{10, 0x40}, {28, 1}}, {}, "s", {QStringLiteral("red.png")});
     draw(scaled);
     EXPECT_EQ(extent(0x0000FF), QRect(100, 50, 100, 50));
     EXPECT_EQ(scaled.m_ptEnd, QPoint(200, 100));
@@ -482,7 +559,8 @@ TEST_F(WidgetPictureDrawing, ProgressBarByStyleDirectionAndSeries)
     // vertical, same size: the width follows the picture, the picture lies on the bottom edge
     img.fill(Qt::white);
     theApp().m_nSeries = 0;
-    auto up = record(0x66, {10, 10}, {110, 110}, {{10, 2 << 3}, {20, 1}, {28, 1}}, {}, "p", {QStringLiteral("bar.png")});
+    auto up = record(0x66, {10, 10}, {110, 110}, {{10, 2 << 3}, {20, 1}, {28, 1}}, {}, "p",
+                     {QStringLiteral("bar.png")});
     draw(up);
     EXPECT_EQ(up.m_ptEnd, QPoint(60, 110));
     EXPECT_EQ(extent(0xFF00FFu), QRect(10, 90, 50, 20));
@@ -497,8 +575,8 @@ TEST_F(WidgetPictureDrawing, ProgressBarByStyleDirectionAndSeries)
 
 TEST_F(WidgetPictureDrawing, WaveformChartAndGrid)
 {
-    auto g = record(0x6C, {10, 10}, {110, 70}, {{10, 3}, {11, 20 | 25 << 16}}, {{2, 0xFFFF00}, {7, 0x0000FF}, {8, 0x00FF00}},
-                    "w");
+    auto g = record(0x6C, {10, 10}, {110, 70}, {{10, 3}, {11, 20 | 25 << 16}},
+                    {{2, 0xFFFF00}, {7, 0x0000FF}, {8, 0x00FF00}}, "w");
     draw(g);
     EXPECT_EQ(at(10, 10), 0x0000FFu); // border
     EXPECT_EQ(at(109, 69), 0x0000FFu);

@@ -4,10 +4,13 @@
 #include "editor/widgettextkinds.h"
 
 #include "app/drawtypegraph.h"
+#include "app/huatypegraph.h"
 #include "app/velm.h"
+#include "app/velmdoc.h"
 #include "editor/drawrenderer.h"
 #include "editor/drawwidgets.h"
 #include "editor/kindregistry.h"
+#include "editor/velmview.h"
 #include "editor/widgetkinds.h"
 #include "platform/gbk.h"
 #include "platform/gdi.h"
@@ -78,16 +81,25 @@ CDrawTypeGraph record(int kind, QPoint a, QPoint b, std::initializer_list<std::p
 TEST_F(WidgetTextTest, ToolsMakeRecordsWithTheKindsDefaults)
 {
     const Expected table[] = {
-        {0x62, {110, 70}, {{7, 127}, {10, 0x10}, {11, 0x10000004}, {12, 3}, {29, 1}},
-         {{3, 0x0000FF}, {4, 0x0000FF}}, "数值输入与显示"},
+        {0x62,
+         {110, 70},
+         {{7, 127}, {10, 0x10}, {11, 0x10000004}, {12, 3}, {29, 1}},
+         {{3, 0x0000FF}, {4, 0x0000FF}},
+         "数值输入与显示"},
         {0x64, {110, 70}, {{11, 0x0A000810}, {29, 1}}, {{3, 0x0000FF}}, "ASCII输入与显示"},
         {0x6D, {20, 30}, {{11, 0x800}, {12, 1}, {29, 1}}, {{3, 0x0000FF}}, "Y-M-D H:F:S W"},
-        {0x6E, {110, 120}, {{11, 0x05010010}, {17, 0x20003}, {18, 0x20003}, {29, 1}},
-         {{2, 0xFFFFFF}, {6, 0x0000FF}, {7, 0xFF0000}}, "列表"},
+        {0x6E,
+         {110, 120},
+         {{11, 0x05010010}, {17, 0x20003}, {18, 0x20003}, {29, 1}},
+         {{2, 0xFFFFFF}, {6, 0x0000FF}, {7, 0xFF0000}},
+         "列表"},
         {0x6F, {110, 70}, {{11, 0x0A010010}, {29, 1}}, {{3, 0x0000FF}}, "动态文本"},
         {0x71, {20, 30}, {{11, 0x05010010}, {12, 0x505}, {29, 1}}, {{3, 0x0000FF}}, "预显框控件"},
-        {0x72, {20, 30}, {{11, 0x00010010}, {13, 0x050A0002}, {29, 1}},
-         {{2, 0xFFFFFF}, {6, 0x0000FF}, {7, 0xFF0000}}, "文本编辑框"},
+        {0x72,
+         {20, 30},
+         {{11, 0x00010010}, {13, 0x050A0002}, {29, 1}},
+         {{2, 0xFFFFFF}, {6, 0x0000FF}, {7, 0xFF0000}},
+         "文本编辑框"},
     };
     for (const Expected &e : table) {
         SCOPED_TRACE(e.kind);
@@ -136,15 +148,31 @@ CDrawTypeGraph roundTrip(const CDrawTypeGraph &g, void (*unpack)(const CDrawType
 
 TEST_F(WidgetTextTest, RecordsRoundTripThroughTheirDialogs)
 {
-    const auto colors = {std::pair<int, uint32_t>{2, 0x102030}, {3, 0x405060}, {4, 0x708090},
-                         {5, 0xA0B0C0}, {6, 0xD0E0F0}, {7, 0x010203}};
+    const auto colors = {std::pair<int, uint32_t>{2, 0x102030},
+                         {3, 0x405060},
+                         {4, 0x708090},
+                         {5, 0xA0B0C0},
+                         {6, 0xD0E0F0},
+                         {7, 0x010203}};
     {
         // Every field of the number set to a value distinct from its default.
         auto g = record(0x62, {3, 4}, {53, 34},
-                        {{6, -5}, {7, 300}, {8, 0x1234}, {9, 0x1234}, {10, 0xBE}, {11, 0x18030906}, {12, 0xFF},
-                         {13, 0x8F}, {14, 7}, {15, 2}, {16, 77}, {17, 12}, {29, 1}},
+                        {{6, -5},
+                         {7, 300},
+                         {8, 0x1234},
+                         {9, 0x1234},
+                         {10, 0xBE},
+                         {11, 0x18030906},
+                         {12, 0xFF},
+                         {13, 0x8F},
+                         {14, 7},
+                         {15, 2},
+                         {16, 77},
+                         {17, 12},
+                         {29, 1}},
                         {{2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}}, "温度");
-        const CDrawTypeGraph out = roundTrip<CShuzhiShuruXianshiDlg>(g, editor::UnpackNumber, editor::PackNumber);
+        const CDrawTypeGraph out =
+            roundTrip<CShuzhiShuruXianshiDlg>(g, editor::UnpackNumber, editor::PackNumber);
         EXPECT_EQ(out.m_pAttr, g.m_pAttr);
         EXPECT_EQ(out.m_pColor, g.m_pColor);
         EXPECT_EQ(out.m_ptEnd, g.m_ptEnd);
@@ -152,11 +180,24 @@ TEST_F(WidgetTextTest, RecordsRoundTripThroughTheirDialogs)
     }
     {
         auto g = record(0x64, {3, 4}, {53, 34},
-                        {{8, 0x20}, {9, 0x20}, {10, 0xE0}, {11, 0x0C03100C}, {12, 2}, {13, 0x9F}, {14, 5}, {16, 9},
-                         {17, 0x1F}, {18, 0xAB1234}, {19, int32_t(0xBEEF03FF)}, {20, 0x15}, {21, 0x77FFFF},
-                         {22, 0x00010001}, {29, 1}},
+                        {{8, 0x20},
+                         {9, 0x20},
+                         {10, 0xE0},
+                         {11, 0x0C03100C},
+                         {12, 2},
+                         {13, 0x9F},
+                         {14, 5},
+                         {16, 9},
+                         {17, 0x1F},
+                         {18, 0xAB1234},
+                         {19, int32_t(0xBEEF03FF)},
+                         {20, 0x15},
+                         {21, 0x77FFFF},
+                         {22, 0x00010001},
+                         {29, 1}},
                         {{2, 1}, {3, 2}, {6, 5}}, "口令");
-        const CDrawTypeGraph out = roundTrip<CASCIIShuruXianshiDlg>(g, editor::UnpackAscii, editor::PackAscii);
+        const CDrawTypeGraph out =
+            roundTrip<CASCIIShuruXianshiDlg>(g, editor::UnpackAscii, editor::PackAscii);
         EXPECT_EQ(out.m_pAttr, g.m_pAttr);
         EXPECT_EQ(out.m_pColor, g.m_pColor);
     }
@@ -171,18 +212,37 @@ TEST_F(WidgetTextTest, RecordsRoundTripThroughTheirDialogs)
     }
     {
         auto g = record(0x6E, {3, 4}, {83, 64},
-                        {{8, 0x11}, {9, 0x11}, {10, 0xE2}, {11, 0x05040210}, {12, 2}, {13, 0xF}, {15, 0x00300040},
-                         {16, 9}, {17, 0x00050007}, {18, 0x00030004}, {19, 12}, {29, 1}},
+                        {{8, 0x11},
+                         {9, 0x11},
+                         {10, 0xE2},
+                         {11, 0x05040210},
+                         {12, 2},
+                         {13, 0xF},
+                         {15, 0x00300040},
+                         {16, 9},
+                         {17, 0x00050007},
+                         {18, 0x00030004},
+                         {19, 12},
+                         {29, 1}},
                         colors, "表");
         g.m_pColor[4] = g.m_pColor[5] = 0; // not the table's
-        const CDrawTypeGraph out = roundTrip<CLiebiaoShuruXianshiDlg>(g, editor::UnpackTable, editor::PackTable);
+        const CDrawTypeGraph out =
+            roundTrip<CLiebiaoShuruXianshiDlg>(g, editor::UnpackTable, editor::PackTable);
         EXPECT_EQ(out.m_pAttr, g.m_pAttr);
         EXPECT_EQ(out.m_pColor, g.m_pColor);
     }
     {
         auto g = record(0x6F, {3, 4}, {53, 34},
-                        {{8, 0x33}, {9, 0x33}, {10, 0xE3}, {11, 0x14030218}, {12, 0x0700}, {13, 0x8B}, {14, 3},
-                         {15, 2}, {16, 1023}, {29, 1}},
+                        {{8, 0x33},
+                         {9, 0x33},
+                         {10, 0xE3},
+                         {11, 0x14030218},
+                         {12, 0x0700},
+                         {13, 0x8B},
+                         {14, 3},
+                         {15, 2},
+                         {16, 1023},
+                         {29, 1}},
                         {{2, 1}, {3, 2}, {6, 5}}, "提示");
         const CDrawTypeGraph out =
             roundTrip<CGBKShuruXianshiDlg>(g, editor::UnpackDynamicText, editor::PackDynamicText);
@@ -190,20 +250,28 @@ TEST_F(WidgetTextTest, RecordsRoundTripThroughTheirDialogs)
         EXPECT_EQ(out.m_pColor, g.m_pColor);
     }
     {
-        auto g = record(0x71, {3, 4}, {13, 14}, {{10, 1}, {11, 0x07030218}, {12, 0x0906}, {13, 2}, {15, 2}, {29, 1}},
+        auto g = record(0x71, {3, 4}, {13, 14},
+                        {{10, 1}, {11, 0x07030218}, {12, 0x0906}, {13, 2}, {15, 2}, {29, 1}},
                         {{2, 1}, {3, 2}}, "拼音");
-        const CDrawTypeGraph out = roundTrip<CYuxiankuangDlg>(g, editor::UnpackPreshowBox, editor::PackPreshowBox);
+        const CDrawTypeGraph out =
+            roundTrip<CYuxiankuangDlg>(g, editor::UnpackPreshowBox, editor::PackPreshowBox);
         EXPECT_EQ(out.m_pAttr, g.m_pAttr);
         EXPECT_EQ(out.m_pColor, g.m_pColor);
         EXPECT_EQ(out.m_ptStart, g.m_ptStart);
     }
     {
         auto g = record(0x72, {3, 4}, {13, 14},
-                        {{10, 0x73}, {11, 0x00020118}, {12, 0x03FF01}, {13, 0x0C200007}, {14, 0x00400013}, {15, 4},
+                        {{10, 0x73},
+                         {11, 0x00020118},
+                         {12, 0x03FF01},
+                         {13, 0x0C200007},
+                         {14, 0x00400013},
+                         {15, 4},
                          {29, 1}},
                         colors, "编辑");
         g.m_pColor[4] = g.m_pColor[5] = 0;
-        const CDrawTypeGraph out = roundTrip<CWenbenBianjiDlg>(g, editor::UnpackTextEdit, editor::PackTextEdit);
+        const CDrawTypeGraph out =
+            roundTrip<CWenbenBianjiDlg>(g, editor::UnpackTextEdit, editor::PackTextEdit);
         EXPECT_EQ(out.m_pAttr, g.m_pAttr);
         EXPECT_EQ(out.m_pColor, g.m_pColor);
     }
@@ -213,7 +281,8 @@ TEST_F(WidgetTextTest, PackRebuildsAttributesWholeWithTheKindsExceptions)
 {
     // The number's "重新输入" shows on the input page and survives a confirmation.
     {
-        auto g = record(0x62, {0, 0}, {10, 10}, {{7, 127}, {10, 0x10}, {11, 4 | 16 << 24}, {13, 4}, {29, 1}}, {}, "n");
+        auto g = record(0x62, {0, 0}, {10, 10}, {{7, 127}, {10, 0x10}, {11, 4 | 16 << 24}, {13, 4}, {29, 1}},
+                        {}, "n");
         CShuzhiShuruXianshiDlg dlg;
         editor::UnpackNumber(g, dlg);
         dlg.InitDialog();
@@ -226,7 +295,8 @@ TEST_F(WidgetTextTest, PackRebuildsAttributesWholeWithTheKindsExceptions)
     }
     // ASCII text: compare off keeps attributes 17 to 22; attribute 10 bits 0-4 are cleared.
     {
-        auto g = record(0x64, {0, 0}, {10, 10}, {{10, 0x1F}, {17, 1}, {18, 2}, {19, 3}, {20, 4}, {21, 5}, {22, 6}, {29, 3}});
+        auto g = record(0x64, {0, 0}, {10, 10},
+                        {{10, 0x1F}, {17, 1}, {18, 2}, {19, 3}, {20, 4}, {21, 5}, {22, 6}, {29, 3}});
         CASCIIShuruXianshiDlg dlg;
         editor::UnpackAscii(g, dlg);
         dlg.m_pageCompare.m_nCorrPage = 7;
@@ -308,12 +378,14 @@ TEST(WidgetTextSamples, NumberSampleFollowsTheFormat)
         int a10, total, decimals;
         const char *sample;
     } cases[] = {
-        {0x00, 4, 0, "0000"}, {0x21, 5, 2, "-000.00"}, {0x22, 3, 1, "+00.0"}, {0x01, 3, 0, "000"} /* bit: no sign */,
-        {0x12, 2, 2, "+.00"}, {0x10, 0, 0, ""},
+        {0x00, 4, 0, "0000"},  {0x21, 5, 2, "-000.00"},
+        {0x22, 3, 1, "+00.0"}, {0x01, 3, 0, "000"} /* bit: no sign */,
+        {0x12, 2, 2, "+.00"},  {0x10, 0, 0, ""},
     };
     for (const Case &c : cases) {
         auto g = record(0x62, {0, 0}, {1, 1}, {{10, c.a10}, {11, c.total | c.decimals << 8}});
-        EXPECT_EQ(editor::NumberSample(g), QByteArray(c.sample)) << c.a10 << " " << c.total << " " << c.decimals;
+        EXPECT_EQ(editor::NumberSample(g), QByteArray(c.sample))
+            << c.a10 << " " << c.total << " " << c.decimals;
     }
 }
 
@@ -324,8 +396,10 @@ TEST(WidgetTextSamples, TimeFormatExpandsByCharacter)
     EXPECT_EQ(editor::ExpandTimeFormat(fmt, t, false),
               platform::gbk::fromUnicode(QStringLiteral("2026-12-17 01:05:09 THU 星期四")));
     EXPECT_EQ(editor::ExpandTimeFormat("H", t, true), QByteArray("13"));
-    EXPECT_EQ(editor::ExpandTimeFormat("H", QDateTime(QDate(2026, 1, 4), QTime(0, 0)), false), QByteArray("00"));
-    EXPECT_EQ(editor::ExpandTimeFormat("HW", QDateTime(QDate(2026, 1, 4), QTime(12, 0)), false), QByteArray("12SUN"));
+    EXPECT_EQ(editor::ExpandTimeFormat("H", QDateTime(QDate(2026, 1, 4), QTime(0, 0)), false),
+              QByteArray("00"));
+    EXPECT_EQ(editor::ExpandTimeFormat("HW", QDateTime(QDate(2026, 1, 4), QTime(12, 0)), false),
+              QByteArray("12SUN"));
     // A two-byte character whose second byte is a format letter stays as it is.
     const QByteArray twoByte("\xAA\x4D", 2);
     EXPECT_EQ(editor::ExpandTimeFormat(twoByte, t, true), twoByte);
@@ -386,11 +460,13 @@ TEST(WidgetTextDrawing, NumberFillsItsBoxAndPlacesTheSampleByAlignment)
         EXPECT_EQ(canvas.at(100, 50), 0xFFFFFFu);
         const QRect ink = canvas.extent(text);
         ASSERT_FALSE(ink.isNull());
-        EXPECT_TRUE(c.area.contains(ink)) << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        EXPECT_TRUE(c.area.contains(ink))
+            << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
     }
     // An alignment code above 8 fills the box and shows no text.
     Canvas canvas;
-    auto g = record(0x62, {0, 0}, {100, 50}, {{11, 4 | 16 << 24}, {13, 0x80}, {14, 9}}, {{2, back}, {3, text}});
+    auto g =
+        record(0x62, {0, 0}, {100, 50}, {{11, 4 | 16 << 24}, {13, 0x80}, {14, 9}}, {{2, back}, {3, text}});
     canvas.draw(g);
     EXPECT_TRUE(canvas.extent(text).isNull());
     EXPECT_EQ(canvas.extent(back), QRect(0, 0, 100, 50));
@@ -421,8 +497,10 @@ TEST(WidgetTextDrawing, TextEditBorderAndTimeBackgroundBySeries)
 {
     CVELMApp::resetInstance();
     Canvas c;
-    auto bordered = record(0x72, {0, 0}, {1, 1}, {{10, 0x10}, {11, 16}, {13, 10 << 16 | 1 << 24}}, {{2, 0x00FF00}, {7, 0xFF0000}}, "");
-    auto plain = record(0x72, {100, 0}, {1, 1}, {{11, 16}, {13, 10 << 16 | 1 << 24}}, {{2, 0x00FF00}, {7, 0xFF0000}}, "");
+    auto bordered = record(0x72, {0, 0}, {1, 1}, {{10, 0x10}, {11, 16}, {13, 10 << 16 | 1 << 24}},
+                           {{2, 0x00FF00}, {7, 0xFF0000}}, "");
+    auto plain = record(0x72, {100, 0}, {1, 1}, {{11, 16}, {13, 10 << 16 | 1 << 24}},
+                        {{2, 0x00FF00}, {7, 0xFF0000}}, "");
     c.draw(bordered);
     c.draw(plain);
     EXPECT_EQ(c.at(0, 0), 0xFF0000u);
@@ -440,6 +518,44 @@ TEST(WidgetTextDrawing, TextEditBorderAndTimeBackgroundBySeries)
     }
     editor::SetTimeDisplayClock({});
     CVELMApp::resetInstance();
+}
+
+} // namespace
+
+// ---- Through the page editor --------------------------------------------------------------
+
+namespace
+{
+
+TEST_F(WidgetTextTest, NumberToolCreatesThroughItsDialogAndTheViewSizesIt)
+{
+    theApp().m_nWidth = 320;
+    theApp().m_nHeight = 240;
+    theApp().m_arrPageInfo = {CHuaTypeGraph::Make(1, 0, 0, 0xFFFFFF, 0x000000)};
+    CVELMDoc doc;
+    CVELMView view;
+    view.resize(400, 300);
+    view.SetDocument(&doc);
+    view.OnInitialUpdate();
+    ui.dialogHandlers.push_back([](QDialog *d) {
+        d->accept();
+        return d->result();
+    });
+    ASSERT_TRUE(view.OnToolCommand(32795));
+    view.OnLButtonDown(QPoint(10, 10));
+    view.OnLButtonUp(QPoint(10, 10));
+    ASSERT_EQ(view.m_arrGraph.size(), 1);
+    const CDrawTypeGraph &g = *view.m_arrGraph[0];
+    EXPECT_EQ(g.Kind(), 0x62);
+    EXPECT_EQ(g.TextSlot(0), platform::gbk::fromUnicode(QStringLiteral("数值输入与显示")));
+    // Drawn at once: four zeros of 8 x 16 dots.
+    EXPECT_EQ(g.m_ptEnd, QPoint(42, 26));
+    EXPECT_EQ(view.m_nTool, 0);
+    // Cancelled: nothing more is made.
+    view.OnToolCommand(32797);
+    view.OnLButtonDown(QPoint(50, 50));
+    view.OnLButtonUp(QPoint(50, 50));
+    EXPECT_EQ(view.m_arrGraph.size(), 1);
 }
 
 } // namespace
