@@ -203,6 +203,38 @@ int FirstFreeSlot(const QList<PageSlot> &pages, unsigned pageSlots)
     return unsigned(expected) < pageSlots ? expected : -1;
 }
 
+Status ReadPictureTable(const QString &path, unsigned pictureSlots, QList<QByteArray> *records)
+{
+    QByteArray d;
+    Layout layout;
+    if (const Status st = readChecked(path, &d, &layout); st != Status::Ok)
+        return st;
+    records->clear();
+    const qsizetype table = layout.pictureTableOffset();
+    const qsizetype held = (d.size() - table) / kPictureRecordSize;
+    const qsizetype count = qMin<qsizetype>(held, qsizetype(pictureSlots));
+    for (qsizetype i = 0; i < count; ++i)
+        records->append(d.mid(table + i * kPictureRecordSize, kPictureRecordSize));
+    return Status::Ok;
+}
+
+QByteArray PictureRecordName(const QByteArray &record)
+{
+    return gbk::readZeroPadded(record.constData(), int(qMin<qsizetype>(record.size(), kPictureNameSize)));
+}
+
+bool WritePictureName(const QString &path, unsigned index, const QByteArray &name)
+{
+    QByteArray d;
+    Layout layout;
+    if (name.size() > kPictureNameSize || readChecked(path, &d, &layout) != Status::Ok)
+        return false;
+    const qsizetype offset = layout.pictureTableOffset() + qsizetype(index) * kPictureRecordSize;
+    if (offset + kPictureRecordSize > d.size())
+        return false;
+    return WriteAt(path, offset, gbk::zeroPadded(name, kPictureNameSize));
+}
+
 QString PageListEntry(int number, const QByteArray &name)
 {
     return QStringLiteral("%1:").arg(number, 4, 10, QLatin1Char('0')) + gbk::toUnicode(name);

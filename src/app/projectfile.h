@@ -115,6 +115,16 @@ bool WriteSlot(const QString &path, int number, bool used, const QByteArray &nam
 // The first free slot, or -1.
 int FirstFreeSlot(const QList<PageSlot> &pages, unsigned pageSlots);
 
+// The picture table's records (100 bytes each), from record 0 up to pictureSlots records or as
+// many as the file holds in full, whichever is fewer.
+Status ReadPictureTable(const QString &path, unsigned pictureSlots, QList<QByteArray> *records);
+// The name of a picture record: its 25-byte name field up to the first zero byte.
+QByteArray PictureRecordName(const QByteArray &record);
+// Overwrites the 25-byte name field of picture record index with name, zero padded, in place;
+// no other byte of the record is written. False for a name over 25 bytes or a record the file
+// does not hold.
+bool WritePictureName(const QString &path, unsigned index, const QByteArray &name);
+
 // "%04d:" followed by the page name, as the page lists show it.
 QString PageListEntry(int number, const QByteArray &name);
 

@@ -18,6 +18,10 @@
 #include "app/velmdoc.h"
 #include "compiler/devicecolor.h"
 #include "compiler/projectcompiler.h"
+#include "debug/debugcommands.h"
+#include "debug/drawyanshidlg.h"
+#include "link/changepicturedlg.h"
+#include "link/xiazaizidingyidlg.h"
 #include "macro/hongzhilingbianyikuangdlg.h"
 #include "fonts/fontcommands.h"
 #include "fonts/userhzk.h"
@@ -83,6 +87,12 @@ CVELMApp::CVELMApp(QObject *parent) : QObject(parent)
     });
     ConnectCommand(ID_PROJECT_SETTINGS, [this] { OnProjectSettings(); });
     ConnectCommand(ID_MACRO_COMPILER, [this] { OnMacroCompiler(); });
+    ConnectCommand(ID_PRODUCTION_DOWNLOAD, [this] { devicelink::RunProductionDownload(m_pMainWnd); });
+    ConnectCommand(ID_PICTURE_CHANGE, [this] { devicelink::RunPictureChange(m_pMainWnd); });
+    ConnectCommand(ID_DISPLAY_EFFECT, [this] { debug::RunDisplayEffect(m_pMainWnd); });
+    ConnectCommand(ID_ONLINE_DEBUG, [this] { debug::OpenOnlineDebug(m_pMainWnd); });
+    ConnectCommand(ID_WAVE_DEBUG, [this] { debug::OpenWaveDebug(m_pMainWnd); });
+    ConnectCommand(ID_LINK_DEBUG, [this] { debug::RunLinkDebug(m_pMainWnd); });
     ConnectCommand(ID_COMPILE, [this] { OnCompile(); });
     m_fnPageSettingsDialog = [this](PageSettingsValues &values) {
         CNewHuamianDlg dialog(m_pMainWnd);

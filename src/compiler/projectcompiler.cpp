@@ -7,6 +7,7 @@
 #include "compiler/buildlog.h"
 #include "compiler/devicecolor.h"
 #include "compiler/downloadimage.h"
+#include "compiler/encoders.h"
 #include "compiler/picture.h"
 #include "compiler/picturetable.h"
 #include "compiler/recordlisting.h"
@@ -42,11 +43,15 @@ ProjectCompiler::ProjectCompiler(ProjectState state, CompileHost &host) : m_stat
     m_encoders[KIND_RECTANGLE] = EncodeRectangle;
     m_encoders[KIND_ELLIPSE] = EncodeEllipse;
     m_encoders[KIND_STATIC_PICTURE] = EncodeStaticPicture;
+    InstallWidgetEncoders(*this);
 }
 
 void ProjectCompiler::SetEncoder(int kind, KindEncoder encoder)
 {
-    m_encoders[kind] = std::move(encoder);
+    if (encoder)
+        m_encoders[kind] = std::move(encoder);
+    else
+        m_encoders.erase(kind);
 }
 
 QString ProjectCompiler::path(const QString &name) const

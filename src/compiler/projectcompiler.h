@@ -75,8 +75,9 @@ public:
 
     ProjectCompiler(ProjectState state, CompileHost &host);
 
-    // Installs the encoder of a control kind; the static shapes are installed from the start.
-    // A widget kind without encoder is reported as an error and left out.
+    // Installs the encoder of a control kind; the static shapes and the widget kinds are
+    // installed from the start. An empty encoder removes the kind's encoder; a widget kind without
+    // encoder is reported as an error and left out.
     void SetEncoder(int kind, KindEncoder encoder);
 
     CompileOutcome Run();

@@ -5,10 +5,16 @@
 #include "app/mainfrm.h"
 #include "app/pagecommands.h"
 #include "app/velm.h"
+#include "editor/arrange.h"
+#include "editor/bitmapexport.h"
+#include "editor/createbmpdlg.h"
 #include "editor/drawrenderer.h"
+#include "editor/edithistory.h"
+#include "editor/fangdadlg.h"
 #include "editor/kindregistry.h"
 #include "editor/staticshapes.h"
 #include "platform/gdi.h"
+#include "platform/ui.h"
 
 #include <QColor>
 #include <QKeyEvent>
@@ -18,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 
@@ -118,11 +125,40 @@ void CVELMView::RegisterCommands()
     pagecommands::ConnectViewCommands(*this, [this] { return GetDocument(); });
     OnCommand(ID_EDIT_PROPERTIES, [this] { OnEditProperties(); });
     OnUpdate(ID_EDIT_PROPERTIES, [this](platform::CCmdUI &ui) { ui.Enable(OnUpdateEditProperties()); });
-    OnCommand(platform::cmd::ID_EDIT_COPY, [this] { OnEditCopy(); });
-    OnUpdate(platform::cmd::ID_EDIT_COPY, [this](platform::CCmdUI &ui) { ui.Enable(m_bShowHandles != 0); });
-    OnCommand(platform::cmd::ID_EDIT_PASTE, [this] { OnEditPaste(); });
-    OnUpdate(platform::cmd::ID_EDIT_PASTE,
-             [](platform::CCmdUI &ui) { ui.Enable(!theApp().m_arrClipboard.isEmpty()); });
+    using namespace platform::cmd;
+    using platform::CCmdUI;
+    auto selectionActive = [this](CCmdUI &ui) { ui.Enable(m_bShowHandles != 0); };
+    OnCommand(ID_EDIT_UNDO, [this] { OnEditUndo(); });
+    OnUpdate(ID_EDIT_UNDO, [this](CCmdUI &ui) { ui.Enable(!m_arrGraph.isEmpty()); });
+    OnCommand(ID_EDIT_REDO, [this] { OnEditRedo(); });
+    OnUpdate(ID_EDIT_REDO, [this](CCmdUI &ui) { ui.Enable(!m_arrRedo.isEmpty()); });
+    OnCommand(ID_EDIT_CUT, [this] { OnEditCut(); });
+    OnUpdate(ID_EDIT_CUT, selectionActive);
+    OnCommand(ID_EDIT_COPY, [this] { OnEditCopy(); });
+    OnUpdate(ID_EDIT_COPY, selectionActive);
+    OnCommand(ID_EDIT_PASTE, [this] { OnEditPaste(); });
+    OnUpdate(ID_EDIT_PASTE, [](CCmdUI &ui) { ui.Enable(!theApp().m_arrClipboard.isEmpty()); });
+    OnCommand(ID_EDIT_DELETE, [this] { OnEditDelete(); });
+    OnUpdate(ID_EDIT_DELETE, selectionActive);
+    OnCommand(ID_EDIT_SELECT_ALL, [this] { OnEditSelectAll(); });
+    OnUpdate(ID_EDIT_SELECT_ALL, [](CCmdUI &ui) { ui.Enable(true); });
+    OnCommand(ID_BRING_TO_TOP, [this] { OnBringToTop(); });
+    OnUpdate(ID_BRING_TO_TOP, [this](CCmdUI &ui) { ui.Enable(OnUpdateOrder()); });
+    OnCommand(ID_SEND_TO_BOTTOM, [this] { OnSendToBottom(); });
+    OnUpdate(ID_SEND_TO_BOTTOM, [this](CCmdUI &ui) { ui.Enable(OnUpdateOrder()); });
+    for (int id : {ID_ALIGN_TOP, ID_ALIGN_BOTTOM, ID_ALIGN_LEFT, ID_ALIGN_RIGHT, ID_SAME_WIDTH,
+                   ID_SAME_HEIGHT, ID_SAME_SIZE}) {
+        OnCommand(id, [this, id] { OnAlign(id); });
+        OnUpdate(id, [this](CCmdUI &ui) { ui.Enable(OnUpdateArrange()); });
+    }
+    OnCommand(ID_EQUAL_SPACING_H, [this] { OnEquipartitionH(); });
+    OnUpdate(ID_EQUAL_SPACING_H, [this](CCmdUI &ui) { ui.Enable(OnUpdateArrange()); });
+    OnCommand(ID_EQUAL_SPACING_V, [this] { OnEquipartitionV(); });
+    OnUpdate(ID_EQUAL_SPACING_V, [this](CCmdUI &ui) { ui.Enable(OnUpdateArrange()); });
+    // Full screen has no rule of its own; the export's rule leaves the command enabled.
+    OnCommand(ID_FULL_SCREEN, [this] { OnFullScreen(); });
+    OnCommand(ID_EXPORT_BMP, [this] { OnConvertToBmp(); });
+    OnUpdate(ID_EXPORT_BMP, [](CCmdUI &) {});
 }
 
 CVELMView::~CVELMView()
@@ -822,41 +858,214 @@ void CVELMView::OnEditProperties()
     SetModified();
 }
 
+QList<unsigned> CVELMView::SelectionIndexes() const
+{
+    QList<unsigned> out;
+    out.reserve(m_arrSelection.size());
+    for (const auto &e : m_arrSelection)
+        out.append(unsigned(e->m_pAttr[1]));
+    return out;
+}
+
+// ---- edit history and clipboard ----
+
+void CVELMView::OnEditUndo()
+{
+    if (m_arrGraph.isEmpty())
+        return;
+    editor::Undo(m_arrGraph, m_arrRedo, m_arrDeleted);
+    OnDraw();
+    SetModified();
+}
+
+void CVELMView::OnEditRedo()
+{
+    if (m_arrRedo.isEmpty())
+        return;
+    editor::Redo(m_arrGraph, m_arrRedo, m_arrDeleted);
+    OnDraw();
+    SetModified();
+}
+
+void CVELMView::OnEditDelete()
+{
+    if (!m_bShowHandles)
+        return;
+    m_bShowHandles = 0;
+    if (CurrentRecord())
+        editor::DeleteRecords(m_arrGraph, m_arrDeleted, SelectionIndexes());
+    m_arrSelection.clear();
+    OnDraw();
+    SetModified();
+    m_nTool = 0;
+}
+
+void CVELMView::OnEditCut()
+{
+    if (!m_bShowHandles)
+        return;
+    m_bShowHandles = 0;
+    if (CurrentRecord())
+        editor::DeleteRecords(m_arrGraph, m_arrDeleted, SelectionIndexes(), &theApp().m_arrClipboard);
+    m_arrSelection.clear();
+    OnDraw();
+    SetModified();
+    m_nTool = 0;
+}
+
 void CVELMView::OnEditCopy()
 {
     if (!m_bShowHandles || !CurrentRecord())
         return;
     theApp().m_arrClipboard.clear();
-    for (const auto &e : m_arrSelection) {
-        const unsigned i = unsigned(e->m_pAttr[1]);
-        if (i < unsigned(m_arrGraph.size()))
-            theApp().AddToClipboard(m_arrGraph[qsizetype(i)]);
-    }
+    for (const auto &record : editor::CopyRecords(m_arrGraph, SelectionIndexes()))
+        theApp().AddToClipboard(record);
     m_nTool = 0;
 }
 
 void CVELMView::OnEditPaste()
 {
-    const QList<std::shared_ptr<CDrawTypeGraph>> clipboard = theApp().m_arrClipboard;
-    const qsizetype first = m_arrGraph.size();
-    for (const auto &source : clipboard) {
-        auto copy = std::make_shared<CDrawTypeGraph>(*source);
-        copy->m_ptStart = offset(copy->m_ptStart, 10, 10);
-        copy->m_ptEnd = offset(copy->m_ptEnd, 10, 10);
-        m_arrGraph.append(copy);
-    }
-    std::array<int32_t, CDrawTypeGraph::kAttrCount> attr{};
-    attr[0] = KIND_PASTE_MARKER;
-    attr[2] = int32_t(clipboard.size());
-    m_arrGraph.append(
-        std::make_shared<CDrawTypeGraph>(QPoint(0, 0), QPoint(0, 0), attr, std::array<uint32_t, 10>{}));
+    const QList<unsigned> added = editor::PasteRecords(m_arrGraph, theApp().m_arrClipboard);
     m_arrSelection.clear();
     m_bShowHandles = 1;
-    for (qsizetype i = first; i < first + clipboard.size(); ++i)
-        AddSelection(unsigned(i));
+    for (unsigned i : added)
+        AddSelection(i);
     OnDraw();
     SetModified();
     m_nTool = 0;
+}
+
+void CVELMView::OnEditSelectAll()
+{
+    if (m_arrGraph.isEmpty())
+        return;
+    m_arrSelection.clear();
+    for (unsigned i : editor::SelectAllIndexes(m_arrGraph, m_nPageWidth, m_nPageHeight)) {
+        m_bShowHandles = 1;
+        m_nCur = i;
+        AddSelection(i);
+    }
+    OnDraw();
+}
+
+// ---- arrangement ----
+
+void CVELMView::OnBringToTop()
+{
+    if (!m_bShowHandles)
+        return;
+    m_bShowHandles = 0;
+    editor::BringToTop(m_arrGraph, m_nCur);
+    OnDraw();
+    SetModified();
+    m_nTool = 0;
+}
+
+void CVELMView::OnSendToBottom()
+{
+    if (!m_bShowHandles)
+        return;
+    m_bShowHandles = 0;
+    editor::SendToBottom(m_arrGraph, m_nCur);
+    OnDraw();
+    SetModified();
+    m_nTool = 0;
+}
+
+void CVELMView::OnAlign(int command)
+{
+    if (!m_bShowHandles)
+        return;
+    using namespace platform::cmd;
+    editor::AlignCommand how;
+    switch (command) {
+    case ID_ALIGN_TOP:
+        how = editor::AlignCommand::Top;
+        break;
+    case ID_ALIGN_BOTTOM:
+        how = editor::AlignCommand::Bottom;
+        break;
+    case ID_ALIGN_LEFT:
+        how = editor::AlignCommand::Left;
+        break;
+    case ID_ALIGN_RIGHT:
+        how = editor::AlignCommand::Right;
+        break;
+    case ID_SAME_WIDTH:
+        how = editor::AlignCommand::SameWidth;
+        break;
+    case ID_SAME_HEIGHT:
+        how = editor::AlignCommand::SameHeight;
+        break;
+    case ID_SAME_SIZE:
+        how = editor::AlignCommand::SameSize;
+        break;
+    default:
+        return;
+    }
+    editor::Align(m_arrGraph, SelectionIndexes(), how);
+    OnDraw();
+    SetModified();
+    m_nTool = 0;
+}
+
+void CVELMView::OnEquipartitionH()
+{
+    if (!m_bShowHandles)
+        return;
+    editor::EquipartitionH(m_arrGraph, SelectionIndexes());
+    OnDraw();
+    SetModified();
+    m_nTool = 0;
+}
+
+void CVELMView::OnEquipartitionV()
+{
+    if (!m_bShowHandles)
+        return;
+    editor::EquipartitionV(m_arrGraph, SelectionIndexes());
+    OnDraw();
+    SetModified();
+    m_nTool = 0;
+}
+
+// ---- full screen and bitmap export ----
+
+void CVELMView::OnFullScreen()
+{
+    CFangdaDlg dlg(this);
+    dlg.m_nPageWidth = int(std::min<unsigned>(m_nPageWidth, kMaxPageSide));
+    dlg.m_nPageHeight = int(std::min<unsigned>(m_nPageHeight, kMaxPageSide));
+    dlg.m_crBackground = m_clrBackground;
+    dlg.m_arrGraph = m_arrGraph;
+    dlg.DoModal();
+}
+
+void CVELMView::OnConvertToBmp()
+{
+    CCreateBMPDlg dlg(this);
+    dlg.m_nPageWidth = int(std::min<unsigned>(m_nPageWidth, kMaxPageSide));
+    dlg.m_nPageHeight = int(std::min<unsigned>(m_nPageHeight, kMaxPageSide));
+    if (dlg.DoModal() != platform::ui::IDOK)
+        return;
+    const QRect rect = dlg.m_nClipMode == 0 ? QRect(0, 0, dlg.m_nPageWidth, dlg.m_nPageHeight)
+                                            : QRect(int(dlg.m_nClipX), int(dlg.m_nClipY),
+                                                    int(dlg.m_nClipWidth), int(dlg.m_nClipHeight));
+    if (const auto page = PageRecord())
+        m_clrBackground = page->m_pColor[0];
+    const QImage pageImage =
+        editor::RenderPage(m_arrGraph, m_clrBackground, dlg.m_nPageWidth, dlg.m_nPageHeight);
+    const QImage clip = pageImage.isNull() ? QImage() : editor::ClipPage(pageImage, rect);
+    const int depth = editor::ExportBitCount(screen() ? screen()->depth() : 32);
+    if (clip.isNull() || !editor::CreateBitmapInfoStruct(clip, depth)) {
+        // No room for the picture: nothing is written.
+        platform::ui::PlainBox(QStringLiteral("位图生成出错!"), this);
+        return;
+    }
+    if (editor::CreateBMPFile(dlg.m_strPath, clip, depth))
+        platform::ui::PlainBox(QStringLiteral("位图生成!"), this);
+    else
+        platform::ui::PlainBox(QStringLiteral("位图生成出错!"), this);
 }
 
 // ---- Qt events ----

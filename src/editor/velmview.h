@@ -4,7 +4,8 @@
 // canvas (white, page background, a border in the inverse colour, the records, the rubber band,
 // the selection handles) and redraws it at once after every edit; it arms tools, creates
 // records, selects them by click or rubber band, moves, resizes, duplicates and nudges them,
-// and edits their properties in their dialogs.
+// edits their properties in their dialogs, undoes and redoes creation, delete, cut and paste,
+// arranges the selection, and shows or exports the page as a picture.
 
 #include "app/velmdoc.h"
 #include "platform/commands.h"
@@ -20,7 +21,8 @@ namespace platform::gdi
 class Dc;
 }
 
-// The view is the first command target of the active page: tools, properties, copy and paste.
+// The view is the first command target of the active page: tools, properties, history and
+// clipboard, arrangement, full screen and bitmap export.
 class CVELMView : public QAbstractScrollArea, public PageViewData, public platform::CommandTarget
 {
     Q_OBJECT
@@ -63,9 +65,32 @@ class CVELMView : public QAbstractScrollArea, public PageViewData, public platfo
     static constexpr int ID_EDIT_PROPERTIES = 32806;
     void OnEditProperties();
     bool OnUpdateEditProperties() const { return !m_bCtrlDown && m_bShowHandles; }
-    // Copy and paste as the selection step uses them to duplicate the selection.
-    void OnEditCopy();
+    // Edit history and clipboard (the clipboard is the application's, shared by all pages).
+    void OnEditUndo();
+    void OnEditRedo();
+    void OnEditCut();
+    void OnEditCopy(); // also used by the selection step to duplicate the selection
     void OnEditPaste();
+    void OnEditDelete();
+    void OnEditSelectAll();
+
+    // Arrangement: drawing order of the current record, alignment, sizes and spacing of the
+    // selection after its first record.
+    void OnBringToTop();
+    void OnSendToBottom();
+    void OnAlign(int command); // one of the alignment and size commands 32883 to 32890
+    void OnEquipartitionH();
+    void OnEquipartitionV();
+    // Order commands: selection active with exactly one entry; the others: more than one.
+    bool OnUpdateOrder() const { return m_bShowHandles && m_arrSelection.size() == 1; }
+    bool OnUpdateArrange() const { return m_bShowHandles && m_arrSelection.size() > 1; }
+
+    // The page at 1:1 in a borderless window until Esc; the page (or a rectangle of it) as a
+    // bitmap file.
+    void OnFullScreen();
+    void OnConvertToBmp();
+    // The indexes named by the selection entries, in selection order.
+    QList<unsigned> SelectionIndexes() const;
 
     // Mouse and key handlers; points are viewport (client) coordinates.
     void OnLButtonDown(QPoint point);

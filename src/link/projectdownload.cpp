@@ -1,6 +1,8 @@
 #include "link/projectdownload.h"
 
 #include "link/downloadframe.h"
+#include "link/downloadimagefile.h"
+#include "link/fontregistryanswer.h"
 #include "link/downloadlink.h"
 #include "platform/filename.h"
 #include "platform/serial.h"
@@ -37,6 +39,7 @@ ProjectDownload::ProjectDownload(QObject *parent) : QObject(parent)
     connect(m_link, &DownloadLink::acknowledged, this, &ProjectDownload::onAcknowledged);
     connect(m_link, &DownloadLink::wrongAcknowledgement, this, &ProjectDownload::onWrongAcknowledgement);
     connect(m_link, &DownloadLink::lineFailed, this, &ProjectDownload::onLineFailed);
+    connect(m_link, &DownloadLink::bytesReceived, this, &ProjectDownload::onBytesReceived);
 }
 
 ProjectDownload::~ProjectDownload() = default;
@@ -242,6 +245,37 @@ void ProjectDownload::StopDownload()
     emit transferChanged(false);
 }
 
+bool ProjectDownload::OnBnClickedReadTerminalFonts(unsigned portNumber, int baudIndex, const QString &stationField)
+{
+    const int baud = DownloadBaudTable[(baudIndex == 1) ? 1 : 0];
+    // The port is closed before its number is set: a download in progress is abandoned here.
+    if (!m_link->open(portNumber, baud, true)) {
+        emit warning(QString::fromUtf8(platform::kPortOpenFailed));
+        return false;
+    }
+    m_portOpened = true;
+    emit transferChanged(true);
+    m_station = ParseStation(stationField);
+    m_link->clearReceived();
+    m_state = 100;
+    m_link->startHandshake();
+    return true;
+}
+
+void ProjectDownload::onBytesReceived()
+{
+    if (m_state != 101)
+        return;
+    const QByteArray &answer = m_link->received();
+    if (!endsWithFontRegistryEndMark(answer))
+        return;
+    m_link->emptyBuffers();
+    const QByteArray table = ParseFontRegistryAnswer(answer);
+    m_link->clearReceived();
+    StopDownload();
+    emit fontRegistryRead(table);
+}
+
 void ProjectDownload::finish(const QString &logLine)
 {
     m_state = 0;
@@ -261,7 +295,7 @@ void ProjectDownload::onHandshakeTimedOut()
 
 void ProjectDownload::onHandshakeRejected()
 {
-    if (m_state != 1)
+    if (m_state != 1 && m_state != 100)
         return;
     commit(QStringLiteral("串口握手出错!"));
 }
@@ -282,6 +316,12 @@ void ProjectDownload::onLineFailed()
 
 void ProjectDownload::onHandshakeReply(const QByteArray &reply)
 {
+    if (m_state == 100) {
+        send(FontRegistryRequest());
+        m_state = 101;
+        m_link->setExpect(DownloadLink::Expect::Raw);
+        return;
+    }
     if (m_state != 1)
         return;
     const int before = m_state;
@@ -323,43 +363,26 @@ void ProjectDownload::onHandshakeReply(const QByteArray &reply)
 // that frame.
 bool ProjectDownload::stepPictureHeader()
 {
-    const qint64 length = QFileInfo(imagePath()).size();
-    for (int guard = 0; guard < 4096; ++guard) {
-        const qint64 pos = imagePosition();
-        const auto head = readImage(pos, 12);
-        if (!head)
-            return false;
-        if (head->size() < 8 || uint8_t((*head)[0]) != 0x7F || uint8_t((*head)[1]) != 0x7F || pos >= length)
-            return false;
-        switch (uint8_t((*head)[3])) {
-        case CmdProjectProperties:
-            m_headerBytes += 6;
-            m_blocks += 1;
-            break;
-        case CmdPageRegistry:
-            m_headerBytes += 8;
-            m_blocks += le16(*head, 4);
-            break;
-        case CmdPage:
-            if (head->size() < 12)
-                return false;
-            m_headerBytes += 12;
-            m_blocks += uint8_t((*head)[6]);
-            break;
-        case CmdPictureRegistry: {
-            send(head->left(8));
-            m_headerBytes += 8;
-            m_registryUnits = le16(*head, 4);
-            m_index = 0;
-            m_state = 6;
-            commit(QStringLiteral("下载图片..."));
-            return true;
-        }
-        default:
-            return false;
-        }
+    if (!QFileInfo::exists(imagePath())) {
+        emit warning(kNotFound + imagePath());
+        return false;
     }
-    return false;
+    // The same walk the image file generator uses to cut the image at its picture section.
+    const auto start = findPictureSection(imagePath());
+    if (!start)
+        return false;
+    m_headerBytes = start->headerBytes;
+    m_blocks = start->blocks;
+    const auto head = readImage(imagePosition(), 8);
+    if (!head || head->size() != 8 || !isFrame(*head, CmdPictureRegistry))
+        return false;
+    send(*head);
+    m_headerBytes += 8;
+    m_registryUnits = le16(*head, 4);
+    m_index = 0;
+    m_state = 6;
+    commit(QStringLiteral("下载图片..."));
+    return true;
 }
 
 bool ProjectDownload::startRegisterSection(const QString &logLine)
@@ -609,8 +632,8 @@ bool ProjectDownload::step()
             return true;
         }
         const FontDownloadEntry &font = m_fonts.first();
-        const QString path = QDir(configDir()).filePath(font.fileName);
-        if (!platform::isBareFileName(font.fileName) || !QFileInfo::exists(path)) {
+        const QString path = fontFilePath(configDir(), font.fileName);
+        if (path.isEmpty() || !QFileInfo::exists(path)) {
             transient(QStringLiteral("字库%1文件无法打开，下载失败\r\n").arg(font.fontNumber));
             StopDownload();
             return false;
@@ -629,22 +652,13 @@ bool ProjectDownload::step()
         }
         const FontDownloadEntry font = m_fonts.first();
         if (m_index < m_count) {
-            const QString path = QDir(configDir()).filePath(font.fileName);
-            qint64 offset = m_index * font.pageSize;
-            if (font.fileName.endsWith(QStringLiteral(".yzk"))) {
-                const auto header = readFileAt(path, 0, 30, kNotFound + path);
-                if (!header)
-                    return false;
-                if (header->size() < 2)
-                    return false;
-                offset += qint64(uint8_t((*header)[0])) * uint8_t((*header)[1]) + 30;
-            }
-            const auto data = readFileAt(path, offset, font.pageSize, kNotFound + path);
-            if (!data)
+            const QString path = fontFilePath(configDir(), font.fileName);
+            const auto page = readFontPage(path, font, m_index);
+            if (!page) {
+                emit warning(kNotFound + path);
                 return false;
-            QByteArray page = *data;
-            page.append(QByteArray(font.pageSize - page.size(), '\0')); // the last page is zero-filled
-            send(page);
+            }
+            send(*page);
             m_index += 1;
             transient(QStringLiteral("字库%1...%2%").arg(font.fontNumber).arg(percent(m_index, m_count)));
         }

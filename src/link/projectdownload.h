@@ -37,6 +37,9 @@ public:
     void setProject(const QString &projectDir, const DownloadSizes &sizes);
     // Builds the register section and the font registry at start; not owned.
     void setSectionBuilder(DownloadSectionBuilder *builder) { m_builder = builder; }
+    DownloadSectionBuilder *sectionBuilder() const { return m_builder; }
+    QString projectDir() const { return m_projectDir; }
+    const DownloadSizes &sizes() const { return m_sizes; }
 
     // Option flags; read at every decision, so changing one during a transfer takes effect.
     bool project = true;
@@ -53,6 +56,9 @@ public:
     bool OnBnClickedDownload(unsigned portNumber, int baudIndex, const QString &stationField);
     // "停止" and every end of a transfer.
     void StopDownload();
+    // "下位机已有字库": handshake, font-registry request, answer collected up to its end mark;
+    // false when the port could not be opened. A transfer in progress is abandoned.
+    bool OnBnClickedReadTerminalFonts(unsigned portNumber, int baudIndex, const QString &stationField);
 
     int DownloadState() const { return m_state; }
     bool portOpened() const { return m_portOpened; }
@@ -70,6 +76,8 @@ signals:
     void warning(const QString &text);         // a message box
     void displayChanged(const QString &text);  // the log box's whole text
     void transferChanged(bool transferring);   // "停止" enabled; "下载", lists and station disabled
+    // The terminal's font registry has been read (port already closed): 256 slots of 32 bytes.
+    void fontRegistryRead(const QByteArray &table);
 
 private:
     void onHandshakeReply(const QByteArray &reply);
@@ -78,6 +86,7 @@ private:
     void onAcknowledged();
     void onWrongAcknowledgement();
     void onLineFailed();
+    void onBytesReceived();
 
     // One step of the machine on an acknowledgement; returns true when the new state must run at
     // once (a unit that turned out to be empty), without waiting for another acknowledgement.

@@ -1,9 +1,11 @@
 #include "link/xiazaigongchengdlg.h"
 
 #include "app/velm.h"
+#include "link/downloadimagefile.h"
 #include "link/downloadlink.h"
 #include "link/downloadsectionfiles.h"
 #include "link/projectdownload.h"
+#include "link/xiazaigethzkzhucebiao.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -59,6 +61,7 @@ CXiazaiGongchengDlg::CXiazaiGongchengDlg(const QString &projectDir, const Downlo
     connect(m_download, &ProjectDownload::warning, this, [this](const QString &text) { platform::ui::WarningBox(text, this); });
     connect(m_download, &ProjectDownload::displayChanged, this, &CXiazaiGongchengDlg::showLog);
     connect(m_download, &ProjectDownload::transferChanged, this, &CXiazaiGongchengDlg::setTransferLook);
+    connect(m_download, &ProjectDownload::fontRegistryRead, this, &CXiazaiGongchengDlg::showFontRegistry);
     OnInitDialog();
 }
 
@@ -147,6 +150,8 @@ void CXiazaiGongchengDlg::build()
     connect(m_userFonts, &QCheckBox::toggled, this, [this](bool on) { m_download->userFonts = on; });
     connect(m_downloadButton, &QPushButton::clicked, this, &CXiazaiGongchengDlg::OnBnClickedDownload);
     connect(m_stopButton, &QPushButton::clicked, this, &CXiazaiGongchengDlg::StopDownload);
+    connect(m_generateButton, &QPushButton::clicked, this, &CXiazaiGongchengDlg::OnBnClickedGenerateDownloadFile);
+    connect(m_readFontsButton, &QPushButton::clicked, this, &CXiazaiGongchengDlg::OnBnClickedReadTerminalFonts);
     connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -177,10 +182,54 @@ void CXiazaiGongchengDlg::EnumComPorts()
     m_ports->setCurrentIndex(m_portSlots.isEmpty() ? -1 : 0);
 }
 
+unsigned CXiazaiGongchengDlg::chosenPort() const
+{
+    return (m_portIndex >= 0 && m_portIndex < m_portSlots.size()) ? m_portSlots.at(m_portIndex) : 0;
+}
+
 void CXiazaiGongchengDlg::OnBnClickedDownload()
 {
-    const unsigned port = (m_portIndex >= 0 && m_portIndex < m_portSlots.size()) ? m_portSlots.at(m_portIndex) : 0;
-    m_download->OnBnClickedDownload(port, m_baud->currentIndex(), m_station->text());
+    m_download->OnBnClickedDownload(chosenPort(), m_baud->currentIndex(), m_station->text());
+}
+
+void CXiazaiGongchengDlg::OnBnClickedGenerateDownloadFile()
+{
+    DownloadImageOptions options;
+    options.project = m_download->project;
+    options.pictures = m_download->pictures;
+    options.registers = m_download->registers;
+    options.userFonts = m_download->userFonts;
+    if (!options.any())
+        return;
+    if (platform::ui::Ask(DownloadImageFile::confirmationText(options), platform::ui::Buttons::YesNo,
+                          platform::ui::IDYES, platform::ui::Icon::Question, this)
+        != platform::ui::IDYES)
+        return;
+    const int depth = m_download->sizes().colorDepth;
+    const QString chosen = platform::ui::current().saveFileName(this, QString(), QString(), DownloadImageFile::saveFilter(depth));
+    if (chosen.isEmpty())
+        return;
+    // The station as the download reads it; the generation touches nothing of a running transfer.
+    options.station = ProjectDownload::ParseStation(m_station->text());
+    DownloadSectionFiles files;
+    DownloadSectionBuilder *builder = m_download->sectionBuilder() ? m_download->sectionBuilder() : &files;
+    const QString error = DownloadImageFile::Generate(DownloadImageFile::completePath(chosen, depth), options,
+                                                      m_download->projectDir(), m_download->sizes(), *builder);
+    if (!error.isEmpty())
+        platform::ui::PlainBox(error, this);
+    else
+        platform::ui::PlainBox(QStringLiteral("生成完毕!"), this);
+}
+
+void CXiazaiGongchengDlg::OnBnClickedReadTerminalFonts()
+{
+    m_download->OnBnClickedReadTerminalFonts(chosenPort(), m_baud->currentIndex(), m_station->text());
+}
+
+void CXiazaiGongchengDlg::showFontRegistry(const QByteArray &table)
+{
+    CXiazaiGetHZKZhucebiao viewer(table, this);
+    platform::ui::RunModal(&viewer);
 }
 
 void CXiazaiGongchengDlg::StopDownload()

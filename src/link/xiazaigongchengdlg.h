@@ -48,6 +48,10 @@ public:
     void EnumComPorts();
     void OnBnClickedDownload();
     void StopDownload();
+    // "生成下载文件": writes the chosen sections into a .kvt or .kvn file.
+    void OnBnClickedGenerateDownloadFile();
+    // "下位机已有字库": reads the terminal's font registry and shows it.
+    void OnBnClickedReadTerminalFonts();
 
     // The controls, for keyboard and automation access and for tests.
     QPlainTextEdit *logBox() const { return m_log; }
@@ -68,6 +72,8 @@ private:
     void OnInitDialog();
     void setTransferLook(bool transferring);
     void showLog(const QString &text);
+    void showFontRegistry(const QByteArray &table);
+    unsigned chosenPort() const;
 
     ProjectDownload *m_download = nullptr;
     DownloadSectionFiles *m_sections = nullptr;

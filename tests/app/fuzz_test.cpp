@@ -75,10 +75,10 @@ QByteArray mutate(QByteArray data, std::mt19937 &rng)
 
 TEST(Fuzz, PageFileReaderSurvivesDamagedInput)
 {
-    const QByteArray seed = seedPage();
+    const QByteArray original = seedPage();
     std::shared_ptr<CHuaTypeGraph> page;
     QList<std::shared_ptr<CDrawTypeGraph>> graph;
-    ASSERT_TRUE(CVELMDoc::ReadPageFile(seed, &page, &graph));
+    ASSERT_TRUE(CVELMDoc::ReadPageFile(original, &page, &graph));
     ASSERT_EQ(graph.size(), 5);
 
     std::mt19937 rng(20240607);
@@ -90,7 +90,7 @@ TEST(Fuzz, PageFileReaderSurvivesDamagedInput)
             for (char &c : input)
                 c = char(rng());
         } else {
-            input = mutate(seed, rng);
+            input = mutate(original, rng);
         }
         page.reset();
         graph.clear();
@@ -115,10 +115,10 @@ TEST(Fuzz, PageFileReaderSurvivesDamagedInput)
 TEST(Fuzz, RegisterBlockWalkSurvivesDamagedInput)
 {
     std::mt19937 rng(7700);
-    const QByteArray seed = registerconfig::StandardWaveformBlock() + registerconfig::BlockHeader(3, 1, 400) +
+    const QByteArray original = registerconfig::StandardWaveformBlock() + registerconfig::BlockHeader(3, 1, 400) +
                             QByteArray(400, 'a') + registerconfig::BlockHeader(4, 0, 50);
     for (int i = 0; i < 3000; ++i) {
-        QByteArray input = mutate(seed, rng);
+        QByteArray input = mutate(original, rng);
         QList<registerconfig::Block> blocks;
         qsizetype valid = 0;
         registerconfig::ParseBlocks(input, &blocks, &valid);

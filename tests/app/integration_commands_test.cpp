@@ -20,6 +20,8 @@ const QList<int> kConnected = {
     ID_COMPILE,
     ID_PROJECT_SETTINGS, // 32811 32810 32830
     ID_MACRO_COMPILER,   // 32922
+    ID_PRODUCTION_DOWNLOAD, ID_PICTURE_CHANGE, ID_DISPLAY_EFFECT, // 32913 32902 32865
+    ID_ONLINE_DEBUG, ID_WAVE_DEBUG, ID_LINK_DEBUG,                // 32863 32895 32915
     ID_CLOSE_PROJECT,
     ID_OPEN_ALL_PAGE,
     ID_SAVE_ALL,
@@ -27,11 +29,11 @@ const QList<int> kConnected = {
     ID_OPEN_PAGE,
 };
 
-// Subsystems not yet in the program: production download, picture change, debugging.
-const QList<int> kNotLanded = {
-    ID_PRODUCTION_DOWNLOAD, ID_PICTURE_CHANGE,                                   // 32913 32902
-    ID_ONLINE_DEBUG,        ID_WAVE_DEBUG,     ID_LINK_DEBUG, ID_DISPLAY_EFFECT, // 32863 32895 32915 32865
-};
+// Every command of the table is connected now.
+const QList<int> kNotLanded = {};
+
+// Connected commands that do not need a project.
+const QList<int> kAlwaysEnabled = {ID_MACRO_COMPILER, ID_PRODUCTION_DOWNLOAD, ID_ONLINE_DEBUG, ID_WAVE_DEBUG};
 
 } // namespace
 
@@ -39,8 +41,8 @@ TEST_F(ShellTest, LandedCommandsAreConnectedAndTheOthersStayDisabled)
 {
     for (int id : kConnected) {
         EXPECT_TRUE(theApp().HasHandler(id)) << id;
-        // No project yet: only the macro window, which needs none, is available.
-        EXPECT_EQ(Enabled(id), id == ID_MACRO_COMPILER) << id;
+        // No project yet: only the commands that need none are available.
+        EXPECT_EQ(Enabled(id), kAlwaysEnabled.contains(id)) << id;
     }
     for (int id : kNotLanded) {
         EXPECT_FALSE(theApp().HasHandler(id)) << id;
@@ -72,5 +74,5 @@ TEST_F(ShellTest, LandedCommandsAreConnectedAndTheOthersStayDisabled)
 
     frame->m_pCommands->Execute(ID_CLOSE_PROJECT);
     for (int id : kConnected)
-        EXPECT_EQ(Enabled(id), id == ID_MACRO_COMPILER) << id;
+        EXPECT_EQ(Enabled(id), kAlwaysEnabled.contains(id)) << id;
 }

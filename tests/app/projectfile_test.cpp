@@ -142,8 +142,8 @@ TEST(ProjectFile, RandomDamageNeverCrashes)
     // Bounded random mutations of a valid file: reading either succeeds or reports damage.
     QTemporaryDir dir;
     const QByteArray base = NewProjectBytes({});
-    uint32_t seed = 12345;
-    auto next = [&seed] { seed = seed * 1103515245u + 12345u; return seed >> 8; };
+    uint32_t salt = 12345;
+    auto next = [&salt] { salt = salt * 1103515245u + 12345u; return salt >> 8; };
     for (int round = 0; round < 300; ++round) {
         QByteArray d = base;
         const int edits = 1 + int(next() % 8);

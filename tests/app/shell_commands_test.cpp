@@ -124,16 +124,16 @@ TEST_F(ShellTest, EnableRulesFollowTheProjectAndTheSeries)
                 EXPECT_TRUE(Enabled(id)) << id;
         EXPECT_EQ(Enabled(32865), series == 0 || series == 2) << series;
     }
+    // Linked debugging runs its dialog once a project is open (the scripted ui cancels it).
+    const qsizetype before = ui.dialogsRun.size();
     EXPECT_TRUE(frame->m_pCommands->Execute(32915));
-    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(ui.dialogsRun.size(), before + 1);
 }
 
-TEST_F(ShellTest, SubsystemCommandsStayDisabledUntilConnected)
+TEST_F(ShellTest, EditorCommandsNeedAPageView)
 {
     NewProject();
-    for (int id : {32902, 32915, 32865, 32913, 32863, 32895})
-        EXPECT_FALSE(Enabled(id)) << id;
-    // Editor commands without a page view have no handler either.
+    // Editor commands without a page view have no handler.
     for (int id : {57643, 57644, 32778, 57603})
         EXPECT_FALSE(Enabled(id)) << id;
 }
@@ -199,8 +199,13 @@ TEST_F(ShellTest, ShiftZAndDeleteActInThePageButNotInEditFields)
     frame->show();
     QApplication::setActiveWindow(frame);
     int redo = 0, del = 0;
-    Frames()[0]->OnCommand(ID_EDIT_REDO, [&redo] { ++redo; });
-    Frames()[0]->OnCommand(ID_EDIT_DELETE, [&del] { ++del; });
+    // The page view is the first target of both commands; counting handlers stand in for its own.
+    auto *pageView = dynamic_cast<platform::CommandTarget *>(Frames()[0]->widget());
+    ASSERT_NE(pageView, nullptr);
+    pageView->OnCommand(ID_EDIT_REDO, [&redo] { ++redo; });
+    pageView->OnUpdate(ID_EDIT_REDO, [](platform::CCmdUI &ui) { ui.Enable(); });
+    pageView->OnCommand(ID_EDIT_DELETE, [&del] { ++del; });
+    pageView->OnUpdate(ID_EDIT_DELETE, [](platform::CCmdUI &ui) { ui.Enable(); });
 
     QWidget *view = Frames()[0]->widget();
     view->setFocus();

@@ -205,6 +205,7 @@ TEST_F(ProjectCompilerTest, PageChecksAndWidgetEncoders)
     addPage(2, "many", 0, 0, widgets);
 
     ProjectCompiler compiler(state, host);
+    compiler.SetEncoder(KIND_BIT_BUTTON, {}); // a widget kind without encoder
     int encoded = 0;
     compiler.SetEncoder(KIND_NUMBER, [&](const CDrawTypeGraph &, EncodeContext &ctx) {
         ++encoded;

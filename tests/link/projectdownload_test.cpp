@@ -18,11 +18,11 @@ using namespace devicelink;
 
 namespace {
 
-QByteArray pattern(int size, int seed)
+QByteArray pattern(int size, int salt)
 {
     QByteArray b(size, '\0');
     for (int i = 0; i < size; ++i)
-        b[i] = char((i * 7 + seed * 13 + i / 256) & 0xFF);
+        b[i] = char((i * 7 + salt * 13 + i / 256) & 0xFF);
     return b;
 }
 

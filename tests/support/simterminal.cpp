@@ -175,8 +175,28 @@ void SimTerminal::takeFrame(const QByteArray &frame)
         answer(reply);
         return;
     }
-    if (!m_handshakeAnswered && mode != Mode::Silent)
+    if (!m_handshakeAnswered && !m_noHandshake && mode != Mode::Silent)
         error(QStringLiteral("frame %1 before the handshake").arg(cmd, 2, 16, QLatin1Char('0')));
+    if (cmd == 0x28) {
+        // The font-registry request is answered with the entries and the end mark, not with 0x55.
+        needLen(1);
+        ++m_fontRequests;
+        m_units.append({Unit::Frame, frame});
+        ++m_unitIndex;
+        if (mode == Mode::Silent)
+            return;
+        if (fontAnswerChunk <= 0) {
+            answer(fontRegistryAnswer);
+            return;
+        }
+        int delay = ackDelayMs;
+        for (qsizetype at = 0; at < fontRegistryAnswer.size(); at += fontAnswerChunk) {
+            const QByteArray piece = fontRegistryAnswer.mid(at, fontAnswerChunk);
+            QTimer::singleShot(delay, this, [this, piece] { writeNow(piece); });
+            delay += 20;
+        }
+        return;
+    }
     switch (cmd) {
     case 0x25:
         if (needLen(1))
@@ -281,6 +301,18 @@ void SimTerminal::takeUnit(Unit::Kind kind, const QByteArray &bytes)
         return;
     }
     answer(QByteArray(1, char(0x55)));
+}
+
+QList<SimTerminal::Picture> SimTerminal::pictures() const
+{
+    QList<Picture> out;
+    for (const Unit &unit : m_units) {
+        if (unit.kind == Unit::Frame && unit.bytes.size() >= 4 && uint8_t(unit.bytes[3]) == 0x22)
+            out.append({unit.bytes, {}});
+        else if (unit.kind == Unit::Data && !out.isEmpty())
+            out.last().pixels.append(unit.bytes);
+    }
+    return out;
 }
 
 void SimTerminal::dropLine()

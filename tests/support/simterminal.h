@@ -58,12 +58,18 @@ public:
     QByteArray wrongAckBytes = QByteArray(1, '\0');
     bool ackAfterWrong = true;   // send a good 0x55 batch after the wrong one
     int dropAt = -1;
+    // The answer to the font-registry request (0x28): 32-byte entries and the end mark
+    // FF FF EE FF, as the test builds it. Sent in pieces of fontAnswerChunk bytes when that is
+    // positive (each piece a separate write), else at once. The request gets no 0x55.
+    QByteArray fontRegistryAnswer = QByteArray("\xFF\xFF\xEE\xFF", 4);
+    int fontAnswerChunk = 0;
 
     // Units the test expects, in order (frames with their CRC, data units). Empty: no comparison.
     QList<QByteArray> expected;
 
     int handshakeRequests() const { return m_handshakeRequests; }
     int softResets() const { return m_softResets; }
+    int fontRegistryRequests() const { return m_fontRequests; }
     const QList<Unit> &units() const { return m_units; } // after the handshake, in order
     QList<QByteArray> frames() const;
     QStringList errors() const { return m_errors; }
@@ -71,6 +77,16 @@ public:
     bool lineDropped() const { return m_dropped; }
     // Hangs the line up now.
     void dropLine();
+
+    // Picture replacement: the tool streams 0x22 frames and their packets without a handshake,
+    // so frames are taken without one from now on.
+    void acceptFramesWithoutHandshake() { m_noHandshake = true; }
+    // The pictures received so far: each 0x22 frame with its packets joined.
+    struct Picture {
+        QByteArray frame;
+        QByteArray pixels;
+    };
+    QList<Picture> pictures() const;
     // True once the stream announced by the frames so far has fully arrived.
     bool idle() const { return m_pending.isEmpty() && m_buffer.isEmpty(); }
 
@@ -93,8 +109,10 @@ private:
     int m_handshakeRequests = 0;
     bool m_handshakeAnswered = false;
     int m_softResets = 0;
+    int m_fontRequests = 0;
     int m_unitIndex = 0;
     bool m_dropped = false;
+    bool m_noHandshake = false;
 };
 
 } // namespace testsupport

@@ -1,0 +1,79 @@
+#include "debug/tiaoshibianliangdlg.h"
+
+#include "app/registerconfig.h"
+#include "debug/debugwidgets.h"
+#include "debug/registerpages.h"
+#include "platform/ui.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace debug {
+
+CTiaoshiBianliangDlg::CTiaoshiBianliangDlg(const DebugContext &context, QWidget *parent) : QWidget(parent)
+{
+    readMode = new QRadioButton(QStringLiteral("读变量寄存器"), this);
+    writeMode = new QRadioButton(QStringLiteral("写变量寄存器"), this);
+    registerCombo = new QComboBox(this);
+    registerCombo->setEditable(true);
+    registerCombo->setInsertPolicy(QComboBox::NoInsert);
+    readValueEdit = new QLineEdit(this);
+    readValueEdit->setReadOnly(true);
+    valueLabel = new QLabel(QStringLiteral("数值输入"), this);
+    valueEdit = new QLineEdit(this);
+    valueLabel->setBuddy(valueEdit);
+    auto *layout = new QVBoxLayout(this);
+    auto *modes = new QHBoxLayout;
+    modes->addWidget(readMode);
+    modes->addWidget(writeMode);
+    layout->addLayout(modes);
+    layout->addWidget(labelled(QStringLiteral("变量寄存器"), registerCombo, this));
+    layout->addWidget(labelled(QStringLiteral("读到数值                     (0x)"), readValueEdit, this));
+    auto *value = new QHBoxLayout;
+    value->addWidget(valueLabel);
+    value->addWidget(valueEdit, 1);
+    layout->addLayout(value);
+    layout->addStretch();
+    connect(readMode, &QRadioButton::clicked, this, [this] { setMode(0); });
+    connect(writeMode, &QRadioButton::clicked, this, [this] { setMode(1); });
+
+    const QString path = registerconfig::VariableFilePath(QDir(context.projectDir).filePath(QStringLiteral("Configuration")));
+    if (!QFile::exists(path)) {
+        platform::ui::PlainBox(QStringLiteral("无法找到配置文件!"), this);
+    } else {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && file.size() <= registerconfig::kMaxFileSize)
+            registerCombo->addItems(variableRows(file.readAll()));
+    }
+    registerCombo->setCurrentIndex(registerCombo->count() ? 0 : -1);
+    setMode(0);
+}
+
+void CTiaoshiBianliangDlg::setMode(int mode)
+{
+    m_mode = mode;
+    readMode->setChecked(mode == 0);
+    writeMode->setChecked(mode == 1);
+    valueLabel->setEnabled(mode == 1);
+    valueEdit->setEnabled(mode == 1);
+}
+
+QByteArray CTiaoshiBianliangDlg::RequestBody() const
+{
+    return variableRequestBody(m_mode, registerCombo->currentText(), valueEdit->text());
+}
+
+QByteArray CTiaoshiBianliangDlg::ShowReply(const QByteArray &reply)
+{
+    const QString row = registerCombo->currentText();
+    readValueEdit->setText(variableReplyText(reply, row));
+    return variableBitWriteBody(m_mode, row, valueEdit->text(), reply);
+}
+
+} // namespace debug

@@ -1,0 +1,237 @@
+#include "link/downloadimagefile.h"
+
+#include "link/downloadframe.h"
+#include "platform/binio.h"
+#include "platform/filename.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace devicelink {
+
+namespace {
+
+const QString kNotFound = QStringLiteral("无法找到");
+
+uint16_t le16(const QByteArray &b, int at)
+{
+    return uint16_t(uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8));
+}
+
+QByteArray readAt(QIODevice &file, qint64 offset, qint64 size)
+{
+    if (offset < 0 || offset > file.size() || !file.seek(offset))
+        return {};
+    return file.read(size);
+}
+
+} // namespace
+
+std::optional<PictureSectionStart> findPictureSection(QIODevice &image)
+{
+    PictureSectionStart at;
+    const qint64 length = image.size();
+    // Every header moves on by at least six bytes, so the walk ends within the file.
+    while (at.offset() < length) {
+        const QByteArray head = readAt(image, at.offset(), 12);
+        if (head.size() < 6 || uint8_t(head[0]) != 0x7F || uint8_t(head[1]) != 0x7F)
+            return std::nullopt;
+        switch (uint8_t(head[3])) {
+        case CmdPictureRegistry:
+            return at;
+        case CmdProjectProperties:
+            at.headerBytes += 6;
+            at.blocks += 1;
+            break;
+        case CmdPageRegistry:
+            if (head.size() < 8)
+                return std::nullopt;
+            at.headerBytes += 8;
+            at.blocks += le16(head, 4);
+            break;
+        case CmdPage:
+            if (head.size() < 12)
+                return std::nullopt;
+            at.headerBytes += 12;
+            at.blocks += uint8_t(head[6]);
+            break;
+        default:
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<PictureSectionStart> findPictureSection(const QString &imagePath)
+{
+    QFile image(imagePath);
+    if (!image.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return findPictureSection(image);
+}
+
+QString fontFilePath(const QString &configDir, const QString &fileName)
+{
+    if (!platform::isBareFileName(fileName))
+        return {};
+    return QDir(configDir).filePath(fileName);
+}
+
+std::optional<QByteArray> readFontPage(const QString &path, const FontDownloadEntry &font, qint64 index)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    qint64 offset = index * font.pageSize;
+    if (font.fileName.endsWith(QStringLiteral(".yzk"))) {
+        const QByteArray header = file.read(30);
+        if (header.size() >= 2)
+            offset += qint64(uint8_t(header[0])) * uint8_t(header[1]) + 30;
+        else
+            offset += 30;
+    }
+    QByteArray page = readAt(file, offset, font.pageSize);
+    page.append(QByteArray(font.pageSize - page.size(), '\0')); // the last page is zero-filled
+    return page;
+}
+
+QString DownloadImageFile::confirmationText(const DownloadImageOptions &options)
+{
+    QString text = QStringLiteral("确定生成");
+    if (options.project)
+        text += QStringLiteral(" 工程 ");
+    if (options.pictures)
+        text += QStringLiteral(" 图片 ");
+    if (options.registers)
+        text += QStringLiteral(" 寄存器 ");
+    if (options.userFonts)
+        text += QStringLiteral(" 用户字库 ");
+    return text + QStringLiteral("文件？");
+}
+
+QString DownloadImageFile::saveFilter(int colorDepth)
+{
+    return colorDepth == 1 ? QStringLiteral("下载文件(*.kvn)") : QStringLiteral("下载文件(*.kvt)");
+}
+
+QString DownloadImageFile::completePath(const QString &path, int colorDepth)
+{
+    if (path.endsWith(QStringLiteral(".kvt")) || path.endsWith(QStringLiteral(".kvn")))
+        return path;
+    return path + (colorDepth == 1 ? QStringLiteral(".kvn") : QStringLiteral(".kvt"));
+}
+
+QString DownloadImageFile::Generate(const QString &target, const DownloadImageOptions &options,
+                                    const QString &projectDir, const DownloadSizes &sizes,
+                                    DownloadSectionBuilder &builder)
+{
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return kNotFound + target;
+    const QString configDir = QDir(projectDir).filePath(QStringLiteral("Configuration"));
+
+    if (options.project || options.pictures) {
+        const QString imagePath = QDir(projectDir).filePath(QStringLiteral("HuamianBianyi.byp"));
+        QFile image(imagePath);
+        if (!image.exists() || !image.open(QIODevice::ReadOnly)) {
+            out.cancelWriting();
+            return kNotFound + imagePath;
+        }
+        const auto start = findPictureSection(image);
+        if (!start) {
+            // No picture registry frame where the compiler puts it: the image is damaged.
+            out.cancelWriting();
+            return QStringLiteral("编译文件丢失，请编译后下载！");
+        }
+        const qint64 P = start->offset();
+        if (options.project) {
+            QByteArray head = readAt(image, 0, P);
+            if (head.size() > 21)
+                head[21] = char(options.station & 0xFF); // project-properties block byte 15
+            out.write(head);
+        }
+        if (options.pictures)
+            out.write(readAt(image, P, image.size() - P));
+    }
+
+    if (options.registers) {
+        QBuffer section;
+        section.open(QIODevice::ReadWrite);
+        const QString missing = builder.WriteRegisterSection(section, 0, sizes, configDir);
+        if (!missing.isEmpty()) {
+            out.cancelWriting();
+            if (missing.startsWith(QStringLiteral("变量")))
+                return QStringLiteral("变量配置文件丢失！");
+            if (missing.startsWith(QStringLiteral("波形")))
+                return QStringLiteral("波形配置文件丢失！");
+            return QStringLiteral("字符串配置文件丢失！");
+        }
+        out.write(section.data());
+    }
+
+    if (options.userFonts) {
+        QByteArray registry;
+        QList<FontDownloadEntry> fonts;
+        if (!builder.BuildFontRegistry(configDir, sizes, registry, fonts)) {
+            out.cancelWriting();
+            return QStringLiteral("用户字库配置文件丢失！");
+        }
+        out.write(FontRegistryFrame(uint16_t(sizes.F)));
+        out.write(registry);
+        for (const FontDownloadEntry &font : fonts) {
+            const QString path = fontFilePath(configDir, font.fileName);
+            if (path.isEmpty() || !QFileInfo::exists(path)) {
+                out.cancelWriting();
+                return QStringLiteral("字库%1文件无法打开\r\n").arg(font.fontNumber);
+            }
+            out.write(FontFrame(font.startBlock, font.pageCount, font.fontNumber, font.pageSize));
+            // Exactly the pages the frame announces, as the download sends them.
+            for (qint64 i = 0; i < font.pageCount; ++i) {
+                const auto page = readFontPage(path, font, i);
+                if (!page) {
+                    out.cancelWriting();
+                    return QStringLiteral("字库%1文件无法打开\r\n").arg(font.fontNumber);
+                }
+                out.write(*page);
+            }
+        }
+    }
+
+    if (!out.commit())
+        return kNotFound + target;
+    return {};
+}
+
+int DownloadImageFile::joinedColorDepth(const QStringList &paths)
+{
+    for (const QString &p : paths)
+        if (p.endsWith(QStringLiteral("kvn")))
+            return 1;
+    return 0;
+}
+
+QString DownloadImageFile::Join(const QStringList &paths, const QString &target)
+{
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly))
+        return kNotFound + target;
+    for (const QString &path : paths) {
+        const auto bytes = platform::binio::readFile(path);
+        if (!bytes) {
+            out.cancelWriting();
+            return kNotFound + path;
+        }
+        if (out.write(*bytes) != bytes->size()) {
+            out.cancelWriting();
+            return kNotFound + target;
+        }
+    }
+    if (!out.commit())
+        return kNotFound + target;
+    return {};
+}
+
+} // namespace devicelink

@@ -1,0 +1,193 @@
+// The dialogs around download image files on the offscreen platform: "生成下载文件" of the
+// download dialog, the merge dialog and the production download dialog, driven through the ui seam.
+#include "link/downloadlink.h"
+#include "link/productiondownload.h"
+#include "link/projectdownload.h"
+#include "link/xiazaigongchengdlg.h"
+#include "link/xiazaizidingyidlg.h"
+#include "link/zhenghexiazaifiledlg.h"
+
+#include "support/pty.h"
+#include "support/scriptedui.h"
+#include "support/simterminal.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace testsupport;
+using namespace devicelink;
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray smallImage()
+{
+    return hexBytes("7F 7F 01 25 E8 63") + QByteArray(2048, '\x11') + hexBytes("7F 7F 03 21 01 00 4F C0")
+           + QByteArray(2048, '\xFF') + withCrc(hexBytes("7F 7F 03 23 01 00")) + QByteArray(32, '\x22');
+}
+
+QStringList column(QTreeWidget *list, int c)
+{
+    QStringList out;
+    for (int r = 0; r < list->topLevelItemCount(); ++r)
+        out.append(list->topLevelItem(r)->text(c));
+    return out;
+}
+
+} // namespace
+
+TEST(GenerateDownloadFile, ButtonAsksChoosesAFileAndWritesTheChosenSections)
+{
+    ScriptedUi ui;
+    QTemporaryDir project, out;
+    ASSERT_TRUE(writeFile(project.filePath(QStringLiteral("HuamianBianyi.byp")), smallImage()));
+    CXiazaiGongchengDlg dlg(project.path(), DownloadSizes::forSeries(0, 1));
+    dlg.registersBox()->setChecked(false);
+    dlg.stationField()->setText(QStringLiteral("2b"));
+
+    // No: nothing asked further, nothing written.
+    ui.answers.push_back(platform::ui::IDNO);
+    dlg.generateButton()->click();
+    ASSERT_EQ(ui.messageTexts(), QStringList{QStringLiteral("确定生成 工程  图片 文件？")});
+
+    // Yes and a name without extension: a 24-bit project gets ".kvn".
+    ui.messages.clear();
+    ui.answers.push_back(platform::ui::IDYES);
+    ui.files.push_back(out.filePath(QStringLiteral("line1")));
+    dlg.generateButton()->click();
+    EXPECT_EQ(ui.messageTexts(), (QStringList{QStringLiteral("确定生成 工程  图片 文件？"), QStringLiteral("生成完毕!")}));
+    QByteArray expected = smallImage();
+    expected[21] = char(0x2B);
+    EXPECT_EQ(readAll(out.filePath(QStringLiteral("line1.kvn"))), expected);
+
+    // Nothing ticked: the button does nothing.
+    ui.messages.clear();
+    dlg.projectBox()->setChecked(false);
+    dlg.picturesBox()->setChecked(false);
+    dlg.generateButton()->click();
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+TEST(MergeDialog, RowsAreNumberedWhenAddedAndSavedInListOrder)
+{
+    ScriptedUi ui;
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.kvt")), b = dir.filePath(QStringLiteral("b.kvt")),
+                  c = dir.filePath(QStringLiteral("c.kvn")), d = dir.filePath(QStringLiteral("d.kvt"));
+    ASSERT_TRUE(writeFile(a, "a1"));
+    ASSERT_TRUE(writeFile(b, "bb2"));
+    ASSERT_TRUE(writeFile(c, "c3"));
+    ASSERT_TRUE(writeFile(d, "d4"));
+    CZhengheXiazaiFileDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("整合下载文件"));
+    for (const QString &p : {a, b, c})
+        ui.files.push_back(p);
+    for (int i = 0; i < 3; ++i)
+        dlg.OnBnClickedAdd();
+    dlg.list()->topLevelItem(1)->setSelected(true);
+    dlg.OnBnClickedDelete();
+    ui.files.push_back(d);
+    dlg.OnBnClickedAdd();
+    EXPECT_EQ(column(dlg.list(), 0), (QStringList{"0", "2", "2"}));
+    EXPECT_EQ(dlg.paths(), (QStringList{a, c, d}));
+
+    // A double-click on a row changes its file; "更改" with a remembered row that no longer
+    // exists changes nothing.
+    ui.files.push_back(b);
+    dlg.OnDblclkList(2);
+    EXPECT_EQ(dlg.paths(), (QStringList{a, c, b}));
+    dlg.OnClickList(-1);
+    ui.files.push_back(d);
+    dlg.OnBnClickedChange();
+    EXPECT_EQ(dlg.paths(), (QStringList{a, c, b}));
+    ui.files.clear();
+
+    // A .kvn among the rows makes the result a .kvn file.
+    ui.files.push_back(dir.filePath(QStringLiteral("joined")));
+    dlg.OnBnClickedSave();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("生成完毕!")});
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("joined.kvn"))), QByteArray("a1c3bb2"));
+
+    // A missing file is named and nothing is written.
+    ui.messages.clear();
+    QFile::remove(c);
+    ui.files.push_back(dir.filePath(QStringLiteral("second.kvt")));
+    dlg.OnBnClickedSave();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("无法找到") + c});
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("second.kvt"))));
+
+    // Clearing empties the list; an empty list gives an empty file.
+    ui.messages.clear();
+    dlg.OnBnClickedClear();
+    EXPECT_EQ(dlg.list()->topLevelItemCount(), 0);
+    ui.files.push_back(dir.filePath(QStringLiteral("empty")));
+    dlg.OnBnClickedSave();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("生成完毕!")});
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("empty.kvt"))));
+    EXPECT_EQ(readAll(dir.filePath(QStringLiteral("empty.kvt"))).size(), 0);
+}
+
+TEST(ProductionDialog, OpensIdleAndDownloadsTheChosenFile)
+{
+    ScriptedUi ui;
+    PtyPair pty;
+    PortFolder folder;
+    QTemporaryDir dir;
+    ASSERT_TRUE(folder.link(5, pty.slavePath()));
+    const QString path = dir.filePath(QStringLiteral("p.kvt"));
+    const QByteArray block(2048, '\x5A');
+    ASSERT_TRUE(writeFile(path, hexBytes("7F 7F 01 25 E8 63") + block));
+
+    CXiazaiZidingyiDlg dlg;
+    EXPECT_EQ(dlg.windowTitle(), QStringLiteral("生产下载"));
+    EXPECT_FALSE(dlg.stopButton()->isEnabled());
+    EXPECT_EQ(dlg.baudList()->currentIndex(), 0);
+    EXPECT_EQ(dlg.portList()->count(), 1);
+    EXPECT_EQ(dlg.portList()->itemText(0), QStringLiteral("COM5"));
+    EXPECT_TRUE(dlg.logLine()->text().isEmpty());
+
+    ui.files.push_back(path);
+    dlg.selectButton()->click();
+    EXPECT_EQ(dlg.pathField()->text(), path);
+    dlg.clearButton()->click();
+    EXPECT_TRUE(dlg.pathField()->text().isEmpty());
+    ui.files.push_back(path);
+    dlg.selectButton()->click();
+
+    SimTerminal terminal(pty);
+    terminal.expected = {hexBytes("7F 7F 01 25 E8 63"), block};
+    dlg.download().link().setTimerPeriod(10);
+    dlg.downloadButton()->click();
+    EXPECT_TRUE(dlg.stopButton()->isEnabled());
+    EXPECT_FALSE(dlg.downloadButton()->isEnabled());
+    EXPECT_FALSE(dlg.selectButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !dlg.download().portOpened(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
+    EXPECT_TRUE(terminal.expected.isEmpty());
+    EXPECT_TRUE(dlg.downloadButton()->isEnabled());
+    EXPECT_EQ(dlg.logLine()->text(), QStringLiteral("下载...100%"));
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    // "整合下载文件" runs the merge dialog modally.
+    dlg.mergeButton()->click();
+    EXPECT_EQ(ui.dialogsRun, QList<QString>{QStringLiteral("CZhengheXiazaiFileDlg")});
+}
