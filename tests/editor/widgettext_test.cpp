@@ -472,6 +472,49 @@ TEST(WidgetTextDrawing, NumberFillsItsBoxAndPlacesTheSampleByAlignment)
     EXPECT_EQ(canvas.extent(back), QRect(0, 0, 100, 50));
 }
 
+TEST(WidgetTextDrawing, FloatingSemiTransparentSamplesCombineByXor)
+{
+    CVELMApp::resetInstance();
+    struct Case {
+        CDrawTypeGraph g;
+        QPoint probe;
+        COLORREF expected;
+    } cases[] = {
+        // both flags: the box is XORed onto the white page
+        {record(0x62, {0, 0}, {100, 50}, {{11, 4 | 16 << 24}, {12, 1}, {13, 0x80}, {14, 9}, {15, 2}},
+                {{2, 0x00FF00}}),
+         {50, 40},
+         0xFF00FF},
+        // float alone: copied
+        {record(0x62, {0, 0}, {100, 50}, {{11, 4 | 16 << 24}, {12, 1}, {13, 0x80}, {14, 9}}, {{2, 0x00FF00}}),
+         {50, 40},
+         0x00FF00},
+        {record(0x64, {0, 0}, {100, 50},
+                {{10, 0x40}, {11, 16 | 8 << 8 | 2 << 24}, {12, 2}, {13, 0x80}, {14, 9}}, {{2, 0x00FF00}}),
+         {50, 40},
+         0xFF00FF},
+        // the table XORs its fill only; the border is copied again
+        {record(0x6E, {0, 0}, {100, 50}, {{10, 0x40}, {12, 2}, {18, 0x10001}},
+                {{2, 0x00FF00}, {7, 0x0000FF}}),
+         {50, 40},
+         0xFF00FF},
+        {record(0x6E, {0, 0}, {100, 50}, {{10, 0x40}, {12, 2}, {18, 0x10001}},
+                {{2, 0x00FF00}, {7, 0x0000FF}}),
+         {99, 40},
+         0x0000FF},
+        // the text edit by its own two flags
+        {record(0x72, {0, 0}, {1, 1}, {{10, 0x41}, {11, 16}, {13, 10 << 16 | 2 << 24}}, {{2, 0x00FF00}}, ""),
+         {40, 20},
+         0xFF00FF},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.g.Kind());
+        Canvas canvas;
+        canvas.draw(c.g);
+        EXPECT_EQ(canvas.at(c.probe.x(), c.probe.y()), c.expected);
+    }
+}
+
 TEST(WidgetTextDrawing, TableDrawsItsGridOrNothing)
 {
     CVELMApp::resetInstance();
