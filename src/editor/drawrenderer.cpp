@@ -2,6 +2,7 @@
 
 #include "app/drawtypegraph.h"
 #include "app/velm.h"
+#include "editor/drawwidgets.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
 #include "platform/gdi.h"
@@ -306,6 +307,7 @@ void Draw(CDrawTypeGraph &g, Dc &dc, int)
         drawPanel(g, dc);
         break;
     default:
+        DrawWidget(g, dc);
         break;
     }
     dc.SelectBrush(oldBrush);

@@ -1,5 +1,7 @@
 #include "editor/kindregistry.h"
 
+#include "editor/widgetkinds.h"
+
 #include <map>
 
 namespace editor
@@ -10,6 +12,11 @@ namespace
 std::map<int, WidgetKindHandlers> &registry()
 {
     static std::map<int, WidgetKindHandlers> kinds;
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        RegisterWidgetKinds(); // the widget kinds of the program, before any other registration
+    }
     return kinds;
 }
 } // namespace

@@ -1,0 +1,44 @@
+#include "editor/widgetrecord.h"
+
+#include "platform/gbk.h"
+
+namespace editor::widgetrecord
+{
+
+std::shared_ptr<CDrawTypeGraph> NewWidgetRecord(int kind, QPoint start)
+{
+    std::array<int32_t, CDrawTypeGraph::kAttrCount> attr{};
+    attr[0] = kind;
+    return std::make_shared<CDrawTypeGraph>(start, start + QPoint(10, 10), attr,
+                                            std::array<uint32_t, CDrawTypeGraph::kColorCount>{});
+}
+
+QString ControlName(const CDrawTypeGraph &g)
+{
+    return platform::gbk::toUnicode(g.TextSlot(0));
+}
+
+void SetControlName(CDrawTypeGraph &g, const QString &name)
+{
+    g.m_pAttr[CDrawTypeGraph::AttrTextCount] = 1;
+    g.m_pTextSlots = QByteArray(CDrawTypeGraph::kTextSlotSize, '\0');
+    g.SetTextSlot(0, platform::gbk::fromUnicode(name));
+}
+
+QStringList NameSlots(const CDrawTypeGraph &g, int count)
+{
+    QStringList out;
+    for (int k = 0; k < count && k < g.NameCount(); ++k)
+        out.append(platform::gbk::toUnicode(g.NameSlot(k)));
+    return out;
+}
+
+void SetNameSlots(CDrawTypeGraph &g, const QStringList &names, int n)
+{
+    n = std::clamp(n, 0, CDrawTypeGraph::kMaxSlots);
+    g.SetSlotCounts(n, g.TextCount());
+    for (int k = 0; k < n; ++k)
+        g.SetNameSlot(k, k < names.size() ? platform::gbk::fromUnicode(names[k]) : QByteArray());
+}
+
+} // namespace editor::widgetrecord
