@@ -120,9 +120,22 @@ QString kindCaption(int kind)
     }
 }
 
+// The end points of a line. A line is not a box: each end goes through the same quarter turn as
+// every other point, (x, y) -> (y, W - x), and keeps its place as start or end. Taking the turned
+// box corners instead would mirror a diagonal line on the terminal.
+DevicePoints lineEnds(const CDrawTypeGraph &r, const CompileSettings &settings)
+{
+    const int64_t x1 = r.m_ptStart.x(), y1 = r.m_ptStart.y();
+    const int64_t x2 = r.m_ptEnd.x(), y2 = r.m_ptEnd.y();
+    if (settings.series == 3 || !settings.portrait)
+        return {x1, y1, x2, y2};
+    const int64_t w = settings.width;
+    return {y1, w - x1, y2, w - x2};
+}
+
 EncodeResult shape(uint8_t code, const CDrawTypeGraph &r, EncodeContext &ctx)
 {
-    const DevicePoints p = TransformPoints(r, ctx.settings);
+    const DevicePoints p = code == CodeLine ? lineEnds(r, ctx.settings) : TransformPoints(r, ctx.settings);
     CommandBuffer b(code);
     b.U16(DeviceColour(ctx.settings, r.m_pColor[3], semiFlag(r)));
     switch (code) {

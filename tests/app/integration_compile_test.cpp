@@ -7,6 +7,7 @@
 #include "app/compilehost.h"
 #include "app/drawtypegraph.h"
 #include "app/outputwnd.h"
+#include "support/imagevalidator.h"
 
 using namespace platform;
 using namespace platform::cmd;
@@ -52,6 +53,7 @@ TEST_F(ShellTest, CompileWritesTheImageFromTheOpenPageAndReportsInTheBuildList)
     const QString dir = theApp().m_strProjectDir;
     const QByteArray image = ReadAll(dir + QStringLiteral("/HuamianBianyi.byp"));
     EXPECT_FALSE(image.isEmpty());
+    EXPECT_VALID_IMAGE(image);
     EXPECT_EQ(image.left(4), QByteArray::fromHex("7F7F0125")); // the project-properties frame first
     for (const char *listing : {"Record.txt", "Record.h", "PictureRegistry.h"})
         EXPECT_TRUE(QFileInfo::exists(dir + QLatin1Char('/') + QLatin1String(listing))) << listing;

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "support/imagevalidator.h"
+
 #include <gtest/gtest.h>
 
 using namespace compiler;
@@ -68,6 +70,7 @@ TEST(DocumentCompileHost, CompilesPageFilesAndKeepsThemOpen)
 
     const QString imagePath = QDir(dir.path()).filePath("HuamianBianyi.byp");
     QByteArray img = platform::binio::readFile(imagePath).value_or(QByteArray());
+    EXPECT_VALID_IMAGE(img);
     ASSERT_GT(img.size(), 4122 + 22);
     EXPECT_EQ(img.mid(4122, 22), QByteArray::fromHex("1B1B0342FFFF" "1B1B0D5A00F80A0014006400320001FF"));
 
@@ -79,6 +82,7 @@ TEST(DocumentCompileHost, CompilesPageFilesAndKeepsThemOpen)
     const CompileOutcome second = ProjectCompiler(ProjectCompiler::FromApp(app), host).Run();
     ASSERT_EQ(second.buildSucceeded, 1u) << lines.join("").toStdString();
     img = platform::binio::readFile(imagePath).value_or(QByteArray());
+    EXPECT_VALID_IMAGE(img);
     EXPECT_EQ(img.mid(4144, 16), QByteArray::fromHex("1B1B0D46FFFF000000000500050000FF"));
 
     std::shared_ptr<CHuaTypeGraph> saved;

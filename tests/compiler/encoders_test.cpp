@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "support/imagevalidator.h"
+
 #include <gtest/gtest.h>
 
 using namespace compiler;
@@ -86,6 +88,7 @@ TEST(WidgetEncoders, InstalledWithTheStaticShapes)
     EXPECT_EQ(out.buildSucceeded, 1u) << host.lines.join("").toStdString();
 
     const QByteArray img = platform::binio::readFile(d.filePath("HuamianBianyi.byp")).value_or(QByteArray());
+    EXPECT_VALID_IMAGE(img);
     const qsizetype bit = img.indexOf(hex("1B1B15A0" "0000" "0000" "6400" "3200" "1000" "FFFFFFFF" "01" "00" "0000" "0C00"));
     const qsizetype wave = img.indexOf(hex("1B1B1FAB" "0000" "0000" "C800" "6400" "0000" "0000" "00" "00" "0000" "0700"
                                            "0000" "0000" "00" "00" "00" "00" "00" "00" "02" "FF"));

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "support/imagevalidator.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -125,6 +127,7 @@ TEST_F(ProjectCompilerTest, OnePageProjectWritesTheWholeImage)
     EXPECT_EQ(host.saved, QStringList{file("main.kvx")});
 
     const QByteArray img = read("HuamianBianyi.byp");
+    EXPECT_VALID_IMAGE(img);
     ASSERT_EQ(img.size(), 4110 + 12 + 2048 + 8 + 1600 * 8);
     EXPECT_EQ(img.left(6), hex("7F7F0125E863"));
     EXPECT_EQ(img.mid(6, 2048), projectBefore.mid(2, 2048));
@@ -241,6 +244,7 @@ TEST_F(ProjectCompilerTest, WidgetLimitAllowsExactly512)
     EXPECT_EQ(out.buildSucceeded, 1u);
     // 6 + 512 * 5 = 2566 bytes: two blocks.
     const QByteArray img = read("HuamianBianyi.byp");
+    EXPECT_VALID_IMAGE(img);
     EXPECT_EQ(img.mid(4110, 10), hex("7F7F0720000002000000"));
     EXPECT_EQ(img.mid(4122 + 2566), QByteArray(4096 - 2566, '\xFF').append(img.mid(4122 + 4096)));
 }
@@ -263,6 +267,7 @@ TEST_F(ProjectCompilerTest, FullScreenPictureAndPictureSection)
     ASSERT_EQ(out.buildSucceeded, 1u) << host.lines.join("").toStdString();
 
     const QByteArray img = read("HuamianBianyi.byp");
+    EXPECT_VALID_IMAGE(img);
     // The background command is gone: the page starts with the two picture commands.
     EXPECT_EQ(img.mid(4122, 24), hex("1B1B092900000000000000001B1B092901000A00140000" "00"));
     EXPECT_EQ(img.mid(4146, 2048 - 24), QByteArray(2048 - 24, '\xFF'));
@@ -327,6 +332,7 @@ TEST_F(ProjectCompilerTest, PortraitImageLayout)
     const CompileOutcome out = ProjectCompiler(state, host).Run();
     ASSERT_EQ(out.buildSucceeded, 1u) << host.lines.join("").toStdString();
     const QByteArray img = read("HuamianBianyi.byp");
+    EXPECT_VALID_IMAGE(img);
     // (10, 20)-(13, 22) turned: X1 = 20, Y1 = 480 - 13 = 467.
     EXPECT_EQ(img.mid(4128, 12), hex("1B1B0929" "0000" "1400" "D301" "00" "00"));
     const qsizetype reg = 4122 + 2048;
@@ -377,4 +383,31 @@ TEST_F(ProjectCompilerTest, CompilesTheControlListTheSaveKept)
     const CompileOutcome out = compiler.Run();
     EXPECT_EQ(out.buildErrors, 1u) << tidying.lines.join(QString()).toStdString();
     EXPECT_EQ(tidying.saved.size(), 1);
+}
+
+// The image validator finds a damaged CRC, broken padding, a wrong start block and a short file.
+TEST_F(ProjectCompilerTest, ImageValidatorFindsDamage)
+{
+    EXPECT_EQ(testsupport::ModbusCrc("123456789"), 0x4B37u);
+    writeProject();
+    addPage(0, "main");
+    addPage(3, "other");
+    ASSERT_EQ(ProjectCompiler(state, host).Run().buildSucceeded, 1u);
+    const QByteArray img = read("HuamianBianyi.byp");
+    ASSERT_TRUE(testsupport::ValidateImage(img).isEmpty()) << testsupport::ValidateImage(img).join('\n').toStdString();
+    struct Damage { const char *what; qsizetype offset; char value; };
+    const Damage cases[] = {
+        {"properties frame CRC", 5, 0x00},
+        {"page padding", 4122 + 100, 0x00},
+        {"second page start block", 4122 + 2048 + 4, 0x05},
+        {"screen registry entry of the second page", 2062 + 6, 0x03},
+        {"command length", 4122 + 2, 0x02},
+    };
+    for (const Damage &d : cases) {
+        QByteArray bad = img;
+        bad[d.offset] = d.value;
+        EXPECT_FALSE(testsupport::ValidateImage(bad).isEmpty()) << d.what;
+    }
+    EXPECT_FALSE(testsupport::ValidateImage(img.left(img.size() - 1)).isEmpty());
+    EXPECT_FALSE(testsupport::ValidateImage(img + QByteArray(1, '\0')).isEmpty());
 }

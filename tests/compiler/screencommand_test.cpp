@@ -72,9 +72,16 @@ TEST(ScreenCommand, ShapesInLandscapePortraitAndOnK7700V)
          EncodeRectangle, "1B1B0D5A" "007C" "1400" "7201" "3200" "6400" "01" "FF"},
         {"K7700V keeps the points", 3, true, record(KIND_RECTANGLE, {10, 20}, {110, 70}, {{1, 1}}),
          EncodeRectangle, "1B1B0D5A" "00F8" "0A00" "1400" "6400" "3200" "01" "FF"},
-        {"portrait line uses the box corners; float and semi", 0, true,
+        // Portrait lines: each end turns as (x, y) -> (y, 480 - x) and stays start or end, so the
+        // terminal shows the line that was drawn, not its mirror image.
+        {"portrait line turns each end; float and semi", 0, true,
          record(KIND_LINE, {0, 0}, {100, 50}, {{1, 1}, {12, 3}}), EncodeLine,
-         "1B1B0D46" "00FC" "0000" "7C01" "3200" "E001" "81" "FF"},
+         "1B1B0D46" "00FC" "0000" "E001" "3200" "7C01" "81" "FF"},
+        {"portrait rising diagonal keeps its direction", 0, true,
+         record(KIND_LINE, {10, 100}, {200, 20}), EncodeLine,
+         "1B1B0D46" "007C" "6400" "D601" "1400" "1801" "00" "FF"},
+        {"K7700V portrait line keeps the points", 3, true, record(KIND_LINE, {10, 100}, {200, 20}), EncodeLine,
+         "1B1B0D46" "00F8" "0A00" "6400" "C800" "1400" "00" "FF"},
         {"ellipse centre and half axes", 0, false, record(KIND_ELLIPSE, {0, 0}, {101, 51}), EncodeEllipse,
          "1B1B0D49" "007C" "3200" "1900" "3200" "1900" "00" "FF"},
         {"negative coordinate", 0, false, record(KIND_LINE, {-5, 0}, {10, 10}), EncodeLine,
