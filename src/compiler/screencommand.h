@@ -56,7 +56,9 @@ unsigned DeviceColour(const CompileSettings &settings, uint32_t colour, unsigned
 int BackgroundColorMode(const CompileSettings &settings, int pageType);
 
 // Device points of a record: unchanged on K7700V and in landscape; in portrait the box
-// (x1, y1)-(x2, y2) is turned so that X = y and Y = W - x.
+// (x1, y1)-(x2, y2) is turned so that X = y and Y = W - x. A line turns each end point the same
+// way instead (see the line encoder) and keeps which end is which, so the terminal shows the line
+// as it was drawn.
 struct DevicePoints {
     int64_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
