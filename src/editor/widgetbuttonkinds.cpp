@@ -28,19 +28,6 @@ namespace
 // A record read from a file may claim any number of states; the rows never exceed this.
 constexpr int kMaxStateRows = CDrawTypeGraph::kMaxSlots;
 
-unsigned boxWidth(const CDrawTypeGraph &g)
-{
-    return unsigned(g.m_ptEnd.x() - g.m_ptStart.x());
-}
-unsigned boxHeight(const CDrawTypeGraph &g)
-{
-    return unsigned(g.m_ptEnd.y() - g.m_ptStart.y());
-}
-void setBox(CDrawTypeGraph &g, long long x, long long y, long long w, long long h)
-{
-    g.m_ptStart = QPoint(int(x), int(y));
-    g.m_ptEnd = QPoint(int(x + w), int(y + h));
-}
 
 void unpackName(const CDrawTypeGraph &g, CAllKongjianName &page)
 {
@@ -118,8 +105,8 @@ void UnpackBitButton(const CDrawTypeGraph &g, CWeiAnniuDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     p.m_nX = unsigned(g.m_ptStart.x());
     p.m_nY = unsigned(g.m_ptStart.y());
-    p.m_nWidth = boxWidth(g);
-    p.m_nHeight = boxHeight(g);
+    p.m_nWidth = BoxWidth(g);
+    p.m_nHeight = BoxHeight(g);
     p.m_nAddress = unsigned(a[8]);
     p.m_nFunction = bits(a[10], 0, 3);
     p.m_bPress = bit(a[10], 3);
@@ -136,7 +123,7 @@ void PackBitButton(const CWeiAnniuDlg &dlg, CDrawTypeGraph &g)
 {
     const auto &p = dlg.m_pageGeneral;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
+    SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
     a[8] = int32_t(p.m_nAddress);
     a[10] = int32_t(field(p.m_nFunction, 0, 3) | field(p.m_bPress, 3, 1) | field(p.m_nStyle, 6, 1) |
                     field(p.m_nSerial, 7, 1));
@@ -158,8 +145,8 @@ void UnpackWordButton(const CDrawTypeGraph &g, CZiAnniuDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     l.m_nX = unsigned(g.m_ptStart.x());
     l.m_nY = unsigned(g.m_ptStart.y());
-    l.m_nWidth = boxWidth(g);
-    l.m_nHeight = boxHeight(g);
+    l.m_nWidth = BoxWidth(g);
+    l.m_nHeight = BoxHeight(g);
     f.m_nMin = a[6];
     f.m_nMax = a[7];
     l.m_nAddress = unsigned(a[8]);
@@ -185,7 +172,7 @@ void PackWordButton(const CZiAnniuDlg &dlg, CDrawTypeGraph &g)
     const auto &l = dlg.m_pageLook;
     const auto &f = dlg.m_pageFunction;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, l.m_nX, l.m_nY, l.m_nWidth, l.m_nHeight);
+    SetBox(g, l.m_nX, l.m_nY, l.m_nWidth, l.m_nHeight);
     a[6] = f.m_nMin;
     a[7] = f.m_nMax;
     a[8] = int32_t(l.m_nAddress);
@@ -210,8 +197,8 @@ void UnpackFunctionButton(const CDrawTypeGraph &g, CGongnengAnniuDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     p.m_nX = unsigned(g.m_ptStart.x());
     p.m_nY = unsigned(g.m_ptStart.y());
-    p.m_nWidth = boxWidth(g);
-    p.m_nHeight = boxHeight(g);
+    p.m_nWidth = BoxWidth(g);
+    p.m_nHeight = BoxHeight(g);
     p.m_bPress = bit(a[10], 3);
     p.m_nStyle = bit(a[10], 6);
     p.m_bSameSize = bit(a[20], 0);
@@ -238,7 +225,7 @@ void PackFunctionButton(const CGongnengAnniuDlg &dlg, CDrawTypeGraph &g)
     const auto &p = dlg.m_pageGeneral;
     const auto &f = dlg.m_pageFunction;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
+    SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
     const int code = f.m_nFunction;
     a[8] = int32_t(f.m_pageOpen.m_nWordAddress);
     a[10] =
@@ -267,8 +254,8 @@ void UnpackKey(const CDrawTypeGraph &g, CAnjianAnniuDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     p.m_nX = unsigned(g.m_ptStart.x());
     p.m_nY = unsigned(g.m_ptStart.y());
-    p.m_nWidth = boxWidth(g);
-    p.m_nHeight = boxHeight(g);
+    p.m_nWidth = BoxWidth(g);
+    p.m_nHeight = BoxHeight(g);
     p.m_bSwitch = bit(a[10], 0);
     p.m_bBack = bit(a[10], 1);
     p.m_bPress = bit(a[10], 3);
@@ -286,7 +273,7 @@ void PackKey(const CAnjianAnniuDlg &dlg, CDrawTypeGraph &g)
 {
     const auto &p = dlg.m_pageGeneral.m_pageFunction;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
+    SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
     a[10] = int32_t(field(p.m_bSwitch, 0, 1) | field(p.m_bBack, 1, 1) | field(p.m_bPress, 3, 1) |
                     field(p.m_nStyle, 6, 1) | field(p.m_nSerial, 7, 1));
     a[11] = int32_t(field(p.m_nKeyValue, 0, 16));
@@ -307,8 +294,8 @@ void UnpackProgressBar(const CDrawTypeGraph &g, CZhuzhuangTuDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     f.m_nX = g.m_ptStart.x();
     f.m_nY = g.m_ptStart.y();
-    f.m_nWidth = boxWidth(g);
-    f.m_nHeight = boxHeight(g);
+    f.m_nWidth = BoxWidth(g);
+    f.m_nHeight = BoxHeight(g);
     f.m_nLower = a[6];
     f.m_nUpper = a[7];
     f.m_nAddress = unsigned(a[9]);
@@ -332,7 +319,7 @@ void PackProgressBar(const CZhuzhuangTuDlg &dlg, CDrawTypeGraph &g)
     const auto &f = dlg.m_pageGeneral.m_pageFunction;
     const auto &l = dlg.m_pageGeneral.m_pageLook;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, f.m_nX, f.m_nY, f.m_nWidth, f.m_nHeight);
+    SetBox(g, f.m_nX, f.m_nY, f.m_nWidth, f.m_nHeight);
     a[6] = f.m_nLower;
     a[7] = f.m_nUpper;
     a[9] = int32_t(f.m_nAddress);
@@ -355,8 +342,8 @@ void UnpackPictureSwitch(const CDrawTypeGraph &g, CTupianQiehuanDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     p.m_nX = g.m_ptStart.x();
     p.m_nY = g.m_ptStart.y();
-    p.m_nWidth = boxWidth(g);
-    p.m_nHeight = boxHeight(g);
+    p.m_nWidth = BoxWidth(g);
+    p.m_nHeight = BoxHeight(g);
     p.m_nMode = bit(a[10], 0);
     p.m_bSameSize = a[20] != 0;
     const unsigned states = unsigned(std::clamp(a[11], 0, kMaxStateRows));
@@ -392,7 +379,7 @@ void PackPictureSwitch(const CTupianQiehuanDlg &dlg, CDrawTypeGraph &g)
     const auto &p = dlg.m_pageGeneral;
     const auto &t = dlg.m_pageTimed;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
+    SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
     const bool timed = p.m_nMode != 0;
     const unsigned states = timed ? t.m_nStateCount : dlg.m_pageRead.m_nStateCount;
     a[6] = timed ? t.m_nStartValue : dlg.m_pageRead.m_nLower;
@@ -419,8 +406,8 @@ void UnpackPointer(const CDrawTypeGraph &g, CZhizhenKongDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     p.m_nX = g.m_ptStart.x();
     p.m_nY = g.m_ptStart.y();
-    p.m_nWidth = boxWidth(g);
-    p.m_nHeight = boxHeight(g);
+    p.m_nWidth = BoxWidth(g);
+    p.m_nHeight = BoxHeight(g);
     r.m_nAddress = unsigned(a[9]);
     r.m_nRegType = std::max(0, bits(a[10], 4, 2) - 1); // stored as type + 1; 0 only in damaged records
     p.m_nEndValue = a[13];
@@ -441,7 +428,7 @@ void PackPointer(const CZhizhenKongDlg &dlg, CDrawTypeGraph &g)
     const auto &p = dlg.m_pageGeneral;
     const auto &r = dlg.m_pageRegister;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
+    SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
     a[9] = int32_t(r.m_nAddress);
     a[10] = int32_t(field(r.m_nRegType + 1, 4, 2) | 0x40);
     a[12] = int32_t(flags(dlg.m_pagePicture));
@@ -465,8 +452,8 @@ void UnpackWaveform(const CDrawTypeGraph &g, CWaveXianshiDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     p.m_nX = unsigned(g.m_ptStart.x());
     p.m_nY = unsigned(g.m_ptStart.y());
-    p.m_nWidth = boxWidth(g);
-    p.m_nHeight = boxHeight(g);
+    p.m_nWidth = BoxWidth(g);
+    p.m_nHeight = BoxHeight(g);
     p.m_bBorder = bit(a[10], 0);
     p.m_bGrid = bit(a[10], 1);
     p.m_nXSpacing = unsigned(bits(a[11], 0, 16));
@@ -489,7 +476,7 @@ void PackWaveform(const CWaveXianshiDlg &dlg, CDrawTypeGraph &g)
     const auto &p = dlg.m_pageGeneral;
     const auto &c = dlg.m_pageColor;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
+    SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
     a[10] = int32_t(field(p.m_bGrid, 1, 1) | field(p.m_bBorder, 0, 1));
     a[11] = int32_t(field(p.m_nYSpacing, 16, 16) | field(p.m_nXSpacing, 0, 16));
     for (int i = 0; i < kWaveChannels; ++i) {
@@ -530,7 +517,7 @@ void PackQrCode(const CQRCodeDlg &dlg, CDrawTypeGraph &g)
     const auto &r = dlg.m_pageRegister;
     const auto &c = dlg.m_pageColor;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, l.m_nX, l.m_nY, l.m_nSide, l.m_nSide);
+    SetBox(g, l.m_nX, l.m_nY, l.m_nSide, l.m_nSide);
     a[9] = r.m_nAddress;
     a[10] = int32_t(field(c.m_bSemiTransparent, 4, 1) | field(c.m_bFloat, 0, 1));
     a[11] = r.m_nCount;

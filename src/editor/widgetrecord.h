@@ -13,6 +13,15 @@
 namespace editor::widgetrecord
 {
 
+// Width and height of a record's box, and a box set from its corner and size.
+inline unsigned BoxWidth(const CDrawTypeGraph &g) { return unsigned(g.m_ptEnd.x() - g.m_ptStart.x()); }
+inline unsigned BoxHeight(const CDrawTypeGraph &g) { return unsigned(g.m_ptEnd.y() - g.m_ptStart.y()); }
+inline void SetBox(CDrawTypeGraph &g, long long x, long long y, long long w, long long h)
+{
+    g.m_ptStart = QPoint(int(x), int(y));
+    g.m_ptEnd = QPoint(int(x + w), int(y + h));
+}
+
 // Bits first..first+width-1 of an attribute, shifted down.
 inline int bits(int32_t value, int first, int width)
 {

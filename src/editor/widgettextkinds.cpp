@@ -22,19 +22,6 @@ using namespace widgetrecord;
 namespace
 {
 
-unsigned width(const CDrawTypeGraph &g)
-{
-    return unsigned(g.m_ptEnd.x() - g.m_ptStart.x());
-}
-unsigned height(const CDrawTypeGraph &g)
-{
-    return unsigned(g.m_ptEnd.y() - g.m_ptStart.y());
-}
-void setBox(CDrawTypeGraph &g, long long x, long long y, long long w, long long h)
-{
-    g.m_ptStart = QPoint(int(x), int(y));
-    g.m_ptEnd = QPoint(int(x + w), int(y + h));
-}
 
 // The input page "输入": attribute 13 bits 0-3 and the port flag in attribute 10 bit 7.
 void unpackInput(const CDrawTypeGraph &g, CASCIIShuruDlg &p, int keyboardAttr)
@@ -72,8 +59,8 @@ void UnpackNumber(const CDrawTypeGraph &g, CShuzhiShuruXianshiDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     d.m_nX = g.m_ptStart.x();
     d.m_nY = g.m_ptStart.y();
-    d.m_nWidth = width(g);
-    d.m_nHeight = height(g);
+    d.m_nWidth = BoxWidth(g);
+    d.m_nHeight = BoxHeight(g);
     r.m_nLowerLimit = a[6];
     r.m_nUpperLimit = a[7];
     r.m_nAddress = unsigned(a[9]);
@@ -115,7 +102,7 @@ void PackNumber(const CShuzhiShuruXianshiDlg &dlg, CDrawTypeGraph &g)
     const auto &c = dlg.m_pageColor;
     const auto &in = dlg.m_pageInput;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, d.m_nX, d.m_nY, d.m_nWidth, d.m_nHeight);
+    SetBox(g, d.m_nX, d.m_nY, d.m_nWidth, d.m_nHeight);
     a[6] = r.m_nLowerLimit;
     a[7] = r.m_nUpperLimit;
     a[8] = a[9] = int32_t(r.m_nAddress);
@@ -189,8 +176,8 @@ void UnpackAscii(const CDrawTypeGraph &g, CASCIIShuruXianshiDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     d.m_nX = unsigned(g.m_ptStart.x());
     d.m_nY = unsigned(g.m_ptStart.y());
-    d.m_nWidth = width(g);
-    d.m_nHeight = height(g);
+    d.m_nWidth = BoxWidth(g);
+    d.m_nHeight = BoxHeight(g);
     d.m_nRegAddr = unsigned(a[9]);
     c.m_bSelShow = bit(a[10], 5);
     c.m_bFloat = bit(a[10], 6);
@@ -236,7 +223,7 @@ void PackAscii(const CASCIIShuruXianshiDlg &dlg, CDrawTypeGraph &g)
     const auto &m = dlg.m_pageCompare;
     const auto &in = dlg.m_pageInput;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, d.m_nX, d.m_nY, d.m_nWidth, d.m_nHeight);
+    SetBox(g, d.m_nX, d.m_nY, d.m_nWidth, d.m_nHeight);
     a[8] = a[9] = int32_t(d.m_nRegAddr);
     a[10] = int32_t(field(c.m_bSelShow, 5, 1) | field(c.m_bFloat, 6, 1) | field(in.m_bReturnToPort, 7, 1));
     a[11] = int32_t(field(f.m_nYDots, 0, 8) | field(f.m_nXDots, 8, 8) | field(f.m_nFontLib, 16, 8) |
@@ -329,8 +316,8 @@ void UnpackTable(const CDrawTypeGraph &g, CLiebiaoShuruXianshiDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     p.m_nX = unsigned(g.m_ptStart.x());
     p.m_nY = unsigned(g.m_ptStart.y());
-    p.m_nWidth = width(g);
-    p.m_nHeight = height(g);
+    p.m_nWidth = BoxWidth(g);
+    p.m_nHeight = BoxHeight(g);
     r.m_nStringRegister = unsigned(a[9]);
     f.m_nNonAsciiCharset = bits(a[10], 1, 3);
     c.m_bSelShow = bit(a[10], 5);
@@ -363,7 +350,7 @@ void PackTable(const CLiebiaoShuruXianshiDlg &dlg, CDrawTypeGraph &g)
     const auto &c = dlg.m_pageColor;
     const auto &in = dlg.m_pageInput;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
+    SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
     a[8] = a[9] = int32_t(r.m_nStringRegister);
     a[10] = int32_t(field(f.m_nNonAsciiCharset, 1, 3) | field(c.m_bSelShow, 5, 1) | field(c.m_bFloat, 6, 1) |
                     field(in.m_bReturnToPort, 7, 1));
@@ -400,8 +387,8 @@ void UnpackDynamicText(const CDrawTypeGraph &g, CGBKShuruXianshiDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     d.m_nX = unsigned(g.m_ptStart.x());
     d.m_nY = unsigned(g.m_ptStart.y());
-    d.m_nWidth = width(g);
-    d.m_nHeight = height(g);
+    d.m_nWidth = BoxWidth(g);
+    d.m_nHeight = BoxHeight(g);
     d.m_nRegAddr = unsigned(a[9]);
     d.m_nExtraFlag = bit(a[10], 0);
     f.m_nEncoding = bits(a[10], 1, 3);
@@ -429,7 +416,7 @@ void PackDynamicText(const CGBKShuruXianshiDlg &dlg, CDrawTypeGraph &g)
     const auto &c = dlg.m_pageColor;
     const auto &in = dlg.m_pageInput;
     int32_t *a = g.m_pAttr.data();
-    setBox(g, d.m_nX, d.m_nY, d.m_nWidth, d.m_nHeight);
+    SetBox(g, d.m_nX, d.m_nY, d.m_nWidth, d.m_nHeight);
     a[8] = a[9] = int32_t(d.m_nRegAddr);
     a[10] = int32_t(field(d.m_nExtraFlag, 0, 1) | field(f.m_nEncoding, 1, 3) | field(c.m_bSelShow, 5, 1) |
                     field(c.m_bFloat, 6, 1) | field(in.m_bReturnToPort, 7, 1));
