@@ -81,15 +81,10 @@ EncodeResult EncodeNumber(const CDrawTypeGraph &r, EncodeContext &ctx)
     return inputChecked(ctx, r, input, "数值", b.Finish());
 }
 
-EncodeResult EncodeAscii(const CDrawTypeGraph &r, EncodeContext &ctx)
+static // The head that ASCII and dynamic text commands share: corners, string register, text,
+// background and selection colours, then the four bytes of attribute 11 from the top.
+void PutTextHead(CommandBuffer &b, const CDrawTypeGraph &r, const CompileSettings &s, uint32_t a, unsigned semi)
 {
-    const CompileSettings &s = ctx.settings;
-    const unsigned semi = AttrBits(r, 12, 1, 1);
-    const bool input = AttrBits(r, 13, 0, 1);
-    const uint32_t a = Attr(r, 9);
-    CheckRegisterAddress(ctx, r, RegString, a);
-
-    CommandBuffer b(CodeAscii);
     PutCorners(b, TransformPoints(r, s));
     b.U16(a);
     b.U16(DeviceColour(s, r.m_pColor[3], 0));
@@ -99,6 +94,18 @@ EncodeResult EncodeAscii(const CDrawTypeGraph &r, EncodeContext &ctx)
     b.U8(AttrByte(r, 11, 2));
     b.U8(AttrByte(r, 11, 1));
     b.U8(AttrByte(r, 11, 0));
+}
+
+EncodeResult EncodeAscii(const CDrawTypeGraph &r, EncodeContext &ctx)
+{
+    const CompileSettings &s = ctx.settings;
+    const unsigned semi = AttrBits(r, 12, 1, 1);
+    const bool input = AttrBits(r, 13, 0, 1);
+    const uint32_t a = Attr(r, 9);
+    CheckRegisterAddress(ctx, r, RegString, a);
+
+    CommandBuffer b(CodeAscii);
+    PutTextHead(b, r, s, a, semi);
     b.U8(AttrByte(r, 10, 0));
     b.U8(AttrByte(r, 13, 0));
     b.U16(keyboardPage(input, Attr(r, 16)));
@@ -210,15 +217,7 @@ EncodeResult EncodeDynamicText(const CDrawTypeGraph &r, EncodeContext &ctx)
     CheckRegisterAddress(ctx, r, RegString, a);
 
     CommandBuffer b(CodeDynamicText);
-    PutCorners(b, TransformPoints(r, s));
-    b.U16(a);
-    b.U16(DeviceColour(s, r.m_pColor[3], 0));
-    b.U16(DeviceColour(s, r.m_pColor[2], semi));
-    b.U16(DeviceColour(s, r.m_pColor[6], semi));
-    b.U8(AttrByte(r, 11, 3));
-    b.U8(AttrByte(r, 11, 2));
-    b.U8(AttrByte(r, 11, 1));
-    b.U8(AttrByte(r, 11, 0));
+    PutTextHead(b, r, s, a, semi);
     b.U8(AttrByte(r, 12, 1));
     b.U8(AttrByte(r, 10, 0));
     b.U8(AttrByte(r, 13, 0));
