@@ -133,6 +133,7 @@ unsigned DownloadImageWriter::FinishPage()
 
 void DownloadImageWriter::AppendPictureSection(const QByteArray &section)
 {
+    m_image.reserve(m_image.size() + section.size());
     m_image.append(section);
 }
 

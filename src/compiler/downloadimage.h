@@ -66,7 +66,7 @@ public:
     // returns the block count. A count above 255 is written modulo 256 (the caller reports it).
     unsigned FinishPage();
 
-    // Appends the picture section as it was built.
+    // Appends the picture section as it was built; the image grows once to take it.
     void AppendPictureSection(const QByteArray &section);
 
     const QByteArray &Bytes() const { return m_image; }
@@ -88,6 +88,9 @@ public:
     explicit PictureSectionWriter(unsigned pictureSlots);
     // Fills the slot's registry entry and appends its frame 0x22.
     void BeginPicture(unsigned number, unsigned startUnit, unsigned width, unsigned height);
+    // Makes room for `bytes` more bytes at once (pictures are large; growing step by step copies
+    // the whole section again and again).
+    void Reserve(qsizetype bytes) { m_section.reserve(m_section.size() + bytes); }
     // Appends converted (already padded) pixel data.
     void AppendPixels(const QByteArray &data) { m_section.append(data); }
     const QByteArray &Bytes() const { return m_section; }

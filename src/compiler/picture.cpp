@@ -8,6 +8,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <array>
+
 namespace compiler {
 
 namespace {
@@ -33,6 +35,9 @@ QImage loadImage(const QString &path)
 // The picture drawn over black at (0, 0), scaled to width x height: every pixel opaque.
 QImage drawnOverBlack(const QImage &picture, int width, int height)
 {
+    // An opaque picture already at its size covers the canvas exactly as it is.
+    if (picture.width() == width && picture.height() == height && !picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_RGB32);
     QImage canvas(width, height, QImage::Format_RGB32);
     canvas.fill(Qt::black);
     QPainter p(&canvas);
@@ -45,7 +50,8 @@ QImage drawnOverBlack(const QImage &picture, int width, int height)
 // The picture scaled to width x height with its alpha channel kept.
 QImage scaledWithAlpha(const QImage &picture, int width, int height)
 {
-    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    const bool direct = picture.format() == QImage::Format_ARGB32 || picture.format() == QImage::Format_RGB32;
+    const QImage argb = direct ? picture : picture.convertToFormat(QImage::Format_ARGB32);
     if (argb.width() == width && argb.height() == height)
         return argb;
     return argb.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
@@ -111,6 +117,77 @@ unsigned ConvertPixel(PixelMode mode, QRgb pixel, unsigned alphaOverride, unsign
     return 0;
 }
 
+namespace {
+
+// Channel fields of one device format, already shifted into place, for every 8-bit value.
+struct ChannelTables {
+    std::array<uint16_t, 256> r{}, g{}, b{};
+};
+
+// The per-pixel arithmetic of ConvertPixel as lookups: premultiplying is a table indexed by
+// alpha and channel (its row for alpha 255 is the identity), and rounding a channel to its
+// device field is a table per channel. Built once from ConvertPixel's own formulas.
+struct ConversionTables {
+    std::array<std::array<uint8_t, 256>, 256> premultiplied{};
+    ChannelTables rgb555, rgb565;
+    ConversionTables()
+    {
+        for (unsigned a = 0; a < 256; ++a)
+            for (unsigned c = 0; c < 256; ++c)
+                premultiplied[a][c] = uint8_t(premultiply(a, c));
+        for (unsigned c = 0; c < 256; ++c) {
+            rgb555.r[c] = uint16_t(ColorToDevice(RGB555, c));
+            rgb555.g[c] = uint16_t(ColorToDevice(RGB555, c << 8));
+            rgb555.b[c] = uint16_t(ColorToDevice(RGB555, c << 16));
+            rgb565.r[c] = uint16_t(ColorToDevice(RGB565, c));
+            rgb565.g[c] = uint16_t(ColorToDevice(RGB565, c << 8));
+            rgb565.b[c] = uint16_t(ColorToDevice(RGB565, c << 16));
+        }
+    }
+};
+
+const ConversionTables &conversionTables()
+{
+    static const ConversionTables tables;
+    return tables;
+}
+
+// Converts one scan line into device words `step` bytes apart starting at dst. Mode is a template
+// parameter so that each format gets its own tight loop.
+template <PixelMode Mode>
+void convertLine(const QRgb *line, int width, uint8_t *dst, qsizetype step, unsigned alphaOverride,
+                 unsigned kind)
+{
+    const ConversionTables &t = conversionTables();
+    const ChannelTables &ch = Mode == PixelRgb565 ? t.rgb565 : t.rgb555;
+    // Flag of the 1555 format when it depends on alpha only.
+    const bool flagAlways = kind == 1;
+    for (int x = 0; x < width; ++x, dst += step) {
+        const QRgb px = line[x];
+        const unsigned a = px >> 24;
+        const uint8_t *pm = t.premultiplied[a].data();
+        const unsigned r = pm[(px >> 16) & 0xFF];
+        const unsigned g = pm[(px >> 8) & 0xFF];
+        const unsigned b = pm[px & 0xFF];
+        if constexpr (Mode == PixelBgr24) {
+            dst[0] = uint8_t(b);
+            dst[1] = uint8_t(g);
+            dst[2] = uint8_t(r);
+        } else {
+            unsigned v = ch.r[r] | ch.g[g] | ch.b[b];
+            if constexpr (Mode == PixelArgb1555) {
+                const bool flag = alphaOverride == 255 ? (r | g | b) == 0 : (a < 40 || flagAlways);
+                if (flag)
+                    v |= 0x8000u;
+            }
+            dst[0] = uint8_t(v);
+            dst[1] = uint8_t(v >> 8);
+        }
+    }
+}
+
+} // namespace
+
 QByteArray ConvertImage(PixelMode mode, const QImage &source, unsigned alphaOverride, unsigned kind,
                         bool portrait)
 {
@@ -125,36 +202,29 @@ QByteArray ConvertImage(PixelMode mode, const QImage &source, unsigned alphaOver
     const qsizetype padded = (pixelBytes + packet - 1) / packet * packet;
 
     QByteArray out(padded, '\0');
-    auto *dst = reinterpret_cast<uint8_t *>(out.data());
-    auto put = [&](unsigned v) {
-        *dst++ = uint8_t(v);
-        *dst++ = uint8_t(v >> 8);
-        if (bpp == 3)
-            *dst++ = uint8_t(v >> 16);
+    auto *base = reinterpret_cast<uint8_t *>(out.data());
+    // Landscape: rows one after the other. Portrait: columns from the rightmost to the leftmost,
+    // each from top to bottom; every source row is still read through its scan line and its
+    // pixels land one stored row (= one picture column) apart.
+    const qsizetype columnBytes = qsizetype(height) * bpp;
+    const qsizetype step = portrait ? -columnBytes : bpp;
+    auto convert = [&](const QRgb *line, int y) {
+        uint8_t *dst = portrait ? base + columnBytes * (width - 1) + qsizetype(y) * bpp
+                                : base + qsizetype(y) * width * bpp;
+        switch (mode) {
+        case PixelArgb1555:
+            convertLine<PixelArgb1555>(line, width, dst, step, alphaOverride, kind);
+            break;
+        case PixelRgb565:
+            convertLine<PixelRgb565>(line, width, dst, step, alphaOverride, kind);
+            break;
+        case PixelBgr24:
+            convertLine<PixelBgr24>(line, width, dst, step, alphaOverride, kind);
+            break;
+        }
     };
-    if (!portrait) {
-        for (int y = 0; y < height; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-            for (int x = 0; x < width; ++x)
-                put(ConvertPixel(mode, line[x], alphaOverride, kind));
-        }
-    } else {
-        // Columns from the rightmost to the leftmost, each from top to bottom: convert row by row
-        // into the transposed position so that every source row is read through its scan line.
-        const qsizetype rowBytes = qsizetype(height) * bpp; // one stored row = one picture column
-        auto *base = reinterpret_cast<uint8_t *>(out.data());
-        for (int y = 0; y < height; ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-            for (int x = 0; x < width; ++x) {
-                const unsigned v = ConvertPixel(mode, line[x], alphaOverride, kind);
-                uint8_t *p = base + rowBytes * (width - 1 - x) + qsizetype(y) * bpp;
-                p[0] = uint8_t(v);
-                p[1] = uint8_t(v >> 8);
-                if (bpp == 3)
-                    p[2] = uint8_t(v >> 16);
-            }
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        convert(reinterpret_cast<const QRgb *>(src.constScanLine(y)), y);
     return out;
 }
 

@@ -266,6 +266,20 @@ CompileOutcome ProjectCompiler::Run()
     const PixelMode mode = PixelModeFor(settings.colorDepth, settings.series);
     const bool turn = settings.portrait && settings.series != 3;
     PictureSectionWriter section(P);
+    {
+        // Room for what the loop below can append: it stops once the picture space is used up.
+        qsizetype room = 0;
+        unsigned units = 0;
+        for (unsigned i = 0; i < P && units < P; ++i) {
+            if (!pictures.IsUsed(i))
+                continue;
+            const unsigned w = pictures.Width(i), h = pictures.Height(i);
+            units += PictureUnits(mode, w, h);
+            if (units < P)
+                room += 16 + qsizetype(PicturePixelBytes(mode, w, h)) + PicturePacketSize(mode);
+        }
+        section.Reserve(room);
+    }
     unsigned unit = 0;
     for (unsigned i = 0; i < P; ++i) {
         if (!pictures.IsUsed(i))

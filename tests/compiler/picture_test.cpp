@@ -79,6 +79,43 @@ TEST(PictureLayout, PortraitStoresColumnsFromTheRight)
     EXPECT_EQ(portrait.size(), 2112);
 }
 
+TEST(PictureLayout, WholeImagesMatchThePixelConversion)
+{
+    // Every alpha with every channel value, the three channels walking at different rates, in
+    // every format, both orientations and each transparency rule: the image conversion runs on
+    // lookup tables and must give exactly the words of the single-pixel conversion.
+    QImage img(256, 256, QImage::Format_ARGB32);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            img.setPixel(x, y, qRgba(x, (x * 7 + y) & 0xFF, (x * 13 + 3 * y) & 0xFF, y));
+    struct Rule { unsigned override_, kind; };
+    const Rule rules[] = {{0, 0}, {0, 1}, {255, 0}, {255, 1}};
+    for (PixelMode mode : {PixelArgb1555, PixelRgb565, PixelBgr24}) {
+        const int bpp = BytesPerPixel(mode);
+        for (const Rule &r : rules) {
+            for (bool portrait : {false, true}) {
+                const QByteArray data = ConvertImage(mode, img, r.override_, r.kind, portrait);
+                int mismatches = 0;
+                for (int y = 0; y < 256 && mismatches < 5; ++y) {
+                    for (int x = 0; x < 256 && mismatches < 5; ++x) {
+                        const qsizetype at = (portrait ? qsizetype(255 - x) * 256 + y : qsizetype(y) * 256 + x) * bpp;
+                        unsigned word = uint8_t(data[at]) | uint8_t(data[at + 1]) << 8;
+                        if (bpp == 3)
+                            word |= unsigned(uint8_t(data[at + 2])) << 16;
+                        const unsigned expected = ConvertPixel(mode, img.pixel(x, y), r.override_, r.kind);
+                        if (word != expected) {
+                            ++mismatches;
+                            ADD_FAILURE() << "mode " << mode << " rule " << r.override_ << "/" << r.kind
+                                          << (portrait ? " portrait" : "") << " at " << x << "," << y << ": "
+                                          << std::hex << word << " != " << expected;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 class RotatePictureTest : public ::testing::Test {
 protected:
     QTemporaryDir dir;
