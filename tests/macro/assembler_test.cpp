@@ -4,6 +4,8 @@
 
 #include "platform/gbk.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 using namespace macro;
@@ -213,4 +215,82 @@ TEST(MacroAssembler, GbkLabelsInMessages)
         platform::gbk::fromUnicode(QStringLiteral("END\r\nHMI_IRQ: RET\r\n跳转: GOTO 跳转\r\n"));
     const auto r = compile(src);
     EXPECT_EQ(errorLines(r), (QStringList{QStringLiteral("1>error: 2行，找不到跳转行")}));
+}
+
+TEST(MacroAssembler, EveryInstructionEncodesIntoItsWord)
+{
+    // One line per mnemonic, in a program that assembles without errors; the words are written
+    // out by hand from the instruction set (mnemonic number, then the operand bytes or the jump
+    // offset). L is instruction 5, N instruction 17, F instruction 41.
+    struct Line {
+        const char *source;
+        const char *word;
+    } program[] = {
+        {"MOVRX R3,1,8", "00 03 01 08"},
+        {"MOVXR R0,R10,4", "01 00 0a 04"},
+        {"MOVRZ R4,R6,2", "02 04 06 02"},
+        {"MOVZR R6,R8,0", "03 06 08 00"},
+        {"MOVXL 1,100", "04 01 64 00"},
+        {"L: MOVA", "05 00 00 00"},
+        {"MOVC R20,16", "06 14 10 00"},
+        {"MOV R1,R2,3", "07 01 02 03"},
+        {"MOVP R1,Y3,1", "08 01 03 01"},
+        {"JU R1,R2,7", "09 01 02 07"},
+        {"JB R1,15,L", "0a 01 0f fb"},     // -5
+        {"CJNE R1,R2,N", "0b 01 02 06"},   // +6
+        {"JS R1,R2,L", "0c 01 02 f9"},     // -7
+        {"IJNE R3,0x41,N", "0d 03 41 04"}, // +4
+        {"GOTO L", "0e f7 ff ff"},         // -9
+        {"CALL F", "0f 1a 00 00"},         // +26
+        {"RDXDAT R1,R2,R6", "11 01 02 06"},
+        {"N: LDBR R8,0x82,0", "12 08 82 00"},
+        {"LDWR R8,1000", "13 08 e8 03"},
+        {"LDADR 0x123456", "14 56 34 12"},
+        {"ERASE R2,5", "15 02 05 00"},
+        {"ADD R1,R2,R3", "16 01 02 03"},
+        {"SUB R1,R2,R4", "17 01 02 04"},
+        {"MAC R1,R2,R4", "18 01 02 04"},
+        {"DIV R4,R8,1", "19 04 08 01"},
+        {"EXP R1,R4,3", "1a 01 04 03"},
+        {"SMAC R1,R2,R4", "1b 01 02 04"},
+        {"INC R1,1,2", "1c 01 01 02"},
+        {"DEC R1,0,255", "1d 01 00 ff"},
+        {"SHL R1,4,3", "1e 01 04 03"},
+        {"SHR R1,2,0x0F", "1f 01 02 0f"},
+        {"AND R1,R5,2", "20 01 05 02"},
+        {"OR R1,R5,2", "21 01 05 02"},
+        {"XOR R1,R5,2", "22 01 05 02"},
+        {"ROOTLE", "23 00 00 00"},
+        {"BITS R1,R16", "24 01 10 00"},
+        {"BITI R16,R1", "25 10 01 00"},
+        {"HEXASC R1,R10,0x52", "26 01 0a 52"},
+        {"ASCHEX R10,R1,15H", "27 0a 01 15"},
+        {"END", "28 00 00 00"},
+        {"HMI_IRQ: MOVA", "05 00 00 00"},
+        {"F: RET", "10 00 00 00"},
+    };
+    QByteArray source;
+    QByteArray image =
+        "0f 00 00 00 37 00 00 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 ff ff ff 00 "
+        "ff ff ff 00 ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff ff "
+        "ff ff ff ff";
+    for (const Line &l : program) {
+        source += QByteArray(l.source) + "\r\n";
+        image += QByteArray(" ") + l.word;
+    }
+    const MacroCompileResult r = compile(source);
+    EXPECT_EQ(errorLines(r), QStringList{});
+    EXPECT_EQ(r.successes, 1);
+    EXPECT_EQ(r.image.toHex(' '), image);
+    ASSERT_EQ(r.records.size(), qsizetype(std::size(program)));
+    // The program uses every mnemonic, and each record keeps its line as the listing shows it.
+    QSet<int> used;
+    for (qsizetype i = 0; i < r.records.size(); ++i) {
+        used.insert(r.records[i].mnemonic);
+        EXPECT_EQ(r.records[i].source, QByteArray(program[i].source)) << i;
+    }
+    EXPECT_EQ(used.size(), 41);
+    EXPECT_TRUE(r.listing.contains("0x0b,0x01,0x02,0x06,  //CJNE R1,R2,N\r\n"));
+    EXPECT_TRUE(r.listing.contains("0x0f,0x1a,0x00,0x00,  //CALL F\r\n"));
+    EXPECT_TRUE(r.listing.endsWith("0x05,0x00,0x00,0x00,  //HMI_IRQ: MOVA\r\n0x10,0x00,0x00,0x00  //F: RET\r\n"));
 }

@@ -80,3 +80,36 @@ TEST(MacroInstructionSet, HelpTexts)
     EXPECT_TRUE(instructionHelp(2, 1).isEmpty());
     EXPECT_TRUE(instructionHelp(9, 0).isEmpty());
 }
+
+TEST(MacroInstructionSet, TheWholeMnemonicTable)
+{
+    // Number (the index), compared text, help category and jump kind of every mnemonic.
+    struct Row {
+        const char *compared;
+        int category;
+        int jumpKind;
+    } rows[] = {
+        {"MOVRX ", 0, 0}, {"MOVXR ", 0, 0}, {"MOVRZ ", 0, 0},  {"MOVZR ", 0, 0}, {"MOVXL ", 0, 0},
+        {"MOVA", 0, 0},   {"MOVC ", 0, 0},  {"MOV ", 0, 0},    {"MOVP ", 0, 0},  {"JU ", 1, 0},
+        {"JB ", 1, 1},    {"CJNE ", 1, 1},  {"JS ", 1, 1},     {"IJNE ", 1, 1},  {"GOTO ", 1, 2},
+        {"CALL ", 1, 2},  {"RET", 1, 0},    {"RDXDAT ", 2, 0}, {"LDBR ", 0, 0},  {"LDWR ", 0, 0},
+        {"LDADR ", 0, 0}, {"ERASE ", 6, 0}, {"ADD ", 3, 0},    {"SUB ", 3, 0},   {"MAC ", 3, 0},
+        {"DIV ", 3, 0},   {"EXP ", 3, 0},   {"SMAC ", 3, 0},   {"INC ", 3, 0},   {"DEC ", 3, 0},
+        {"SHL ", 4, 0},   {"SHR ", 4, 0},   {"AND ", 4, 0},    {"OR ", 4, 0},    {"XOR ", 4, 0},
+        {"ROOTLE", 5, 0}, {"BITS ", 5, 0},  {"BITI ", 5, 0},   {"HEXASC ", 6, 0}, {"ASCHEX ", 6, 0},
+        {"END", 8, 0},
+    };
+    ASSERT_EQ(std::size(rows), size_t(MnemonicCount));
+    for (int n = 0; n < MnemonicCount; ++n) {
+        const MnemonicInfo &m = mnemonicInfo(n);
+        EXPECT_EQ(m.number, n);
+        EXPECT_STREQ(m.compared, rows[n].compared) << n;
+        EXPECT_EQ(m.category, rows[n].category) << n;
+        EXPECT_EQ(m.jumpKind, rows[n].jumpKind) << n;
+        // A line made of the compared text and an operand finds exactly this mnemonic.
+        EXPECT_EQ(matchMnemonic(QByteArray(rows[n].compared) + "R1"), n) << n;
+        // The help list of its category names it.
+        EXPECT_TRUE(categoryEntries(rows[n].category).contains(QString::fromLatin1(rows[n].compared).trimmed()))
+            << n;
+    }
+}
