@@ -211,3 +211,31 @@ TEST_F(MacroDownloadOnPty, MissingFileStallsAndMissingPortRefuses)
     EXPECT_FALSE(download.OnDownload(7));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("串口不存在或被占用!")});
 }
+
+TEST_F(MacroDownloadOnPty, TwoBlockFileSendsItsFirstKilobyteAndItsImage)
+{
+    // Built by hand: N = 2, a marked area, S = 5, the text, then a 70-byte image.
+    QByteArray file = QByteArray::fromHex("0200");
+    for (int i = 0; i < 4096; ++i)
+        file.append(char(i % 251));
+    file += QByteArray::fromHex("0500000000000000") + "END\r\n";
+    QByteArray image;
+    for (int i = 0; i < 70; ++i)
+        image.append(char(0x80 + i));
+    file += image;
+    QFile f(doc.path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+
+    SimController controller(pty);
+    ASSERT_TRUE(download.OnDownload(5));
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000));
+    EXPECT_TRUE(controller.errors().isEmpty()) << controller.errors().join('\n').toStdString();
+    EXPECT_EQ(controller.configuration(), file.mid(2, 1024));
+    EXPECT_EQ(controller.announcedImageLength(), 70);
+    ASSERT_EQ(controller.frames().size(), 2);
+    EXPECT_EQ(controller.frames()[1], withCrc(hexBytes("7F 7F 05 3B 46 00 00 00")));
+    EXPECT_EQ(controller.image(), image);
+    EXPECT_EQ(doc.blocks, 2);
+}

@@ -174,3 +174,53 @@ TEST(MacroProgramFile, RandomDamageNeverReadsBeyondTheFile)
             EXPECT_EQ(p->bytes(), b);
     }
 }
+
+TEST(MacroProgramFile, BlockCountIsTakenFromTheFile)
+{
+    // A file with two configuration blocks: the length field sits at 2 + 4096, the text at
+    // 4106 and the image behind it; the second block is carried along untouched.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("two.hzl");
+    QByteArray file = QByteArray::fromHex("0200");
+    QByteArray area = DefaultConfigArea(1) + QByteArray(2048, '\0');
+    area[2048 + 5] = '\xAB';
+    area[4095] = '\xCD';
+    file += area;
+    file += QByteArray::fromHex("0300000000000000");
+    file += "END";
+    file += QByteArray(64, '\x77'); // an old image
+    writeBytes(path, file);
+
+    MacroProgramDocument doc;
+    QString text;
+    ASSERT_EQ(doc.Open(path, &text), QString());
+    EXPECT_EQ(doc.blocks, 2);
+    EXPECT_EQ(text, QStringLiteral("END"));
+
+    ASSERT_EQ(doc.Save(QStringLiteral("MOVA\nEND")), QString());
+    QByteArray f = fileBytes(path);
+    ASSERT_EQ(f.size(), 4106 + 9 + 64);
+    EXPECT_EQ(f.left(4098), file.left(4098));
+    EXPECT_EQ(f.mid(4098, 8).toHex(' '), QByteArray("09 00 00 00 00 00 00 00"));
+    EXPECT_EQ(f.mid(4106), QByteArray("MOVA\r\nEND") + QByteArray(64, '\x77'));
+
+    const auto c = doc.Compile(QStringLiteral("MOVA\nEND"));
+    ASSERT_TRUE(c.ran);
+    EXPECT_EQ(c.result.errors, 0);
+    f = fileBytes(path);
+    ASSERT_EQ(f.size(), 4106 + 9 + 68);
+    EXPECT_EQ(f.left(4098), file.left(4098));
+    EXPECT_EQ(f.mid(4098, 8).toHex(' '), QByteArray("09 00 00 00 00 00 00 00"));
+    EXPECT_EQ(f.mid(4106, 9), QByteArray("MOVA\r\nEND"));
+    EXPECT_EQ(f.mid(4115, 4).toHex(' '), QByteArray("0f 00 00 00"));
+    EXPECT_EQ(f.right(8).toHex(' '), QByteArray("05 00 00 00 28 00 00 00"));
+
+    // A configuration command reads and writes the first block only.
+    MacroProgram p;
+    ASSERT_EQ(doc.readForArea(256, p), QString());
+    p.area[4] = 9;
+    ASSERT_EQ(doc.write(p), QString());
+    const QByteArray g = fileBytes(path);
+    EXPECT_EQ(uint8_t(g[6]), 9);
+    EXPECT_EQ(g.mid(7), f.mid(7));
+}
