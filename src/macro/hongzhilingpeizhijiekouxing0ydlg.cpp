@@ -95,9 +95,12 @@ void CHongzhilingPeizhiJiekouXing0YDlg::showOptions(int pin, bool functionChange
     list->clear();
     list->addItems(entries);
     int &index = m_optionIndex[size_t(pin)];
-    // A frequency list (and any list after a change of function) keeps the chosen place when it
-    // fits, else takes its last entry.
-    if ((function != 0 || functionChanged) && index >= entries.size())
+    // A frequency list keeps the chosen place when it fits, else takes its last entry. After a
+    // change of function any list does so, and a place that fits no list (a frequency option 0
+    // read from the file leaves none chosen) takes the last entry too, so that OK never writes
+    // an option of no entry.
+    const bool beyond = index >= entries.size();
+    if ((function != 0 && beyond) || (functionChanged && (beyond || index < 0)))
         index = int(entries.size()) - 1;
     list->setCurrentIndex(index >= 0 && index < entries.size() ? index : -1);
 }

@@ -365,3 +365,43 @@ TEST_F(MacroWindowTest, WindowsAreIndependentAndCloseOnlyHides)
     EXPECT_EQ(main.findChildren<CHongzhilingBianyiKuangDlg *>().size(), 2);
     EXPECT_EQ(a->document().path, dir.filePath(QStringLiteral("prog.hzl")));
 }
+
+TEST(MacroInterfacePages, OptionsOfNoEntryAreNotWrittenAfterAFunctionChange)
+{
+    // Y6 as PWM with option 0 (which names no frequency): nothing is chosen, and a plain OK
+    // keeps the stored 0; after a change of function the list's last entry is taken.
+    MacroInterfaceConfig config;
+    config.inputCodes.fill(1);
+    config.outputCodes.fill(1);
+    config.outputCodes[6] = 3;
+    config.outputOptions[6] = 0;
+    config.outputOptions[2] = 7; // beyond "常开"/"常闭": shown as none, kept
+
+    {
+        CHongzhilingPeizhiJiekouDlg dlg(0, config);
+        EXPECT_EQ(dlg.outputPage()->functionList(6)->currentText(), QStringLiteral("PWM"));
+        EXPECT_EQ(dlg.outputPage()->optionList(6)->currentIndex(), -1);
+        EXPECT_EQ(dlg.outputPage()->optionList(2)->currentIndex(), -1);
+        dlg.accept();
+        EXPECT_EQ(dlg.config().outputCodes[6], 3);
+        EXPECT_EQ(dlg.config().outputOptions[6], 0);
+        EXPECT_EQ(dlg.config().outputOptions[2], 7);
+    }
+    struct Case {
+        int function;
+        const char *shown;
+        uint8_t code;
+        uint16_t option;
+    } cases[] = {
+        {1, "250K", 2, 4},
+        {0, "常闭", 1, 1},
+    };
+    for (const Case &c : cases) {
+        CHongzhilingPeizhiJiekouDlg dlg(0, config);
+        dlg.outputPage()->functionList(6)->setCurrentIndex(c.function);
+        EXPECT_EQ(dlg.outputPage()->optionList(6)->currentText(), QString::fromUtf8(c.shown)) << c.function;
+        dlg.accept();
+        EXPECT_EQ(dlg.config().outputCodes[6], c.code) << c.function;
+        EXPECT_EQ(dlg.config().outputOptions[6], c.option) << c.function;
+    }
+}
