@@ -4,6 +4,7 @@
 
 #include "platform/gbk.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -293,4 +294,29 @@ TEST(MacroAssembler, EveryInstructionEncodesIntoItsWord)
     EXPECT_TRUE(r.listing.contains("0x0b,0x01,0x02,0x06,  //CJNE R1,R2,N\r\n"));
     EXPECT_TRUE(r.listing.contains("0x0f,0x1a,0x00,0x00,  //CALL F\r\n"));
     EXPECT_TRUE(r.listing.endsWith("0x05,0x00,0x00,0x00,  //HMI_IRQ: MOVA\r\n0x10,0x00,0x00,0x00  //F: RET\r\n"));
+}
+
+TEST(MacroAssembler, AnyBytesAssembleIntoAConsistentImage)
+{
+    // Random sources built from the language's own pieces and stray bytes: the run always ends
+    // with the summary, and image, records and listing agree.
+    const char *pieces[] = {"MOV R1,R2,3", "L1:", "GOTO L1", "JB R1,0,L1", "CALL L1", "HMI_IRQ:", "RET",
+                            "END", ";c", ":", ",", " ", "\r\n", "\r", "\n", "\t", "0x", "H", "R",
+                            "\xB3\xCC", "\xFF", ";", "LDADR -0x", "IJNE R1,", "MOVA"};
+    QRandomGenerator rng(11);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray source;
+        for (int k = rng.bounded(40); k > 0; --k)
+            source += pieces[rng.bounded(int(std::size(pieces)))];
+        const MacroCompileResult r = compile(source);
+        EXPECT_EQ(r.image.size(), kHeaderSize + 4 * r.records.size()) << source.toHex().constData();
+        // A line never holds CR LF, so the listing has one CR LF per header word and record.
+        EXPECT_EQ(r.listing.count("\r\n"), 15 + r.records.size()) << source.toHex().constData();
+        EXPECT_TRUE(r.output.endsWith(QStringLiteral("1>编译完毕! 成功%1个，错误%2个，警告0个\r\n")
+                                          .arg(r.successes)
+                                          .arg(r.errors)));
+        EXPECT_EQ(r.successes, r.errors == 0 ? 1 : 0);
+        for (const MacroLineRecord &rec : r.records)
+            EXPECT_NE(rec.mnemonic, int(LabelLine));
+    }
 }
