@@ -30,6 +30,11 @@ void SetTimeDisplayClock(const QDateTime &fixed);
 // The sample text every QR code control encodes for its placeholder symbol.
 QByteArray QrPlaceholderText();
 
+// A horizontal or vertical line from (x1, y1) to (x2, y2), end point left out, drawn only over
+// the part that lies on the device's canvas: the pixels set are those of MoveTo and LineTo,
+// but a line far longer than the canvas costs no more than one across it.
+void DrawAxisLine(platform::gdi::Dc &dc, long long x1, long long y1, long long x2, long long y2);
+
 // The two families' branches (DrawWidget tries both).
 bool DrawTextWidget(CDrawTypeGraph &graph, platform::gdi::Dc &dc);
 bool DrawPictureWidget(CDrawTypeGraph &graph, platform::gdi::Dc &dc);

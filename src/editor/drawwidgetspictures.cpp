@@ -174,6 +174,12 @@ void drawProgressBar(CDrawTypeGraph &g, Dc &dc, const Pen &entryPen)
     }
 }
 
+// The smallest k >= 0 with start + k * step >= floor (step > 0).
+long long firstStepAtOrAbove(long long start, long long step, long long floor)
+{
+    return start >= floor ? 0 : (floor - start + step - 1) / step;
+}
+
 void drawWaveform(CDrawTypeGraph &g, Dc &dc)
 {
     const int x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
@@ -186,18 +192,20 @@ void drawWaveform(CDrawTypeGraph &g, Dc &dc)
     if (bit(g.m_pAttr[10], 1)) {
         dc.SelectPen(Pen{PS_SOLID, 0, g.m_pColor[8]});
         const int sx = bits(g.m_pAttr[11], 0, 16), sy = bits(g.m_pAttr[11], 16, 16);
-        // A spacing of 0 (the dialog allows 1 to 255; a damaged file may hold 0) draws no lines.
+        // Lines off the canvas draw nothing, so the walk covers only the canvas: a spacing of 1
+        // over a box far larger than the page stays one line per canvas row or column. A
+        // spacing of 0 (the dialog allows 1 to 255; a damaged file may hold 0) draws no lines.
+        const QImage *canvas = dc.image();
+        const long long cw = canvas ? canvas->width() : 0, ch = canvas ? canvas->height() : 0;
         if (sy > 0) {
-            for (long long y = (long long)y1 + sy; y < y2; y += sy) {
-                dc.MoveTo(x1 + 1, int(y));
-                dc.LineTo(x2 - 1, int(y));
-            }
+            for (long long y = (long long)y1 + sy * std::max(1LL, firstStepAtOrAbove(y1, sy, 0));
+                 y < y2 && y < ch; y += sy)
+                DrawAxisLine(dc, (long long)x1 + 1, y, (long long)x2 - 1, y);
         }
         if (sx > 0) {
-            for (long long x = (long long)x1 + sx; x < x2; x += sx) {
-                dc.MoveTo(int(x), y1 + 1);
-                dc.LineTo(int(x), y2 - 1);
-            }
+            for (long long x = (long long)x1 + sx * std::max(1LL, firstStepAtOrAbove(x1, sx, 0));
+                 x < x2 && x < cw; x += sx)
+                DrawAxisLine(dc, x, (long long)y1 + 1, x, (long long)y2 - 1);
         }
     }
 }
@@ -229,6 +237,37 @@ void drawQrCode(CDrawTypeGraph &g, Dc &dc)
 }
 
 } // namespace
+
+void DrawAxisLine(Dc &dc, long long x1, long long y1, long long x2, long long y2)
+{
+    const QImage *canvas = dc.image();
+    if (!canvas)
+        return;
+    // Clips one coordinate's span to -1..limit in its own direction: the pixels inside the
+    // canvas stay exactly those of the whole span.
+    auto clip = [](long long &a, long long &b, long long limit) {
+        if (a < b) {
+            a = std::max(a, -1LL);
+            b = std::min(b, limit);
+            return a < b;
+        }
+        if (a > b) {
+            a = std::min(a, limit);
+            b = std::max(b, -1LL);
+            return a > b;
+        }
+        return false; // nothing: the end point is left out
+    };
+    if (y1 == y2) {
+        if (y1 < 0 || y1 >= canvas->height() || !clip(x1, x2, canvas->width()))
+            return;
+    } else if (x1 == x2) {
+        if (x1 < 0 || x1 >= canvas->width() || !clip(y1, y2, canvas->height()))
+            return;
+    }
+    dc.MoveTo(clampCoord(x1), clampCoord(y1));
+    dc.LineTo(clampCoord(x2), clampCoord(y2));
+}
 
 QByteArray QrPlaceholderText()
 {

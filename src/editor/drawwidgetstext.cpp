@@ -232,16 +232,26 @@ void drawTable(CDrawTypeGraph &g, Dc &dc)
     dc.SetROP2(R2_COPYPEN);
     dc.SelectBrush(Brush::Null());
     dc.Rectangle(x1, y1, x2, y2);
-    for (unsigned i = 0; i < r; ++i) {
-        const int y = clampCoord((long long)y1 + (long long)i * cellH);
-        dc.MoveTo(x1, y);
-        dc.LineTo(x2, y);
-    }
-    for (unsigned j = 0; j < c; ++j) {
-        const int x = clampCoord((long long)x1 + (long long)j * cellW);
-        dc.MoveTo(x, y1);
-        dc.LineTo(x, y2);
-    }
+    // The lines are drawn in copy mode, so a line drawn again changes nothing: lines that fall
+    // on one another (cells of height or width 0) are drawn once, and lines off the canvas not
+    // at all. A table read from a file may claim 65535 rows over a box far larger than the page.
+    const QImage *canvas = dc.image();
+    const long long cw = canvas ? canvas->width() : 0, ch = canvas ? canvas->height() : 0;
+    auto lines = [](long long start, unsigned step, unsigned count, long long limit, auto draw) {
+        if (step == 0) {
+            draw(start);
+            return;
+        }
+        const long long first = start >= 0 ? 0 : (-start + step - 1) / step;
+        for (long long i = first; i < count; ++i) {
+            const long long at = start + i * step;
+            if (at >= limit)
+                break;
+            draw(at);
+        }
+    };
+    lines(y1, cellH, r, ch, [&](long long y) { DrawAxisLine(dc, x1, y, x2, y); });
+    lines(x1, cellW, c, cw, [&](long long x) { DrawAxisLine(dc, x, y1, x, y2); });
 }
 
 void drawTextEdit(CDrawTypeGraph &g, Dc &dc)

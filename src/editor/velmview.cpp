@@ -847,11 +847,12 @@ void CVELMView::OnEditProperties()
     if (IsStaticKind(kind)) {
         if (!EditStaticProperties(*g))
             return;
-    } else if (kind >= 0x60 && kind <= 0x8F) {
-        const WidgetKindHandlers *handlers = FindWidgetKind(kind);
-        if (!handlers || !handlers->edit || !handlers->edit(*g, WidgetContext{m_nPictureSlots}))
+    } else if (const WidgetKindHandlers *handlers = FindWidgetKind(kind); handlers && handlers->edit) {
+        if (!handlers->edit(*g, WidgetContext{m_nPictureSlots}))
             return;
     }
+    // A record of a kind without a dialog (a kind code that names no control, from a file)
+    // ends the command as a confirmed dialog does.
     m_arrSelection.clear();
     m_bShowHandles = 0;
     OnDraw();

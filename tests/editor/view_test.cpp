@@ -282,6 +282,27 @@ TEST_F(ViewFixture, RegisteredWidgetKindIsCreatedAndEdited)
     editor::RegisterWidgetKind(0x73, {});
 }
 
+TEST_F(ViewFixture, PropertiesOfAKindWithoutADialogClearTheSelection)
+{
+    // Kind codes in the widget range that name no control (0x63, 0x65) and one beyond it open
+    // no dialog; the command still ends as after OK: selection gone, page redrawn and modified.
+    for (int kind : {0x63, 0x65, 0x37, 0x90}) {
+        SCOPED_TRACE(kind);
+        addRect({20, 30}, {60, 60});
+        view->m_arrGraph.last()->m_pAttr[0] = kind;
+        view->OnLButtonDown(QPoint(25, 35));
+        view->OnLButtonUp(QPoint(25, 35));
+        ASSERT_TRUE(view->m_bShowHandles);
+        doc->SetModifiedFlag(false);
+        view->OnEditProperties();
+        EXPECT_TRUE(ui.dialogsRun.isEmpty());
+        EXPECT_TRUE(view->m_arrSelection.isEmpty());
+        EXPECT_FALSE(view->m_bShowHandles);
+        EXPECT_TRUE(doc->IsModified());
+        view->m_arrGraph.clear();
+    }
+}
+
 TEST_F(ViewFixture, LineHitTestAndOverlap)
 {
     view->OnToolCommand(ID_LINE);

@@ -594,6 +594,40 @@ TEST_F(WidgetPictureDrawing, WaveformChartAndGrid)
     EXPECT_TRUE(extent(0x00FF00).isNull());
 }
 
+TEST_F(WidgetPictureDrawing, WaveformGridOverABoxFarLargerThanThePage)
+{
+    // A box of a million pixels each way with grid spacing 1, from a damaged page or placed far
+    // off the page: every canvas pixel right of and below the box's first row and column is a
+    // grid pixel, and the draw takes no longer than one across the canvas.
+    struct Case {
+        QPoint start, end;
+        QList<QPoint> grid, chart;
+    } cases[] = {
+        {{0, 0}, {1 << 20, 1 << 20}, {{1, 1}, {319, 239}, {160, 1}}, {{0, 0}, {0, 100}, {100, 0}}},
+        {{-(1 << 20), -(1 << 20)}, {1 << 20, 1 << 20}, {{0, 0}, {319, 239}}, {}},
+        {{-1000000003, 5}, {1000000000, 2000000000}, {{0, 6}, {319, 239}}, {{100, 5}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start.x());
+        img.fill(Qt::white);
+        auto g = record(0x6C, c.start, c.end, {{10, 2}, {11, 1 | 1 << 16}}, {{2, 0xFFFF00}, {8, 0x00FF00}}, "w");
+        draw(g);
+        for (QPoint p : c.grid)
+            EXPECT_EQ(at(p.x(), p.y()), 0x00FF00u) << p.x() << "," << p.y();
+        for (QPoint p : c.chart)
+            EXPECT_EQ(at(p.x(), p.y()), 0xFFFF00u) << p.x() << "," << p.y();
+    }
+    // Spacing 3 from a start left of the canvas: the lines keep their places x1 + 3k.
+    img.fill(Qt::white);
+    auto spaced = record(0x6C, {-10, 0}, {1 << 20, 50}, {{10, 2}, {11, 3 | 100 << 16}},
+                         {{2, 0xFFFF00}, {8, 0x00FF00}}, "w");
+    draw(spaced);
+    EXPECT_EQ(at(2, 20), 0x00FF00u); // -10 + 12
+    EXPECT_EQ(at(5, 20), 0x00FF00u);
+    EXPECT_EQ(at(3, 20), 0xFFFF00u);
+    EXPECT_EQ(at(4, 20), 0xFFFF00u);
+}
+
 TEST_F(WidgetPictureDrawing, QrCodeIsASquareWithAReadableSymbol)
 {
     auto g = record(0x73, {10, 10}, {40, 60}, {}, {{2, 0xFFFFFF}, {3, 0x000000}}, "q");

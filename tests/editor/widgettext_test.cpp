@@ -536,6 +536,29 @@ TEST(WidgetTextDrawing, TableDrawsItsGridOrNothing)
     EXPECT_EQ(c.at(50, 30), 0xFFFFFFu);
 }
 
+TEST(WidgetTextDrawing, TableLinesOverABoxFarLargerThanThePage)
+{
+    // 65535 shown rows and columns over a box of about a million pixels, as a damaged page may
+    // hold: the lines lie 16 pixels apart and only those on the canvas cost anything.
+    CVELMApp::resetInstance();
+    Canvas c;
+    auto g = record(0x6E, {-(1 << 20), -(1 << 20)}, {(1 << 20) + 32, (1 << 20) + 32},
+                    {{18, int32_t(0xFFFFFFFFu)}}, {{2, 0x00FF00}, {7, 0xFF0000}});
+    c.draw(g);
+    // cell size (2^21 + 32) / 65535 = 32; lines at -2^20 + 32k, that is at multiples of 32
+    EXPECT_EQ(c.at(0, 5), 0xFF0000u);
+    EXPECT_EQ(c.at(32, 5), 0xFF0000u);
+    EXPECT_EQ(c.at(5, 64), 0xFF0000u);
+    EXPECT_EQ(c.at(5, 5), 0x00FF00u);
+    EXPECT_EQ(c.at(33, 33), 0x00FF00u);
+
+    // Cells of height 0: every row line lies on the first, drawn once.
+    Canvas flat;
+    auto f = record(0x6E, {10, 10}, {50, 12}, {{18, 0x00010005}}, {{2, 0x00FF00}, {7, 0xFF0000}});
+    flat.draw(f);
+    EXPECT_EQ(flat.extent(0xFF0000), QRect(10, 10, 40, 2));
+}
+
 TEST(WidgetTextDrawing, TextEditBorderAndTimeBackgroundBySeries)
 {
     CVELMApp::resetInstance();
