@@ -234,6 +234,37 @@ TEST_F(PageCommands, SaverTimeOutOfRangeKeepsDialogOpenAndFileUnchanged)
     EXPECT_EQ(project(), before);
 }
 
+TEST_F(PageCommands, MissingPageFileStillLetsTheSettingsBeConfirmed)
+{
+    // Page B's file is gone: the start-page list stops there with its message, the other lists
+    // keep their stored values, and the interval edit still shows the stored interval, so OK
+    // writes the block back instead of refusing an empty edit.
+    makePage(0, "A", 0);
+    makePage(1, "B", 0);
+    ASSERT_TRUE(QFile::remove(path("B")));
+    QByteArray p = project();
+    p[23] = 7;    // refresh interval 7
+    p[12] = 0x03; // touch screen off, mouse hidden
+    p[14] = 1;    // start page 1
+    ASSERT_TRUE(replaceFile(theApp().m_strProjectFile, p));
+
+    QString shownInterval;
+    ui.dialogHandlers.push_back([&](QDialog *d) {
+        auto *dlg = static_cast<CSetSystemDlg *>(d);
+        shownInterval = dlg->CheckedEdits()[projectsettings::FieldRefreshInterval]->text();
+        dlg->accept();
+        return dlg->result();
+    });
+    OnProjectSettings(theApp());
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("无法找到") + path("B")});
+    EXPECT_EQ(shownInterval, "7");
+    const QByteArray after = project();
+    EXPECT_EQ(after.mid(23, 2), QByteArray::fromHex("0700"));
+    EXPECT_EQ(uint8_t(after[12]), 0x03);
+    EXPECT_EQ(after.mid(14, 2), QByteArray::fromHex("0100"));
+    EXPECT_EQ(after.mid(21, 2), QByteArray::fromHex("0100"));
+}
+
 TEST_F(PageCommands, SeriesWAndXLockTwentyFourBitColour)
 {
     const QByteArray before = project();
