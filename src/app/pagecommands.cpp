@@ -540,9 +540,11 @@ bool RescalePage(CVELMDoc &doc, CVELMApp &app, unsigned oldWidth, unsigned oldHe
         widget->OnInitialUpdate();
     else
         doc.SetModifiedFlag(true);
-    // Saved into the project folder under its title; a title that is no bare file name is not
-    // turned into a path.
-    const QString target = pagePath(app, PageName(doc.GetTitle()));
+    // Saved where Save All saves it: into the project folder under its title, except a page
+    // opened from another folder, which goes back to its own file and never replaces the
+    // project's page of the same name. A title that is no bare file name is not turned into a
+    // path.
+    const QString target = app.SaveAllTarget(doc.GetTitle(), doc.GetPathName());
     if (target.isEmpty()) {
         plain(QStringLiteral("画面名称不能用作文件名：") + PageName(doc.GetTitle()));
         return false;

@@ -476,8 +476,10 @@ QByteArray Table::Generate() const
             if (str) {
                 const qsizetype L = m_settings.stringRegLength;
                 qsizetype textLength = L;
+                // A QR text's registers together: the byte the page save writes, which records a
+                // length beyond one byte as 255 instead of wrapping round to a short one.
                 if (type == 2)
-                    textLength = qsizetype(ParseQrComment(comment).value_or(1)) * L;
+                    textLength = std::min<qsizetype>(qsizetype(ParseQrComment(comment).value_or(1)) * L, 255);
                 rec[kStrTextLength] = char(textLength & 0xFF);
                 appendRecordBytes(rec, kStrText, row.cells[ColValue], kStrTextSize);
                 appendRecordBytes(rec, kStrName, row.cells[ColName], kStrNameShown);

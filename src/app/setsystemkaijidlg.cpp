@@ -54,6 +54,9 @@ void CSetSystemKaijiDlg::OnInitDialog()
     m_cmbStartPage->clear();
     m_cmbStartPage->addItems(list.items);
     m_cmbStartPage->setCurrentIndex(-1);
+    // The interval edit shows its member in every case: OK reads it back, and an empty edit
+    // would refuse the dialog although the stored interval is valid.
+    m_editRefresh->setText(QString::number(s.m_nRefreshInterval));
     if (!list.missingPath.isEmpty()) {
         // The list holds the pages found so far; the other lists show no selection and their
         // members keep the values read from the block.
@@ -73,7 +76,6 @@ void CSetSystemKaijiDlg::OnInitDialog()
     ShowIndex(m_cmbCheck, s.m_nCheckReply);
     ShowIndex(m_cmbMenu, s.m_nSystemMenu);
     ShowIndex(m_cmbSlide, s.m_nSlideMenu);
-    m_editRefresh->setText(QString::number(s.m_nRefreshInterval));
 }
 
 void CSetSystemKaijiDlg::OnStartPageChosen(int index)

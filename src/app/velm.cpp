@@ -74,10 +74,8 @@ CVELMApp::CVELMApp(QObject *parent) : QObject(parent)
     const std::pair<int, int> tables[] = {{ID_VAR_REGISTER_CONFIG, 0}, {ID_STRING_REGISTER_CONFIG, 1},
                                           {ID_WAVE_REGISTER_CONFIG, 2}};
     for (const auto &[id, mode] : tables) {
-        ConnectCommand(id, [this, mode = mode] {
-            CInitKongjianDlg dialog(mode, m_pMainWnd);
-            platform::ui::RunModal(&dialog);
-        });
+        // The table loads its file before it is shown.
+        ConnectCommand(id, [this, mode = mode] { RunRegisterTable(mode, m_pMainWnd); });
     }
     ConnectCommand(ID_USER_FONT_CONFIG, [this] { fonts::OnUserFontConfig(m_pMainWnd); });
     ConnectCommand(ID_MAKE_ART_NUMERALS, [this] { fonts::OnMakeArtNumerals(m_pMainWnd); });

@@ -196,6 +196,48 @@ TEST_F(PageCommands, ResolutionChangeRescalesAndSavesEveryPage)
     }
 }
 
+TEST_F(PageCommands, RescaleNeverWritesAForeignPageOverTheProjectPageOfItsName)
+{
+    // The project's page A has one rectangle; a page file also named A, opened from another
+    // folder, has two. Both are rescaled; each is saved where it belongs.
+    makePage(0, "A", 0, {rect(400, 240, 500, 300)});
+    open("A");
+    QTemporaryDir other;
+    const QString foreign = other.filePath("A.kvx");
+    ASSERT_TRUE(replaceFile(foreign, CVELMDoc::PageFileBytes(CHuaTypeGraph::Make(0, 0, 0, 0, 0xFFFFFF),
+                                                             {rect(0, 0, 800, 480), rect(0, 0, 8, 8)})));
+    {
+        std::shared_ptr<CHuaTypeGraph> page;
+        QList<std::shared_ptr<CDrawTypeGraph>> graph;
+        ASSERT_TRUE(CVELMDoc::ReadPageFile(*readFile(foreign), &page, &graph));
+        theApp().m_arrPageInfo = {page};
+        OpenPage p;
+        p.view = std::make_unique<PageViewData>();
+        p.doc = std::make_unique<CVELMDoc>();
+        p.doc->SetView(p.view.get());
+        ASSERT_TRUE(p.doc->OnOpenDocument(foreign));
+        shell.docs << p.doc.get(); // opened last: saved last
+        pages.push_back(std::move(p));
+    }
+    ui.dialogHandlers.push_back([](QDialog *d) {
+        auto *dlg = static_cast<CSetSystemDlg *>(d);
+        dlg->m_dlgFenbianlv->m_cmbResolution->setCurrentIndex(5);
+        emit dlg->m_dlgFenbianlv->m_cmbResolution->activated(5);
+        dlg->accept();
+        return dlg->result();
+    });
+    OnProjectSettings(theApp());
+
+    // Project page: one record, (400,240)-(500,300) -> (512,300)-(640,375).
+    const QByteArray own = *readFile(path("A"));
+    EXPECT_EQ(own.mid(67, 4), QByteArray::fromHex("01000000"));
+    EXPECT_EQ(own.mid(91, 16), QByteArray::fromHex("000200002C0100008002000077010000"));
+    // Foreign page: two records, (0,0)-(800,480) -> (0,0)-(1024,600), in its own folder.
+    const QByteArray away = *readFile(foreign);
+    EXPECT_EQ(away.mid(67, 4), QByteArray::fromHex("02000000"));
+    EXPECT_EQ(away.mid(91, 16), QByteArray::fromHex("00000000000000000004000058020000"));
+}
+
 TEST_F(PageCommands, RotationAloneRescalesNothing)
 {
     makePage(0, "A", 0, {rect(400, 240, 500, 300)});
@@ -232,6 +274,37 @@ TEST_F(PageCommands, SaverTimeOutOfRangeKeepsDialogOpenAndFileUnchanged)
     EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::Warning);
     EXPECT_EQ(focused, saver);
     EXPECT_EQ(project(), before);
+}
+
+TEST_F(PageCommands, MissingPageFileStillLetsTheSettingsBeConfirmed)
+{
+    // Page B's file is gone: the start-page list stops there with its message, the other lists
+    // keep their stored values, and the interval edit still shows the stored interval, so OK
+    // writes the block back instead of refusing an empty edit.
+    makePage(0, "A", 0);
+    makePage(1, "B", 0);
+    ASSERT_TRUE(QFile::remove(path("B")));
+    QByteArray p = project();
+    p[23] = 7;    // refresh interval 7
+    p[12] = 0x03; // touch screen off, mouse hidden
+    p[14] = 1;    // start page 1
+    ASSERT_TRUE(replaceFile(theApp().m_strProjectFile, p));
+
+    QString shownInterval;
+    ui.dialogHandlers.push_back([&](QDialog *d) {
+        auto *dlg = static_cast<CSetSystemDlg *>(d);
+        shownInterval = dlg->CheckedEdits()[projectsettings::FieldRefreshInterval]->text();
+        dlg->accept();
+        return dlg->result();
+    });
+    OnProjectSettings(theApp());
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("无法找到") + path("B")});
+    EXPECT_EQ(shownInterval, "7");
+    const QByteArray after = project();
+    EXPECT_EQ(after.mid(23, 2), QByteArray::fromHex("0700"));
+    EXPECT_EQ(uint8_t(after[12]), 0x03);
+    EXPECT_EQ(after.mid(14, 2), QByteArray::fromHex("0100"));
+    EXPECT_EQ(after.mid(21, 2), QByteArray::fromHex("0100"));
 }
 
 TEST_F(PageCommands, SeriesWAndXLockTwentyFourBitColour)

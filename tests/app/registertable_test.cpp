@@ -167,6 +167,24 @@ TEST(RegisterTable, QrRowsKeepTheirRegistersBytes)
     EXPECT_EQ(uint8_t(t.Generate()[6 + 6]), 64);
 }
 
+TEST(RegisterTable, QrLengthByteAgreesWithThePageSave)
+{
+    // Registers x bytes each -> the text length byte; two registers of 255 bytes do not fit
+    // one byte and are written as 255, as the page save writes them (not 510 mod 256 = 254).
+    const struct {
+        int registers;
+        unsigned L;
+        uint8_t expected;
+    } cases[] = {{1, 64, 64}, {3, 64, 192}, {4, 64, 255}, {2, 255, 255}, {1, 255, 255}};
+    for (const auto &c : cases) {
+        const QByteArray comment = g(QStringLiteral("总长%1个字符串").arg(c.registers, 3, 10, QLatin1Char('0')));
+        Table t(stringSettings(c.L));
+        t.rows = Load(block(4, {strRecord(2, 30, 174, 0, "", "q", comment)}, 400), t.settings());
+        ASSERT_EQ(t.rows.size(), 1);
+        EXPECT_EQ(uint8_t(t.Generate()[6 + 6]), c.expected) << c.registers << "x" << c.L;
+    }
+}
+
 TEST(RegisterTable, AddDeleteAndUnknownTypes)
 {
     Table t(variableSettings());
