@@ -1,5 +1,6 @@
 #include "props/buttons/statepictures.h"
 
+#include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
 
@@ -107,17 +108,24 @@ QList<unsigned> StatePicturesValues::AddPictures(const QStringList &paths, const
             *message = QStringLiteral("位图名称过长，请更改");
             return changed;
         }
-        if (!platform::isBareFileName(name)) {
+        // The name goes into a name slot as GBK and comes back from it: it must survive that.
+        if (!platform::isBareFileName(name) || platform::gbk::toUnicode(platform::gbk::fromUnicode(name)) != name) {
             *message = QStringLiteral("图片名称无效，请更改");
             return changed;
         }
         const QString target = QDir(pictureDir).filePath(name);
         if (!sameFile(path, target)) {
-            if (QFileInfo::exists(target) && !QFile::remove(target)) {
-                *message = QStringLiteral("无法替换 %1").arg(QDir::toNativeSeparators(target));
-                return changed;
+            // The copy is written beside the old one and takes its place only when complete, so
+            // a source that cannot be read never costs the picture already in the folder. A copy
+            // that fails is not reported; the state still takes the name.
+            const bool existed = QFileInfo::exists(target);
+            QDir().mkpath(pictureDir);
+            if (const auto bytes = platform::binio::readFile(path, kPictureFileMaxBytes)) {
+                if (!platform::binio::replaceFile(target, *bytes) && existed) {
+                    *message = QStringLiteral("无法替换 %1").arg(QDir::toNativeSeparators(target));
+                    return changed;
+                }
             }
-            QFile::copy(path, target); // a failed copy is not reported; the state still takes the name
         }
         ensureRow(m_nCurState);
         m_arrState[int(m_nCurState)]->m_strText = name;

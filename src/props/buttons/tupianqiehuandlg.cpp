@@ -78,6 +78,14 @@ void CTupianQiehuanDlg::OnOK()
     const CheckResult f = checkTupianQiehuan(x, m_pageState.pictureNames(), m_nPictureCapacity,
                                              &m_pageName.m_strName, &g, &r, &t);
     if (f) {
+        // A field of a switching page is shown enabled for the current mode, as choosing its
+        // tab shows it.
+        const bool timedField = f->field == TqStateCount ? g.m_nMode != 0 : f->field >= TqTime && f->field <= TqStopState;
+        const bool readField = f->field == TqStateCount ? g.m_nMode == 0 : f->field >= TqAddress;
+        if (timedField)
+            OnTabSelecting(TabTimed);
+        else if (readField)
+            OnTabSelecting(TabRead);
         QLineEdit *count = g.m_nMode != 0 ? t.m_editCount : r.m_editCount;
         ShowFailure(sheetFailure(*f),
                     {m_pageName.nameEdit(), g.m_editX, g.m_editY, g.m_editWidth, g.m_editHeight, count,

@@ -44,6 +44,10 @@ void CZiAnniuDlg::OnOK()
                              f.m_editPopup->text(),         f.m_editPress->text(),  f.m_editRelease->text()};
     if (const CheckResult r =
             checkZiAnniu(texts, m_pageState.pictureNames(), &m_pageName.m_strName, &l, &f)) {
+        // A field of the function page is shown with the range labels of the data type it was
+        // checked against, as choosing the tab shows them.
+        if (r->field >= ZiStep && r->field <= ZiReleaseValue)
+            OnTabSelecting(TabFunction);
         ShowFailure(sheetFailure(*r), {m_pageName.nameEdit(), l.m_editX, l.m_editY, l.m_editWidth,
                                        l.m_editHeight, l.m_editAddress, f.m_editStep, f.m_editMin,
                                        f.m_editMax, f.m_editPopup, f.m_editPress, f.m_editRelease});
