@@ -113,15 +113,15 @@ EncodeResult EncodePointer(const CDrawTypeGraph &r, EncodeContext &ctx)
     const int step = r.m_pAttr[15];
     const int frames = PointerFrameCount(start, end, step);
     const unsigned semi = AttrBits(r, 12, 1, 1);
-    const unsigned centreX = Attr(r, 16) & 0xFFFFu;
-    const unsigned centreY = Attr(r, 16) >> 16;
+    const int64_t centreX = Attr(r, 16) & 0xFFFFu;
+    const int64_t centreY = Attr(r, 16) >> 16;
     unsigned first = 0, last = 0;
     for (int k = 0; k < frames; ++k) {
         const int angle = frames == 1 ? start : int(std::min<int64_t>(start + int64_t(k) * step, end));
         // A mode other than reuse: every frame takes a new entry, so the frames follow each other.
         const unsigned number = RegisterStatePicture(ctx, r, 0, kPictureKindPointerFrame, unsigned(std::max(frames, 2)));
-        ctx.pictures.SetPointerFrame(number, unsigned(angle), centreX - unsigned(r.m_ptStart.x()),
-                                     centreY - unsigned(r.m_ptStart.y()), semi);
+        ctx.pictures.SetPointerFrame(number, angle, int(centreX - r.m_ptStart.x()), int(centreY - r.m_ptStart.y()),
+                                     semi);
         if (k == 0)
             first = number;
         if (k == frames - 1)

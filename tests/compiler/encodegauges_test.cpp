@@ -99,14 +99,14 @@ TEST(EncodeGauges, PointerFrames)
     EXPECT_TRUE(e.keep);
     EXPECT_EQ(e.command.toHex(),
               hex("1B1B14A4" "0A00" "1400" "6E00" "7800" "1200" "0000" "6400" "0000" "0400" "60").toHex());
-    const unsigned angles[] = {0, 30, 60, 90, 100};
+    const int angles[] = {0, 30, 60, 90, 100};
     for (unsigned k = 0; k < 5; ++k) {
         EXPECT_EQ(f.pictures.Name(k), "needle.png");
         EXPECT_EQ(f.pictures.Kind(k), kPictureKindPointerFrame);
         EXPECT_EQ(f.pictures.Width(k), 100u);
         EXPECT_EQ(f.pictures.Angle(k), angles[k]);
-        EXPECT_EQ(f.pictures.CentreX(k), 50u);
-        EXPECT_EQ(f.pictures.CentreY(k), 50u);
+        EXPECT_EQ(f.pictures.CentreX(k), 50);
+        EXPECT_EQ(f.pictures.CentreY(k), 50);
         EXPECT_EQ(f.pictures.Semi(k), 1u);
     }
     EXPECT_EQ(f.listing.Bytes(), gbk("#define ptr 0x0024 ////指针 字寄存器 \r\n"));
@@ -114,6 +114,27 @@ TEST(EncodeGauges, PointerFrames)
     // A second pointer with the same picture gets frames of its own.
     const EncodeResult again = EncodePointer(r, f.ctx);
     EXPECT_EQ(again.command.mid(18, 4), hex("05000900"));
+}
+
+TEST(EncodeGauges, PointerFramesKeepNegativeAnglesAndCentreOffsets)
+{
+    // From -90 to 0 degrees in steps of 45, turning about a centre 5 pixels left of and 3 above
+    // the box: the picture record stores the low 16 bits, and they read back as the same numbers.
+    Fixture f;
+    const auto r = record(KIND_POINTER, {100, 100}, {120, 140},
+                          {{10, 0x50}, {15, 45}, {16, (97u << 16) | 95u}, {17, 0}, {18, uint32_t(-90)}}, "p",
+                          {"n.png"});
+    EncodePointer(r, f.ctx);
+    EXPECT_EQ(f.pictures.Record(0).mid(29, 8).toHex(), hex("0F" "A6FF" "FBFF" "FDFF" "00").toHex());
+    EXPECT_EQ(f.pictures.Record(1).mid(29, 8).toHex(), hex("0F" "D3FF" "FBFF" "FDFF" "00").toHex());
+    EXPECT_EQ(f.pictures.Record(2).mid(29, 8).toHex(), hex("0F" "0000" "FBFF" "FDFF" "00").toHex());
+    const int angles[] = {-90, -45, 0};
+    for (unsigned k = 0; k < 3; ++k) {
+        EXPECT_EQ(f.pictures.Angle(k), angles[k]) << k;
+        EXPECT_EQ(f.pictures.CentreX(k), -5) << k;
+        EXPECT_EQ(f.pictures.CentreY(k), -3) << k;
+    }
+    EXPECT_FALSE(f.pictures.IsUsed(3));
 }
 
 TEST(EncodeGauges, PointerOnSeriesWithoutPointers)
@@ -130,7 +151,7 @@ TEST(EncodeGauges, PointerOnSeriesWithoutPointers)
         EXPECT_EQ(f.lines, QStringList{u(c.line)});
         // The frames stay registered for the picture section.
         EXPECT_TRUE(f.pictures.IsUsed(3));
-        EXPECT_EQ(f.pictures.Angle(3), 90u);
+        EXPECT_EQ(f.pictures.Angle(3), 90);
         EXPECT_EQ(f.listing.Bytes(), gbk("#define p 0x0000 ////指针 字节寄存器 \r\n"));
     }
 }
