@@ -86,6 +86,9 @@ unsigned PictureTable::FindOrAddPicture(const QByteArray &name, unsigned width, 
 {
     const QByteArray stored = platform::gbk::zeroPadded(name, kNameSize);
     const QByteArray key = platform::gbk::readZeroPadded(stored.constData(), kNameSize);
+    // An empty name would leave its entry looking free, and the next picture would take it.
+    if (key.isEmpty())
+        return m_nCapacity;
     for (unsigned i = 0; i < m_nCapacity; ++i) {
         char *rec = m_records.data() + qsizetype(i) * kRecordSize;
         if (rec[0] == '\0') {

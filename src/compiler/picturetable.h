@@ -36,7 +36,7 @@ public:
     static constexpr unsigned kReuse = 1;
     // Returns the slot of the picture: with mode kReuse an equal entry when there is one,
     // otherwise the first free slot, filled with name, width, height and kind. Capacity() when
-    // the table is full.
+    // the table is full, and for an empty name (an entry without a name counts as free).
     unsigned FindOrAddPicture(const QByteArray &name, unsigned width, unsigned height, unsigned kind,
                               unsigned mode);
 

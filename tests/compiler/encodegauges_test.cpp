@@ -270,3 +270,30 @@ TEST(EncodeGauges, QrCode)
     EXPECT_TRUE(EncodeQrCode(record(KIND_QR_CODE, {0, 0}, {10, 10}, {{9, 384}}, "q"), g.ctx).keep);
     EXPECT_EQ(g.lines, QStringList{u("1>error: 画面3 \r\nQR二维码控件 q字符串地址超出！")});
 }
+
+TEST(EncodeGauges, PicturesWithoutNameAreReportedAndRegisterNothing)
+{
+    const QString missing = u("1>error: 画面3 图片丢失！\r\n");
+
+    // A picture switch with a nameless state: one line per such state, no picture registered.
+    Fixture s;
+    const auto sw = record(KIND_PICTURE_SWITCH, {0, 0}, {10, 10}, {{11, 3}}, "s", {"a.bmp", "", "c.bmp"});
+    EXPECT_EQ(EncodePictureSwitch(sw, s.ctx).command.mid(18, 4), hex("FFFFFFFF"));
+    EXPECT_EQ(s.lines, QStringList{missing});
+    EXPECT_FALSE(s.pictures.IsUsed(0));
+
+    // A pointer without picture: one line, no frames.
+    Fixture p;
+    const auto ptr = record(KIND_POINTER, {0, 0}, {10, 10}, {{10, 0x50}, {15, 1}, {17, 360}}, "p", {""});
+    EXPECT_EQ(EncodePointer(ptr, p.ctx).command.mid(18, 4), hex("FFFFFFFF"));
+    EXPECT_EQ(p.lines, QStringList{missing});
+    EXPECT_FALSE(p.pictures.IsUsed(0));
+    EXPECT_EQ(p.pictures.FindOrAddPicture("x.bmp", 1, 1, 0, PictureTable::kReuse), 0u);
+
+    // A picture-style progress bar without picture.
+    Fixture b;
+    const auto bar = record(KIND_PROGRESS_BAR, {0, 0}, {10, 10}, {{13, (10u << 16) | 10u}}, "b", {""});
+    EXPECT_EQ(EncodeProgressBar(bar, b.ctx).command.mid(14, 2), hex("FFFF"));
+    EXPECT_EQ(b.lines, QStringList{missing});
+    EXPECT_EQ(b.pictures.FindOrAddPicture("x.bmp", 1, 1, 0, PictureTable::kReuse), 0u);
+}
