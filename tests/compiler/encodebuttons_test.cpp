@@ -216,3 +216,24 @@ TEST(EncodeButtons, StateWithoutPictureNameIsReportedAndRegistersNothing)
     EXPECT_EQ(f.pictures.Name(1), "x.bmp");
     EXPECT_FALSE(f.pictures.IsUsed(2));
 }
+
+TEST(EncodeButtons, FunctionButtonListingByCodeAndFlags)
+{
+    struct Case { const char *what; uint32_t attr10, attr14; const char *listing; };
+    const Case cases[] = {
+        {"open a page without word write", 0x0000, 0x05, ""},
+        {"save all registers, word write only", 0x0800, 0x04, "#define f_OKH 0x0080 ////功能按钮完成写画面 字寄存器 \r\n"},
+        {"save string registers, byte write only", 0x0B00, 0x01, "#define f_OKB 0x0030 ////功能按钮完成写变量 字节寄存器 \r\n"},
+        {"send strings back, page switch only", 0x0200, 0x02, ""},
+        {"open touch calibration with every flag", 0x0400, 0x1F, ""},
+        {"code 12 is none of the listed codes", 0x0C00, 0x05, ""},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        EncodeFunctionButton(record(KIND_FUNCTION_BUTTON, {0, 0}, {1, 1},
+                                    {{8, 0x10}, {10, c.attr10}, {14, c.attr14}, {15, 0x00AB0030}, {16, 0x00400003}},
+                                    "f"),
+                             f.ctx);
+        EXPECT_EQ(f.listing.Bytes(), gbk(c.listing)) << c.what;
+    }
+}

@@ -297,3 +297,23 @@ TEST(EncodeGauges, PicturesWithoutNameAreReportedAndRegisterNothing)
     EXPECT_EQ(b.lines, QStringList{missing});
     EXPECT_EQ(b.pictures.FindOrAddPicture("x.bmp", 1, 1, 0, PictureTable::kReuse), 0u);
 }
+
+TEST(EncodeGauges, PictureSwitchListsItsRegisterWhenItSelectsOrStartsTheAnimation)
+{
+    struct Case { const char *what; uint32_t attr10; const char *listing; };
+    const Case cases[] = {
+        {"read value, word register", 0x60, "#define s 0x0042 ////图片切换 字寄存器\r\n"},
+        {"timed with start/stop control, byte register", 0x53, "#define s 0x0021 ////图片切换 字节寄存器\r\n"},
+        {"timed with start/stop control, bit register", 0x43,
+         "#define s 0x0004 ////图片切换 位寄存器 bit1  bit1置0:寄存器内数值&0xFD; bit1置1:寄存器内数值|0x02; \r\n"},
+        {"timed without control", 0x61, ""},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        const auto r = record(KIND_PICTURE_SWITCH, {0, 0}, {10, 10}, {{9, 0x21}, {10, c.attr10}, {11, 2}}, "s",
+                              {"a.bmp", "b.bmp"});
+        const EncodeResult e = EncodePictureSwitch(r, f.ctx);
+        EXPECT_EQ(uint8_t(e.command.at(23)), c.attr10) << c.what;
+        EXPECT_EQ(f.listing.Bytes(), gbk(c.listing)) << c.what;
+    }
+}
