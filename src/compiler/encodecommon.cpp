@@ -67,9 +67,19 @@ void TestFullScreen(EncodeContext &ctx, const CDrawTypeGraph &r)
         ctx.page.fullScreenPicture = true;
 }
 
+bool ReportEmptyPictureName(EncodeContext &ctx, const QByteArray &name)
+{
+    if (!name.isEmpty())
+        return false;
+    ctx.log.Error(QString::fromUtf8("1>error: 画面%1 图片丢失！\r\n").arg(ctx.page.pageNumber));
+    return true;
+}
+
 unsigned RegisterStatePicture(EncodeContext &ctx, const CDrawTypeGraph &r, int slot, unsigned kind, unsigned mode)
 {
     const QByteArray name = r.NameSlot(slot);
+    if (ReportEmptyPictureName(ctx, name))
+        return kNoPicture;
     const unsigned w = unsigned(int64_t(r.m_ptEnd.x()) - r.m_ptStart.x());
     const unsigned h = unsigned(int64_t(r.m_ptEnd.y()) - r.m_ptStart.y());
     const unsigned number = ctx.pictures.FindOrAddPicture(name, w, h, kind, mode);

@@ -33,9 +33,17 @@ void ListRegister(EncodeContext &ctx, const CDrawTypeGraph &r, const QByteArray 
 // The listing line of a bit register: the byte that holds the bit, the bit and its masks.
 void ListBitRegister(EncodeContext &ctx, const CDrawTypeGraph &r, uint32_t bitAddress, const QString &caption);
 
+// A picture name that is empty names no file: it is reported as a missing picture ("图片%s丢失")
+// and nothing is registered, since the table would hand out a slot that stays free and that a
+// later picture then takes. Returns true when the name is empty.
+bool ReportEmptyPictureName(EncodeContext &ctx, const QByteArray &name);
+// The picture number a command carries for a state without a picture.
+constexpr unsigned kNoPicture = 0xFFFF;
+
 // Registers picture slot `slot` of the record with its record box (the size as stored, before the
 // orientation transform), the given kind and mode, runs the picture check on the number and
-// tests the page's full-screen-picture flag. Returns the picture number.
+// tests the page's full-screen-picture flag. Returns the picture number; kNoPicture for an empty
+// name, which is reported and registers nothing.
 unsigned RegisterStatePicture(EncodeContext &ctx, const CDrawTypeGraph &r, int slot, unsigned kind, unsigned mode);
 // Sets the page's full-screen-picture flag when the record starts at (0, 0) and its box covers
 // the page.

@@ -47,10 +47,16 @@ EncodeResult EncodePictureSwitch(const CDrawTypeGraph &r, EncodeContext &ctx)
     const unsigned w = unsigned(int64_t(r.m_ptEnd.x()) - r.m_ptStart.x());
     const unsigned h = unsigned(int64_t(r.m_ptEnd.y()) - r.m_ptStart.y());
 
+    // A state without a picture name is reported once; the switch then registers nothing, as
+    // its pictures could not be given consecutive numbers.
+    bool named = true;
+    for (int k = 0; k < n; ++k)
+        named = !ReportEmptyPictureName(ctx, r.NameSlot(k)) && named;
+
     // Pass 1: reuse what the table holds as long as the numbers follow each other.
-    unsigned first = 0, last = 0;
+    unsigned first = kNoPicture, last = kNoPicture;
     bool consecutive = true;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0; named && k < n; ++k) {
         TestFullScreen(ctx, r);
         const unsigned number = ctx.pictures.FindOrAddPicture(r.NameSlot(k), w, h, semi, PictureTable::kReuse);
         if (k == 0) {
@@ -61,7 +67,9 @@ EncodeResult EncodePictureSwitch(const CDrawTypeGraph &r, EncodeContext &ctx)
         }
         last = number;
     }
-    if (consecutive) {
+    if (!named) {
+        // Nothing registered.
+    } else if (consecutive) {
         // The numbers are checked here too: the last of them may be the table's end.
         for (int k = 0; k < n; ++k)
             CheckPicture(ctx.log, ctx.pictureDir, ctx.pictures, 1, ctx.page.pageNumber, first + unsigned(k),
@@ -113,15 +121,17 @@ EncodeResult EncodePointer(const CDrawTypeGraph &r, EncodeContext &ctx)
     const int step = r.m_pAttr[15];
     const int frames = PointerFrameCount(start, end, step);
     const unsigned semi = AttrBits(r, 12, 1, 1);
-    const unsigned centreX = Attr(r, 16) & 0xFFFFu;
-    const unsigned centreY = Attr(r, 16) >> 16;
-    unsigned first = 0, last = 0;
-    for (int k = 0; k < frames; ++k) {
+    const int64_t centreX = Attr(r, 16) & 0xFFFFu;
+    const int64_t centreY = Attr(r, 16) >> 16;
+    unsigned first = kNoPicture, last = kNoPicture;
+    // A pointer without a picture name is reported once and has no frames.
+    const bool named = !ReportEmptyPictureName(ctx, r.NameSlot(0));
+    for (int k = 0; named && k < frames; ++k) {
         const int angle = frames == 1 ? start : int(std::min<int64_t>(start + int64_t(k) * step, end));
         // A mode other than reuse: every frame takes a new entry, so the frames follow each other.
         const unsigned number = RegisterStatePicture(ctx, r, 0, kPictureKindPointerFrame, unsigned(std::max(frames, 2)));
-        ctx.pictures.SetPointerFrame(number, unsigned(angle), centreX - unsigned(r.m_ptStart.x()),
-                                     centreY - unsigned(r.m_ptStart.y()), semi);
+        ctx.pictures.SetPointerFrame(number, angle, int(centreX - r.m_ptStart.x()), int(centreY - r.m_ptStart.y()),
+                                     semi);
         if (k == 0)
             first = number;
         if (k == frames - 1)
@@ -163,9 +173,12 @@ EncodeResult EncodeProgressBar(const CDrawTypeGraph &r, EncodeContext &ctx)
     if (style == 0) {
         // The picture is registered with the size the editor drew it at: width high, height low.
         const QByteArray name = r.NameSlot(0);
-        const unsigned number = ctx.pictures.FindOrAddPicture(name, Attr(r, 13) >> 16, Attr(r, 13) & 0xFFFFu,
-                                                              AttrBits(r, 12, 1, 1), PictureTable::kReuse);
-        CheckPicture(ctx.log, ctx.pictureDir, ctx.pictures, 1, ctx.page.pageNumber, number, name);
+        unsigned number = kNoPicture;
+        if (!ReportEmptyPictureName(ctx, name)) {
+            number = ctx.pictures.FindOrAddPicture(name, Attr(r, 13) >> 16, Attr(r, 13) & 0xFFFFu,
+                                                   AttrBits(r, 12, 1, 1), PictureTable::kReuse);
+            CheckPicture(ctx.log, ctx.pictureDir, ctx.pictures, 1, ctx.page.pageNumber, number, name);
+        }
         b.U16(number);
         b.U16(0xFFFF);
         const bool seeThroughPixels = s.colorDepth == 0 && (s.series == 0 || s.series == 2);

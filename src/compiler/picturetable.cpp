@@ -60,23 +60,22 @@ bool PictureTable::IsUsed(unsigned slot) const
 {
     return !Name(slot).isEmpty() && Width(slot) != 0 && Height(slot) != 0;
 }
-unsigned PictureTable::Angle(unsigned slot) const { return u16(slot, OffAngle); }
-unsigned PictureTable::CentreX(unsigned slot) const { return u16(slot, OffCentreX); }
-unsigned PictureTable::CentreY(unsigned slot) const { return u16(slot, OffCentreY); }
+int PictureTable::Angle(unsigned slot) const { return int16_t(u16(slot, OffAngle)); }
+int PictureTable::CentreX(unsigned slot) const { return int16_t(u16(slot, OffCentreX)); }
+int PictureTable::CentreY(unsigned slot) const { return int16_t(u16(slot, OffCentreY)); }
 unsigned PictureTable::Semi(unsigned slot) const
 {
     return slot < m_nCapacity ? uint8_t(m_records[qsizetype(slot) * kRecordSize + OffSemi]) : 0;
 }
 unsigned PictureTable::StartUnit(unsigned slot) const { return u16(slot, OffStartUnit); }
 
-void PictureTable::SetPointerFrame(unsigned slot, unsigned angle, unsigned centreX, unsigned centreY,
-                                   unsigned semi)
+void PictureTable::SetPointerFrame(unsigned slot, int angle, int centreX, int centreY, unsigned semi)
 {
     if (slot >= m_nCapacity)
         return;
-    setU16(slot, OffAngle, angle);
-    setU16(slot, OffCentreX, centreX);
-    setU16(slot, OffCentreY, centreY);
+    setU16(slot, OffAngle, unsigned(angle) & 0xFFFFu);
+    setU16(slot, OffCentreX, unsigned(centreX) & 0xFFFFu);
+    setU16(slot, OffCentreY, unsigned(centreY) & 0xFFFFu);
     m_records[qsizetype(slot) * kRecordSize + OffSemi] = char(semi);
 }
 
@@ -87,6 +86,9 @@ unsigned PictureTable::FindOrAddPicture(const QByteArray &name, unsigned width, 
 {
     const QByteArray stored = platform::gbk::zeroPadded(name, kNameSize);
     const QByteArray key = platform::gbk::readZeroPadded(stored.constData(), kNameSize);
+    // An empty name would leave its entry looking free, and the next picture would take it.
+    if (key.isEmpty())
+        return m_nCapacity;
     for (unsigned i = 0; i < m_nCapacity; ++i) {
         char *rec = m_records.data() + qsizetype(i) * kRecordSize;
         if (rec[0] == '\0') {

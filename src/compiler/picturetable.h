@@ -36,7 +36,7 @@ public:
     static constexpr unsigned kReuse = 1;
     // Returns the slot of the picture: with mode kReuse an equal entry when there is one,
     // otherwise the first free slot, filled with name, width, height and kind. Capacity() when
-    // the table is full.
+    // the table is full, and for an empty name (an entry without a name counts as free).
     unsigned FindOrAddPicture(const QByteArray &name, unsigned width, unsigned height, unsigned kind,
                               unsigned mode);
 
@@ -49,11 +49,14 @@ public:
     // A slot that holds a picture: a name and a size that is not 0.
     bool IsUsed(unsigned slot) const;
 
-    // Pointer-frame values of a slot, written by the pointer encoder.
-    void SetPointerFrame(unsigned slot, unsigned angle, unsigned centreX, unsigned centreY, unsigned semi);
-    unsigned Angle(unsigned slot) const;
-    unsigned CentreX(unsigned slot) const;
-    unsigned CentreY(unsigned slot) const;
+    // Pointer-frame values of a slot, written by the pointer encoder. Angle and centre offsets are
+    // signed: a pointer may start at a negative angle (down to -360 degrees) and turn about a
+    // centre left of or above its box. They are stored as their low 16 bits and read back
+    // sign-extended.
+    void SetPointerFrame(unsigned slot, int angle, int centreX, int centreY, unsigned semi);
+    int Angle(unsigned slot) const;
+    int CentreX(unsigned slot) const;
+    int CentreY(unsigned slot) const;
     unsigned Semi(unsigned slot) const;
     void SetStartUnit(unsigned slot, unsigned unit);
     unsigned StartUnit(unsigned slot) const;

@@ -296,7 +296,7 @@ CompileOutcome ProjectCompiler::Run()
         if (platform::isBareFileName(nameText)) {
             PointerFrame frame;
             if (kind == kPictureKindPointerFrame)
-                frame = PointerFrame{int(pictures.Angle(i)), int(pictures.CentreX(i)), int(pictures.CentreY(i)),
+                frame = PointerFrame{pictures.Angle(i), pictures.CentreX(i), pictures.CentreY(i),
                                      pictures.Semi(i)};
             prepared = RotatePicture(mode, QDir(pictureDir).filePath(nameText), w, h,
                                      (kind & 0xFF) << 8 | (turn ? 1u : 0u), &frame);

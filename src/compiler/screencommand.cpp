@@ -208,8 +208,13 @@ EncodeResult EncodeStaticPicture(const CDrawTypeGraph &r, EncodeContext &ctx)
     const int64_t h = int64_t(r.m_ptEnd.y()) - r.m_ptStart.y();
     const unsigned semi = semiFlag(r);
     CheckPicture(ctx.log, ctx.pictureDir, ctx.pictures, 0, ctx.page.pageNumber, 0, name);
-    const unsigned number = ctx.pictures.FindOrAddPicture(name, unsigned(w), unsigned(h), semi, PictureTable::kReuse);
-    CheckPicture(ctx.log, ctx.pictureDir, ctx.pictures, 1, ctx.page.pageNumber, number, name);
+    // An empty name, reported as missing just above, registers nothing: its entry would stay free
+    // for the next picture to take.
+    unsigned number = 0xFFFF;
+    if (!name.isEmpty()) {
+        number = ctx.pictures.FindOrAddPicture(name, unsigned(w), unsigned(h), semi, PictureTable::kReuse);
+        CheckPicture(ctx.log, ctx.pictureDir, ctx.pictures, 1, ctx.page.pageNumber, number, name);
+    }
 
     const DevicePoints p = TransformPoints(r, ctx.settings);
     CommandBuffer b(CodeStaticPicture);

@@ -196,3 +196,44 @@ TEST(EncodeButtons, RegisterChecksAndPictureChecksKeepTheCommand)
     EXPECT_EQ(r.command.mid(14, 4), hex("00000100"));
     EXPECT_EQ(full.log.ErrorCount(), 2u); // the picture number and the normal page
 }
+
+// A state without a picture name is a missing picture: reported, and nothing is registered, so
+// no entry is handed out that a later picture takes over.
+TEST(EncodeButtons, StateWithoutPictureNameIsReportedAndRegistersNothing)
+{
+    Fixture f(0, 2); // keys belong on popup and drawing pages
+    const auto noPressed = record(KIND_KEY, {0, 0}, {100, 50}, {{10, 0x48}}, "k", {"up.bmp", ""});
+    EXPECT_EQ(EncodeKey(noPressed, f.ctx).command.mid(14, 4), hex("0000FFFF"));
+    EXPECT_EQ(f.lines, QStringList{u("1>error: 画面3 图片丢失！\r\n")});
+    const auto noPicture = record(KIND_WORD_BUTTON, {0, 0}, {800, 480}, {{10, 0x40}}, "w", {""});
+    EXPECT_EQ(EncodeWordButton(noPicture, f.ctx).command.mid(14, 4), hex("FFFFFFFF"));
+    EXPECT_FALSE(f.page.fullScreenPicture);
+    EXPECT_EQ(f.log.ErrorCount(), 2u);
+    // The next picture takes the next free entry, not one that the nameless states claimed.
+    const auto other = record(KIND_KEY, {0, 0}, {10, 10}, {{10, 0x40}}, "o", {"x.bmp"});
+    EXPECT_EQ(EncodeKey(other, f.ctx).command.mid(14, 4), hex("0100FFFF"));
+    EXPECT_EQ(f.pictures.Name(0), "up.bmp");
+    EXPECT_EQ(f.pictures.Name(1), "x.bmp");
+    EXPECT_FALSE(f.pictures.IsUsed(2));
+}
+
+TEST(EncodeButtons, FunctionButtonListingByCodeAndFlags)
+{
+    struct Case { const char *what; uint32_t attr10, attr14; const char *listing; };
+    const Case cases[] = {
+        {"open a page without word write", 0x0000, 0x05, ""},
+        {"save all registers, word write only", 0x0800, 0x04, "#define f_OKH 0x0080 ////功能按钮完成写画面 字寄存器 \r\n"},
+        {"save string registers, byte write only", 0x0B00, 0x01, "#define f_OKB 0x0030 ////功能按钮完成写变量 字节寄存器 \r\n"},
+        {"send strings back, page switch only", 0x0200, 0x02, ""},
+        {"open touch calibration with every flag", 0x0400, 0x1F, ""},
+        {"code 12 is none of the listed codes", 0x0C00, 0x05, ""},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        EncodeFunctionButton(record(KIND_FUNCTION_BUTTON, {0, 0}, {1, 1},
+                                    {{8, 0x10}, {10, c.attr10}, {14, c.attr14}, {15, 0x00AB0030}, {16, 0x00400003}},
+                                    "f"),
+                             f.ctx);
+        EXPECT_EQ(f.listing.Bytes(), gbk(c.listing)) << c.what;
+    }
+}

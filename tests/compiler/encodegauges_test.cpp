@@ -99,14 +99,14 @@ TEST(EncodeGauges, PointerFrames)
     EXPECT_TRUE(e.keep);
     EXPECT_EQ(e.command.toHex(),
               hex("1B1B14A4" "0A00" "1400" "6E00" "7800" "1200" "0000" "6400" "0000" "0400" "60").toHex());
-    const unsigned angles[] = {0, 30, 60, 90, 100};
+    const int angles[] = {0, 30, 60, 90, 100};
     for (unsigned k = 0; k < 5; ++k) {
         EXPECT_EQ(f.pictures.Name(k), "needle.png");
         EXPECT_EQ(f.pictures.Kind(k), kPictureKindPointerFrame);
         EXPECT_EQ(f.pictures.Width(k), 100u);
         EXPECT_EQ(f.pictures.Angle(k), angles[k]);
-        EXPECT_EQ(f.pictures.CentreX(k), 50u);
-        EXPECT_EQ(f.pictures.CentreY(k), 50u);
+        EXPECT_EQ(f.pictures.CentreX(k), 50);
+        EXPECT_EQ(f.pictures.CentreY(k), 50);
         EXPECT_EQ(f.pictures.Semi(k), 1u);
     }
     EXPECT_EQ(f.listing.Bytes(), gbk("#define ptr 0x0024 ////指针 字寄存器 \r\n"));
@@ -114,6 +114,27 @@ TEST(EncodeGauges, PointerFrames)
     // A second pointer with the same picture gets frames of its own.
     const EncodeResult again = EncodePointer(r, f.ctx);
     EXPECT_EQ(again.command.mid(18, 4), hex("05000900"));
+}
+
+TEST(EncodeGauges, PointerFramesKeepNegativeAnglesAndCentreOffsets)
+{
+    // From -90 to 0 degrees in steps of 45, turning about a centre 5 pixels left of and 3 above
+    // the box: the picture record stores the low 16 bits, and they read back as the same numbers.
+    Fixture f;
+    const auto r = record(KIND_POINTER, {100, 100}, {120, 140},
+                          {{10, 0x50}, {15, 45}, {16, (97u << 16) | 95u}, {17, 0}, {18, uint32_t(-90)}}, "p",
+                          {"n.png"});
+    EncodePointer(r, f.ctx);
+    EXPECT_EQ(f.pictures.Record(0).mid(29, 8).toHex(), hex("0F" "A6FF" "FBFF" "FDFF" "00").toHex());
+    EXPECT_EQ(f.pictures.Record(1).mid(29, 8).toHex(), hex("0F" "D3FF" "FBFF" "FDFF" "00").toHex());
+    EXPECT_EQ(f.pictures.Record(2).mid(29, 8).toHex(), hex("0F" "0000" "FBFF" "FDFF" "00").toHex());
+    const int angles[] = {-90, -45, 0};
+    for (unsigned k = 0; k < 3; ++k) {
+        EXPECT_EQ(f.pictures.Angle(k), angles[k]) << k;
+        EXPECT_EQ(f.pictures.CentreX(k), -5) << k;
+        EXPECT_EQ(f.pictures.CentreY(k), -3) << k;
+    }
+    EXPECT_FALSE(f.pictures.IsUsed(3));
 }
 
 TEST(EncodeGauges, PointerOnSeriesWithoutPointers)
@@ -130,7 +151,7 @@ TEST(EncodeGauges, PointerOnSeriesWithoutPointers)
         EXPECT_EQ(f.lines, QStringList{u(c.line)});
         // The frames stay registered for the picture section.
         EXPECT_TRUE(f.pictures.IsUsed(3));
-        EXPECT_EQ(f.pictures.Angle(3), 90u);
+        EXPECT_EQ(f.pictures.Angle(3), 90);
         EXPECT_EQ(f.listing.Bytes(), gbk("#define p 0x0000 ////指针 字节寄存器 \r\n"));
     }
 }
@@ -248,4 +269,51 @@ TEST(EncodeGauges, QrCode)
     Fixture g(0, 1, true);
     EXPECT_TRUE(EncodeQrCode(record(KIND_QR_CODE, {0, 0}, {10, 10}, {{9, 384}}, "q"), g.ctx).keep);
     EXPECT_EQ(g.lines, QStringList{u("1>error: 画面3 \r\nQR二维码控件 q字符串地址超出！")});
+}
+
+TEST(EncodeGauges, PicturesWithoutNameAreReportedAndRegisterNothing)
+{
+    const QString missing = u("1>error: 画面3 图片丢失！\r\n");
+
+    // A picture switch with a nameless state: one line per such state, no picture registered.
+    Fixture s;
+    const auto sw = record(KIND_PICTURE_SWITCH, {0, 0}, {10, 10}, {{11, 3}}, "s", {"a.bmp", "", "c.bmp"});
+    EXPECT_EQ(EncodePictureSwitch(sw, s.ctx).command.mid(18, 4), hex("FFFFFFFF"));
+    EXPECT_EQ(s.lines, QStringList{missing});
+    EXPECT_FALSE(s.pictures.IsUsed(0));
+
+    // A pointer without picture: one line, no frames.
+    Fixture p;
+    const auto ptr = record(KIND_POINTER, {0, 0}, {10, 10}, {{10, 0x50}, {15, 1}, {17, 360}}, "p", {""});
+    EXPECT_EQ(EncodePointer(ptr, p.ctx).command.mid(18, 4), hex("FFFFFFFF"));
+    EXPECT_EQ(p.lines, QStringList{missing});
+    EXPECT_FALSE(p.pictures.IsUsed(0));
+    EXPECT_EQ(p.pictures.FindOrAddPicture("x.bmp", 1, 1, 0, PictureTable::kReuse), 0u);
+
+    // A picture-style progress bar without picture.
+    Fixture b;
+    const auto bar = record(KIND_PROGRESS_BAR, {0, 0}, {10, 10}, {{13, (10u << 16) | 10u}}, "b", {""});
+    EXPECT_EQ(EncodeProgressBar(bar, b.ctx).command.mid(14, 2), hex("FFFF"));
+    EXPECT_EQ(b.lines, QStringList{missing});
+    EXPECT_EQ(b.pictures.FindOrAddPicture("x.bmp", 1, 1, 0, PictureTable::kReuse), 0u);
+}
+
+TEST(EncodeGauges, PictureSwitchListsItsRegisterWhenItSelectsOrStartsTheAnimation)
+{
+    struct Case { const char *what; uint32_t attr10; const char *listing; };
+    const Case cases[] = {
+        {"read value, word register", 0x60, "#define s 0x0042 ////图片切换 字寄存器\r\n"},
+        {"timed with start/stop control, byte register", 0x53, "#define s 0x0021 ////图片切换 字节寄存器\r\n"},
+        {"timed with start/stop control, bit register", 0x43,
+         "#define s 0x0004 ////图片切换 位寄存器 bit1  bit1置0:寄存器内数值&0xFD; bit1置1:寄存器内数值|0x02; \r\n"},
+        {"timed without control", 0x61, ""},
+    };
+    for (const Case &c : cases) {
+        Fixture f;
+        const auto r = record(KIND_PICTURE_SWITCH, {0, 0}, {10, 10}, {{9, 0x21}, {10, c.attr10}, {11, 2}}, "s",
+                              {"a.bmp", "b.bmp"});
+        const EncodeResult e = EncodePictureSwitch(r, f.ctx);
+        EXPECT_EQ(uint8_t(e.command.at(23)), c.attr10) << c.what;
+        EXPECT_EQ(f.listing.Bytes(), gbk(c.listing)) << c.what;
+    }
 }

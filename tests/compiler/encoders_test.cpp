@@ -1,6 +1,7 @@
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
 #include "app/projectfile.h"
+#include "compiler/picture.h"
 #include "compiler/projectcompiler.h"
 #include "platform/binio.h"
 #include "platform/gbk.h"
@@ -119,4 +120,68 @@ TEST(WidgetEncoders, InstalledWithTheStaticShapes)
         EXPECT_EQ(platform::binio::u16At(rec, 34).value_or(0), 10u) << k;
     }
     EXPECT_TRUE(host.lines.contains(u("1> 正在提取图片2\r\n")));
+}
+
+// A pointer that starts at a negative angle: its frames are turned by that angle in the picture
+// section, the same as by the equal positive angle (-90 and 270 degrees).
+TEST(WidgetEncoders, PointerFramesTurnByNegativeAngles)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QDir d(dir.path());
+    d.mkdir(u("图片文件"));
+    // A needle that is not symmetric under any turn: red top half, a green stripe at the left.
+    QImage needle(20, 20, QImage::Format_RGB32);
+    needle.fill(qRgb(255, 255, 255));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            if (x < 4)
+                needle.setPixel(x, y, qRgb(0, 255, 0));
+            else if (y < 10)
+                needle.setPixel(x, y, qRgb(255, 0, 0));
+    const QString needlePath = QDir(d.filePath(u("图片文件"))).filePath("n.bmp");
+    ASSERT_TRUE(needle.save(needlePath));
+
+    ProjectState state;
+    state.projectName = "demo";
+    state.projectDir = dir.path();
+    state.projectFile = d.filePath("demo.kvgc");
+    state.settings.series = 0;
+    state.settings.width = 800;
+    state.settings.height = 480;
+    state.settings.varRegBytes = 8192;
+    state.settings.stringRegCount = 384;
+    ASSERT_TRUE(projectfile::CreateProjectFile(state.projectFile, projectfile::NewProjectSettings{}));
+    ASSERT_TRUE(projectfile::WriteSlot(state.projectFile, 0, true, "main"));
+    QFile pageFile(d.filePath("main.kvx"));
+    ASSERT_TRUE(pageFile.open(QIODevice::WriteOnly));
+    pageFile.close();
+
+    Host host;
+    host.page.page = CHuaTypeGraph::Make(0, 0, 0, 0, 0);
+    host.page.controls = {control(KIND_POINTER, {100, 100}, {120, 120},
+                                  {{10, 0x50}, {15, 90}, {16, (110u << 16) | 110u}, {17, 0}, {18, uint32_t(-90)}},
+                                  "p", "n.bmp")};
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    ASSERT_EQ(out.buildSucceeded, 1u) << host.lines.join("").toStdString();
+    const QByteArray img = platform::binio::readFile(d.filePath("HuamianBianyi.byp")).value_or(QByteArray());
+
+    // Frame 0 (picture 0, -90 degrees) and frame 1 (picture 1, 0 degrees), 20 x 20 at two bytes
+    // a pixel, each padded to 2048 bytes behind its 14-byte picture frame.
+    const qsizetype frame0 = img.indexOf(hex("7F7F0922" "0000" "0000" "1400" "1400"));
+    const qsizetype frame1 = img.indexOf(hex("7F7F0922" "0100" "0100" "1400" "1400"));
+    ASSERT_GT(frame0, 0);
+    ASSERT_EQ(frame1, frame0 + 14 + 2048);
+    const QByteArray turned = img.mid(frame0 + 14, 2048);
+    const QByteArray upright = img.mid(frame1 + 14, 2048);
+
+    const PointerFrame at270{270, 10, 10, 0};
+    const PointerFrame at0{0, 10, 10, 0};
+    const PreparedPicture expect270 = RotatePicture(PixelArgb1555, needlePath, 20, 20, 15u << 8, &at270);
+    const PreparedPicture expect0 = RotatePicture(PixelArgb1555, needlePath, 20, 20, 15u << 8, &at0);
+    ASSERT_TRUE(expect270.ok());
+    ASSERT_TRUE(expect0.ok());
+    EXPECT_EQ(turned, expect270.data);
+    EXPECT_EQ(upright, expect0.data);
+    EXPECT_NE(turned, upright);
 }

@@ -18,6 +18,9 @@ TEST(PictureTable, ReusesEqualEntriesAndFillsInOrder)
     EXPECT_EQ(t.FindOrAddPicture("A.bmp", 100, 50, 0, PictureTable::kReuse), 2u); // case matters
     EXPECT_EQ(t.FindOrAddPicture("a.bmp", 100, 50, 1, PictureTable::kReuse), 3u); // full: capacity
     EXPECT_EQ(t.Name(1), QByteArray("a.bmp"));
+    PictureTable two(2);
+    EXPECT_EQ(two.FindOrAddPicture("", 10, 10, 0, 2), 2u); // no name: no entry
+    EXPECT_EQ(two.Record(0), QByteArray(100, '\0'));
     EXPECT_EQ(t.Height(1), 60u);
 
     PictureTable frames(4);

@@ -156,6 +156,14 @@ TEST(ScreenCommand, StaticPictureRegistersChecksAndCoversThePage)
     ASSERT_EQ(f.lines.size(), 1) << f.lines.join("").toStdString();
     EXPECT_EQ(f.lines[0], QString::fromUtf8("1>error: 画面2 图片none.png丢失！\r\n"));
     EXPECT_EQ(f.log.ErrorCount(), 1u);
+
+    // No name at all: missing too, and no entry is claimed that the next picture would take.
+    const auto unnamed = record(KIND_STATIC_PICTURE, {5, 6}, {15, 16}, {}, 0, {}, "");
+    const EncodeResult d = EncodeStaticPicture(unnamed, f.ctx);
+    EXPECT_EQ(d.command.toHex(), hex("1B1B0929" "FFFF" "0500" "0600" "00" "00").toHex());
+    ASSERT_EQ(f.lines.size(), 2);
+    EXPECT_EQ(f.lines[1], QString::fromUtf8("1>error: 画面2 图片丢失！\r\n"));
+    EXPECT_EQ(f.pictures.FindOrAddPicture("next.bmp", 1, 1, 0, PictureTable::kReuse), 2u);
 }
 
 TEST(ScreenCommand, RegisterAddressCheck)
