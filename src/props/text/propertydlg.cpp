@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace props::sheet {
 
 // ---------------------------------------------------------------- pages and the dialog
@@ -253,10 +255,55 @@ QString SpinButton::format(int value) const
     return QString::number(value);
 }
 
+bool SpinButton::buddyValue(int *value) const
+{
+    if (!m_buddy)
+        return false;
+    const QString text = m_buddy->text();
+    qsizetype i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (m_nBase == 16 && i + 2 < text.size() && text[i] == u'0' && (text[i + 1] == u'x' || text[i + 1] == u'X'))
+        i += 2;
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        int digit = -1;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        if (digit < 0 || digit >= m_nBase)
+            return false; // anything after the number: not a position
+        v = v * m_nBase + digit;
+        if (v > INT_MAX)
+            return false;
+    }
+    if (negative)
+        v = -v;
+    const int lo = std::min(m_nLower, m_nUpper);
+    const int hi = std::max(m_nLower, m_nUpper);
+    if (v < lo || v > hi)
+        return false;
+    *value = int(v);
+    return true;
+}
+
 void SpinButton::step(int delta)
 {
     if (!isEnabled())
         return;
+    // A number typed into the buddy is where the step starts, when it lies in the range.
+    int typed = 0;
+    if (buddyValue(&typed))
+        m_nPos = typed;
     const int lo = std::min(m_nLower, m_nUpper);
     const int hi = std::max(m_nLower, m_nUpper);
     int next = m_nPos + delta;

@@ -130,7 +130,9 @@ public:
     int lower() const { return m_nLower; }
     int upper() const { return m_nUpper; }
     QLineEdit *buddy() const { return m_buddy; }
-    // One step as the buttons and arrow keys do it.
+    // One step as the buttons and arrow keys do it: from the number typed into the buddy when
+    // it is a whole number of the spin's base inside the range (an empty buddy reads 0), else
+    // from the last position.
     void step(int delta);
     QString format(int value) const;
 
@@ -143,6 +145,8 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    bool buddyValue(int *value) const;
+
     QLineEdit *m_buddy;
     QToolButton *m_up;
     QToolButton *m_down;

@@ -246,3 +246,42 @@ TEST_F(SharedPagesTest, SpinMovesWithTheArrowKeysInsideItsRange)
     QCoreApplication::sendEvent(&edit, &down);
     EXPECT_EQ(edit.text(), "0002");
 }
+
+// The spin starts a step from a whole number typed into its buddy when it lies in the range, and
+// from its last position otherwise.
+TEST_F(SharedPagesTest, SpinStepsFromTheNumberTypedIntoItsBuddy)
+{
+    struct Case {
+        const char *typed;
+        int base, lower, upper, pos, delta;
+        const char *shown;
+        int expected;
+    };
+    const Case cases[] = {
+        {"20", 10, 1, 64, 10, 1, "21", 21},
+        {"20", 10, 1, 64, 10, -1, "19", 19},
+        {"12abc", 10, 1, 64, 10, 1, "11", 11}, // not a whole number
+        {"70", 10, 1, 64, 10, 1, "11", 11},    // outside the range
+        {"-3", 10, 1, 64, 10, -1, "9", 9},
+        {"", 10, 0, 255, 7, 1, "1", 1},        // an empty buddy reads 0
+        {"", 10, 1, 255, 7, 1, "8", 8},        // ...which lies outside 1..255
+        {"01FF", 16, 0, 0x1FFF, 0, 1, "0200", 0x200},
+        {"2000", 16, 0, 0x1FFF, 5, 1, "0006", 6},
+        {" 64", 10, 1, 64, 3, 1, "64", 64},    // leading blanks, stops at the top
+    };
+    for (const Case &c : cases) {
+        QLineEdit edit;
+        SpinButton spin(&edit);
+        spin.SetBase(c.base);
+        spin.SetRange(c.lower, c.upper);
+        spin.SetPos(c.pos);
+        edit.setText(QString::fromUtf8(c.typed));
+        int moved = -1;
+        QObject::connect(&spin, &SpinButton::moved, [&](int pos) { moved = pos; });
+        QKeyEvent key(QEvent::KeyPress, c.delta > 0 ? Qt::Key_Up : Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(&edit, &key);
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(spin.GetPos(), c.expected) << c.typed;
+        EXPECT_EQ(moved, c.expected) << c.typed;
+    }
+}

@@ -130,6 +130,7 @@ TEST_F(LiebiaoDialogTest, TotalSpinsPullTheShownCountsDown)
     EXPECT_EQ(dlg.focusWidget(), g.m_editShownColumns);
     // Register spins write upper-case hexadecimal.
     dlg.m_pageRegister.m_spinRow->SetPos(0x1E);
+    dlg.m_pageRegister.m_editRow->setText("001E");
     dlg.m_pageRegister.m_spinRow->step(1);
     EXPECT_EQ(dlg.m_pageRegister.m_editRow->text(), "001F");
     EXPECT_EQ(dlg.m_pageRegister.m_nRowRegister, 0x1Fu);

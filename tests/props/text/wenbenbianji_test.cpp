@@ -80,7 +80,7 @@ TEST_F(WenbenBianjiDialogTest, NewBoxDefaultsAndSpins)
     EXPECT_FALSE(dlg.m_pageColor.m_checkSemi->isEnabled());
     EXPECT_FALSE(dlg.m_pageColor.m_checkFloat->isEnabled());
 
-    dlg.m_pageFont.m_spinLineSpacing->SetPos(9);
+    dlg.m_pageFont.m_editLineSpacing->setText("9"); // typed; the spin steps from it
     dlg.m_pageFont.m_spinLineSpacing->step(1);
     EXPECT_EQ(dlg.m_pageFont.m_editLineSpacing->text(), "10");
     EXPECT_EQ(dlg.m_pageFont.m_nLineSpacing, 10u);

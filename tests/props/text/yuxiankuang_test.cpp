@@ -68,7 +68,7 @@ TEST_F(YuxiankuangDialogTest, NewControlDefaultsAndModeSwitch)
     EXPECT_EQ(d.m_comboAscii->currentText(), QStringLiteral("000 系统ASCII"));
     EXPECT_EQ(d.m_rangeLength->text(), "[1--64]");
 
-    d.m_spinLength->SetPos(19);
+    d.m_editLength->setText("19"); // typed; the spin steps from it
     d.m_spinLength->step(1);
     EXPECT_EQ(d.m_nLength, 20u);
     d.m_comboMode->setCurrentIndex(1);
