@@ -533,3 +533,39 @@ TEST_F(OnPty, ALineThatGoesAwayClosesThePort)
     EXPECT_FALSE(dlg.portPanel->closeButton->isEnabled());
     EXPECT_FALSE(dlg.sendButton->isEnabled());
 }
+
+TEST_F(OnPty, MultiLineTextsGoOutWithCrLfLineBreaks)
+{
+    ProjectFixture project;
+    project.writeRegisterFiles();
+    SimRegisterPeer peer(pty, 32);
+    CLianjiTiaoshiDlg dlg(project.context);
+    dlg.portPanel->OnOpenPort();
+    ASSERT_TRUE(dlg.link().isOpen());
+
+    // String register write: two lines land in register 3 as a, CR, LF, b.
+    dlg.tab->setCurrentIndex(2);
+    dlg.stringPage->setMode(1);
+    dlg.stringPage->textEdit->setPlainText(QStringLiteral("a\nb"));
+    dlg.OnSendCommand();
+    ASSERT_TRUE(waitUntil([&] { return peer.frames().size() == 1; }, 3000));
+    EXPECT_EQ(peer.frames()[0], withCrc(hexBytes("1B 00 07 1E 03 00 61 0D 0A 62")));
+    EXPECT_EQ(peer.stringRegs.mid(3 * 32, 5), QByteArray("a\r\nb\0", 5));
+
+    // Write-string drawing command: the text's line break is CR LF as well.
+    dlg.tab->setCurrentIndex(3);
+    dlg.otherPage->setCommand(1);
+    dlg.otherPage->stringPage->textEdit->setPlainText(QStringLiteral("x\ny"));
+    dlg.OnSendCommand();
+    ASSERT_TRUE(waitUntil([&] { return peer.frames().size() == 2; }, 3000));
+    const QByteArray frame = peer.frames()[1];
+    EXPECT_EQ(uint8_t(frame[3]), 0x33);
+    EXPECT_EQ(frame.mid(frame.size() - 6, 4), hexBytes("78 0D 0A 79"));
+    EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
+
+    // The code lookup shows the same bytes a multi-line text is sent as.
+    CZifuchuanChaxunNeimaDlg lookup;
+    lookup.inputEdit->setPlainText(QStringLiteral("A\n中"));
+    lookup.OnBnClickedQuery();
+    EXPECT_EQ(lookup.outputEdit->toPlainText(), QStringLiteral("41 0d 0a d6 d0 "));
+}
