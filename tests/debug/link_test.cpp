@@ -569,3 +569,17 @@ TEST_F(OnPty, MultiLineTextsGoOutWithCrLfLineBreaks)
     lookup.OnBnClickedQuery();
     EXPECT_EQ(lookup.outputEdit->toPlainText(), QStringLiteral("41 0d 0a d6 d0 "));
 }
+
+TEST(WaveDialog, EveryButtonIsEnabledBeforeTheFirstOpen)
+{
+    ScriptedUi ui;
+    CWaveTiaoshiDlg dlg(0);
+    for (QPushButton *b : dlg.findChildren<QPushButton *>())
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    // 关闭串口 on a closed port changes nothing.
+    dlg.portPanel->closeButton->click();
+    EXPECT_FALSE(dlg.link().isOpen());
+    EXPECT_TRUE(dlg.portPanel->openButton->isEnabled());
+    EXPECT_TRUE(dlg.sendButton->isEnabled());
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
