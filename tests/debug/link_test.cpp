@@ -462,12 +462,17 @@ TEST(SmallDialogs, LookupSelectAllAndReference)
     EXPECT_EQ(reference.list->item(27, 1)->text(), QStringLiteral("数据保存"));
 }
 
-TEST(CommLogSave, GoesToTheUsersDataFolder)
+TEST(CommLogSave, GoesBesideTheProgramOrElseToTheUsersDataFolder)
 {
     QStandardPaths::setTestModeEnabled(true);
+    // A program folder that cannot take the file sends it to the user's data folder.
+    const QString fallback = serialNotePath(QStringLiteral("/nonexistent/program/folder"));
+    EXPECT_EQ(fallback, QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                            .filePath(QStringLiteral("serialNote.txt")));
+    EXPECT_TRUE(QFileInfo(QFileInfo(fallback).path()).isWritable());
+
     const QString path = serialNotePath();
-    EXPECT_TRUE(path.endsWith(QStringLiteral("/serialNote.txt")));
-    EXPECT_TRUE(QFileInfo(QFileInfo(path).path()).isWritable());
+    EXPECT_EQ(path, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("serialNote.txt")));
     QFile::remove(path);
     ScriptedUi ui;
     CZaixianTiaoshiDlg dlg;
