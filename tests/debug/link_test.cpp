@@ -588,3 +588,51 @@ TEST(WaveDialog, EveryButtonIsEnabledBeforeTheFirstOpen)
     EXPECT_TRUE(dlg.sendButton->isEnabled());
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
+
+TEST_F(OnPty, OnlineConsoleWritesAndReadsBackEachRegisterKind)
+{
+    SimRegisterPeer peer(pty);
+    CZaixianTiaoshiDlg dlg;
+    dlg.portPanel->OnOpenPort();
+    ASSERT_TRUE(dlg.link().isOpen());
+    struct Case {
+        int write, read;
+        const char *address, *count, *data;
+        const char *writeFrame; // without CRC
+        const char *readFrame;  // without CRC
+        uint16_t replyAddress;
+        const char *replyData;
+    } cases[] = {
+        {0, 1, "03", "2", "3f 20", "1B 00 05 1A 03 00 3F 20", "1B 00 04 1B 03 00 02", 0x03, "3F 20"},
+        {2, 3, "1ffe", "2", "12,34", "1B 00 05 1C FE 1F 12 34", "1B 00 04 1D FE 1F 02", 0x1FFE, "12 34"},
+        {4, 5, "2", "1", "41 42", "1B 00 05 1E 02 00 41 42", "1B 00 05 1F 02 00 01 00", 0x02, "41 42"},
+    };
+    for (const Case &c : cases) {
+        const int before = int(peer.frames().size());
+        dlg.functionCombo->setCurrentIndex(c.write);
+        emit dlg.functionCombo->activated(c.write);
+        dlg.addressEdit->setText(QString::fromLatin1(c.address));
+        dlg.dataEdit->setPlainText(QString::fromLatin1(c.data));
+        dlg.OnBnClickedSendCommand();
+        ASSERT_TRUE(waitUntil([&] { return peer.frames().size() == before + 1; }, 3000));
+        EXPECT_EQ(peer.frames().last(), withCrc(hexBytes(c.writeFrame)));
+
+        dlg.functionCombo->setCurrentIndex(c.read);
+        emit dlg.functionCombo->activated(c.read);
+        dlg.countEdit->setText(QString::fromLatin1(c.count));
+        const int received = countOf(dlg.link().log().text(), QStringLiteral("收到"));
+        dlg.OnBnClickedSendCommand();
+        ASSERT_TRUE(waitUntil([&] { return countOf(dlg.link().log().text(), QStringLiteral("收到")) == received + 1; },
+                              3000));
+        EXPECT_EQ(peer.frames().last(), withCrc(hexBytes(c.readFrame)));
+        // The reply, logged as cut, repeats the function and address and carries what was written
+        // (a string register read returns the whole register).
+        QByteArray data = hexBytes(c.replyData);
+        if (c.read == 5)
+            data.resize(64, '\0');
+        const QByteArray reply = peer.readReply(uint8_t(hexBytes(c.readFrame)[3]), c.replyAddress, data);
+        EXPECT_TRUE(dlg.link().log().text().endsWith(QString::fromLatin1(reply.toHex(' ')) + QStringLiteral(" \r\n")))
+            << c.read;
+    }
+    EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
+}
