@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,6 +62,17 @@ CommLog::SaveResult CommLog::save(const QString &path) const
 
 QString serialNotePath()
 {
+    return serialNotePath(QCoreApplication::applicationDirPath());
+}
+
+QString serialNotePath(const QString &programDir)
+{
+    if (!programDir.isEmpty()) {
+        const QString beside = QDir(programDir).filePath(QStringLiteral("serialNote.txt"));
+        const QFileInfo file(beside);
+        if (file.exists() ? (file.isFile() && file.isWritable()) : QFileInfo(programDir).isWritable())
+            return beside;
+    }
     QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     if (dir.isEmpty())
         dir = QDir::homePath();

@@ -41,8 +41,11 @@ private:
     Clock m_clock;
 };
 
-// Where serialNote.txt lives: the per-user application data folder (the program's own folder is
-// often not writable). The folder is created when missing.
+// Where serialNote.txt lives: beside the program, as engineers expect to find it; when the
+// program's folder (or the file there) cannot be written, as in a system-wide install, the
+// per-user application data folder, created when missing.
 QString serialNotePath();
+// The same choice for a given program folder.
+QString serialNotePath(const QString &programDir);
 
 } // namespace debug

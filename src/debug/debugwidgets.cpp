@@ -195,6 +195,13 @@ void ColorSwatch::paintEvent(QPaintEvent *event)
     painter.fillRect(rect().adjusted(1, 1, -1, -1), c);
 }
 
+QString multiLineText(const QPlainTextEdit *edit)
+{
+    QString text = edit->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
 QWidget *labelled(const QString &label, QWidget *field, QWidget *parent)
 {
     auto *box = new QWidget(parent);

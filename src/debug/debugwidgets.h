@@ -115,6 +115,10 @@ private:
     uint32_t m_colour;
 };
 
+// The text of a multi-line box as it goes to a terminal or into a code lookup: every line
+// break is CR LF, as the terminal's text commands expect.
+QString multiLineText(const QPlainTextEdit *edit);
+
 // A label followed by its field, the label being the field's buddy.
 QWidget *labelled(const QString &label, QWidget *field, QWidget *parent = nullptr);
 

@@ -138,12 +138,14 @@ DrawBody drawRequestBody(const DrawRequest &r)
     case 0: {
         u16(r.pictureX);
         u16(r.pictureY);
-        uint32_t number = uint32_t(readDecimal(r.pictureNumber)) & 0xFFFF;
+        // The whole number typed is held against the capacity (a negative one counts as a very
+        // large one), before it is cut to its 16 bits.
+        uint32_t number = uint32_t(readDecimal(r.pictureNumber));
         if (r.pictureSlots > 0 && number >= r.pictureSlots) {
             number = r.pictureSlots - 1;
             out.pictureClamped = true;
         }
-        f.add16(number);
+        f.add16(number & 0xFFFF);
         f.add8(uint8_t(r.layer));
         break;
     }

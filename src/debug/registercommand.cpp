@@ -4,7 +4,9 @@
 
 #include <QStringList>
 
+#include <charconv>
 #include <limits>
+#include <system_error>
 
 namespace debug {
 
@@ -89,6 +91,25 @@ int32_t readDecimal(const QString &text)
     if (value < std::numeric_limits<int32_t>::min())
         return std::numeric_limits<int32_t>::min();
     return int32_t(value);
+}
+
+double readFloat(const QString &text)
+{
+    const QByteArray latin = text.mid(skipBlanks(text)).toLatin1();
+    const char *first = latin.constData();
+    const char *last = first + latin.size();
+    bool negative = false;
+    if (first != last && (*first == '-' || *first == '+')) {
+        negative = *first == '-';
+        ++first;
+    }
+    // A second sign is no number.
+    if (first != last && (*first == '-' || *first == '+'))
+        return 0.0;
+    double value = 0.0;
+    if (std::from_chars(first, last, value, std::chars_format::general).ec != std::errc())
+        return 0.0;
+    return negative ? -value : value;
 }
 
 QByteArray readHexData(const QString &text, int maxBytes, bool *overflow)

@@ -46,6 +46,10 @@ uint32_t readHex(const QString &text);
 // Reads a signed decimal integer: leading blanks and a sign allowed, no digits give 0,
 // saturates at the 32-bit bounds.
 int32_t readDecimal(const QString &text);
+// Reads a decimal floating-point number the way the C library reads one in its plain "C"
+// locale, whatever the user's locale: leading blanks, a sign, digits with a '.' point and an
+// exponent; reading stops at the first character that does not belong; no number gives 0.
+double readFloat(const QString &text);
 
 // Hex data bytes typed as text: before each byte every character that is not a hex digit is
 // skipped; a byte is two adjacent hex digits. A lone digit (at the end, or followed by a

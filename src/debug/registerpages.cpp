@@ -5,7 +5,6 @@
 #include "debug/systemregisters.h"
 #include "platform/gbk.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace debug {
@@ -64,6 +63,13 @@ QString field(const QByteArray &record, int offset, int size)
                                                                  std::min<int>(size, int(record.size()) - offset)));
 }
 
+// The records a block carries. A block of size-0 records carries none, whatever its count
+// says: a damaged header must not turn six bytes into thousands of empty rows.
+int recordsOf(const registerconfig::Block &block)
+{
+    return block.size > 0 ? block.count : 0;
+}
+
 } // namespace
 
 QString variableRow(uint16_t page, const QByteArray &record)
@@ -104,7 +110,7 @@ QStringList variableRows(const QByteArray &file)
     registerconfig::ParseBlocks(file, &blocks);
     QStringList rows;
     for (const auto &block : blocks)
-        for (int i = 0; i < block.count; ++i)
+        for (int i = 0; i < recordsOf(block); ++i)
             rows << variableRow(block.page, block.record(i));
     return rows;
 }
@@ -115,7 +121,7 @@ StringRows stringRows(const QByteArray &file, unsigned stringRegLength)
     registerconfig::ParseBlocks(file, &blocks);
     StringRows out;
     for (const auto &block : blocks) {
-        for (int i = 0; i < block.count; ++i) {
+        for (int i = 0; i < recordsOf(block); ++i) {
             const QByteArray record = block.record(i);
             const auto r = registerconfig::StringRecord::Parse(record);
             QString type;
@@ -168,9 +174,7 @@ QByteArray variableRequestBody(int mode, const QString &rowText, const QString &
     f.add8(FnWriteVariable);
     f.add16(info.address);
     if (info.isFloat) {
-        // The leading decimal number of the text, as the C library reads it; none gives 0.
-        const QByteArray latin = valueText.toLatin1();
-        const float value = float(std::strtod(latin.constData(), nullptr));
+        const float value = float(readFloat(valueText));
         uint32_t bits = 0;
         std::memcpy(&bits, &value, 4);
         f.add32(bits);

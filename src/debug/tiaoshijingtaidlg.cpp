@@ -95,7 +95,7 @@ QByteArray CTiaoshiJingtaiDlg::RequestBody()
     r.charSpacing = stringPage->charSpacingEdit->text();
     r.lineSpacing = stringPage->lineSpacingEdit->text();
     r.backgroundMode = stringPage->backgroundMode();
-    r.text = stringPage->textEdit->toPlainText();
+    r.text = multiLineText(stringPage->textEdit);
     r.pictureX = picturePage->xEdit->text();
     r.pictureY = picturePage->yEdit->text();
     r.pictureNumber = picturePage->numberEdit->text();

@@ -80,7 +80,7 @@ QByteArray CTiaoshiZifuchuanDlg::RequestBody()
     if (m_mode == 0)
         readTextEdit->clear();
     return stringRequestBody(m_mode, registerCombo->currentText(), countCombo->currentText(),
-                             textEdit->toPlainText(), m_context.stringRegLength, m_context.stringRegCount);
+                             multiLineText(textEdit), m_context.stringRegLength, m_context.stringRegCount);
 }
 
 void CTiaoshiZifuchuanDlg::ShowReply(const QByteArray &reply)

@@ -146,6 +146,8 @@ CWaveTiaoshiDlg::CWaveTiaoshiDlg(int series, QWidget *parent)
     addressSpin->setPosition(0);
     addressEdit->setText(QStringLiteral("0000"));
     startMode->setChecked(true);
+    // This dialog disables no button at opening, 关闭串口 included; it acts only on an open port.
+    portPanel->closeButton->setEnabled(true);
     resize(1000, 620);
 }
 

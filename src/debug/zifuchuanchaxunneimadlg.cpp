@@ -1,5 +1,6 @@
 #include "debug/zifuchuanchaxunneimadlg.h"
 
+#include "debug/debugwidgets.h"
 #include "platform/gbk.h"
 
 #include <QClipboard>
@@ -39,7 +40,7 @@ CZifuchuanChaxunNeimaDlg::CZifuchuanChaxunNeimaDlg(QWidget *parent) : QDialog(pa
 
 void CZifuchuanChaxunNeimaDlg::OnBnClickedQuery()
 {
-    outputEdit->setPlainText(stringCodeText(inputEdit->toPlainText()));
+    outputEdit->setPlainText(stringCodeText(multiLineText(inputEdit)));
 }
 
 void CZifuchuanChaxunNeimaDlg::OnBnClickedCopy()

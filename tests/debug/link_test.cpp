@@ -462,12 +462,17 @@ TEST(SmallDialogs, LookupSelectAllAndReference)
     EXPECT_EQ(reference.list->item(27, 1)->text(), QStringLiteral("数据保存"));
 }
 
-TEST(CommLogSave, GoesToTheUsersDataFolder)
+TEST(CommLogSave, GoesBesideTheProgramOrElseToTheUsersDataFolder)
 {
     QStandardPaths::setTestModeEnabled(true);
+    // A program folder that cannot take the file sends it to the user's data folder.
+    const QString fallback = serialNotePath(QStringLiteral("/nonexistent/program/folder"));
+    EXPECT_EQ(fallback, QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                            .filePath(QStringLiteral("serialNote.txt")));
+    EXPECT_TRUE(QFileInfo(QFileInfo(fallback).path()).isWritable());
+
     const QString path = serialNotePath();
-    EXPECT_TRUE(path.endsWith(QStringLiteral("/serialNote.txt")));
-    EXPECT_TRUE(QFileInfo(QFileInfo(path).path()).isWritable());
+    EXPECT_EQ(path, QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("serialNote.txt")));
     QFile::remove(path);
     ScriptedUi ui;
     CZaixianTiaoshiDlg dlg;
@@ -532,4 +537,102 @@ TEST_F(OnPty, ALineThatGoesAwayClosesThePort)
     EXPECT_TRUE(dlg.portPanel->openButton->isEnabled());
     EXPECT_FALSE(dlg.portPanel->closeButton->isEnabled());
     EXPECT_FALSE(dlg.sendButton->isEnabled());
+}
+
+TEST_F(OnPty, MultiLineTextsGoOutWithCrLfLineBreaks)
+{
+    ProjectFixture project;
+    project.writeRegisterFiles();
+    SimRegisterPeer peer(pty, 32);
+    CLianjiTiaoshiDlg dlg(project.context);
+    dlg.portPanel->OnOpenPort();
+    ASSERT_TRUE(dlg.link().isOpen());
+
+    // String register write: two lines land in register 3 as a, CR, LF, b.
+    dlg.tab->setCurrentIndex(2);
+    dlg.stringPage->setMode(1);
+    dlg.stringPage->textEdit->setPlainText(QStringLiteral("a\nb"));
+    dlg.OnSendCommand();
+    ASSERT_TRUE(waitUntil([&] { return peer.frames().size() == 1; }, 3000));
+    EXPECT_EQ(peer.frames()[0], withCrc(hexBytes("1B 00 07 1E 03 00 61 0D 0A 62")));
+    EXPECT_EQ(peer.stringRegs.mid(3 * 32, 5), QByteArray("a\r\nb\0", 5));
+
+    // Write-string drawing command: the text's line break is CR LF as well.
+    dlg.tab->setCurrentIndex(3);
+    dlg.otherPage->setCommand(1);
+    dlg.otherPage->stringPage->textEdit->setPlainText(QStringLiteral("x\ny"));
+    dlg.OnSendCommand();
+    ASSERT_TRUE(waitUntil([&] { return peer.frames().size() == 2; }, 3000));
+    const QByteArray frame = peer.frames()[1];
+    EXPECT_EQ(uint8_t(frame[3]), 0x33);
+    EXPECT_EQ(frame.mid(frame.size() - 6, 4), hexBytes("78 0D 0A 79"));
+    EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
+
+    // The code lookup shows the same bytes a multi-line text is sent as.
+    CZifuchuanChaxunNeimaDlg lookup;
+    lookup.inputEdit->setPlainText(QStringLiteral("A\n中"));
+    lookup.OnBnClickedQuery();
+    EXPECT_EQ(lookup.outputEdit->toPlainText(), QStringLiteral("41 0d 0a d6 d0 "));
+}
+
+TEST(WaveDialog, EveryButtonIsEnabledBeforeTheFirstOpen)
+{
+    ScriptedUi ui;
+    CWaveTiaoshiDlg dlg(0);
+    for (QPushButton *b : dlg.findChildren<QPushButton *>())
+        EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
+    // 关闭串口 on a closed port changes nothing.
+    dlg.portPanel->closeButton->click();
+    EXPECT_FALSE(dlg.link().isOpen());
+    EXPECT_TRUE(dlg.portPanel->openButton->isEnabled());
+    EXPECT_TRUE(dlg.sendButton->isEnabled());
+    EXPECT_TRUE(ui.messageTexts().isEmpty());
+}
+
+TEST_F(OnPty, OnlineConsoleWritesAndReadsBackEachRegisterKind)
+{
+    SimRegisterPeer peer(pty);
+    CZaixianTiaoshiDlg dlg;
+    dlg.portPanel->OnOpenPort();
+    ASSERT_TRUE(dlg.link().isOpen());
+    struct Case {
+        int write, read;
+        const char *address, *count, *data;
+        const char *writeFrame; // without CRC
+        const char *readFrame;  // without CRC
+        uint16_t replyAddress;
+        const char *replyData;
+    } cases[] = {
+        {0, 1, "03", "2", "3f 20", "1B 00 05 1A 03 00 3F 20", "1B 00 04 1B 03 00 02", 0x03, "3F 20"},
+        {2, 3, "1ffe", "2", "12,34", "1B 00 05 1C FE 1F 12 34", "1B 00 04 1D FE 1F 02", 0x1FFE, "12 34"},
+        {4, 5, "2", "1", "41 42", "1B 00 05 1E 02 00 41 42", "1B 00 05 1F 02 00 01 00", 0x02, "41 42"},
+    };
+    for (const Case &c : cases) {
+        const int before = int(peer.frames().size());
+        dlg.functionCombo->setCurrentIndex(c.write);
+        emit dlg.functionCombo->activated(c.write);
+        dlg.addressEdit->setText(QString::fromLatin1(c.address));
+        dlg.dataEdit->setPlainText(QString::fromLatin1(c.data));
+        dlg.OnBnClickedSendCommand();
+        ASSERT_TRUE(waitUntil([&] { return peer.frames().size() == before + 1; }, 3000));
+        EXPECT_EQ(peer.frames().last(), withCrc(hexBytes(c.writeFrame)));
+
+        dlg.functionCombo->setCurrentIndex(c.read);
+        emit dlg.functionCombo->activated(c.read);
+        dlg.countEdit->setText(QString::fromLatin1(c.count));
+        const int received = countOf(dlg.link().log().text(), QStringLiteral("收到"));
+        dlg.OnBnClickedSendCommand();
+        ASSERT_TRUE(waitUntil([&] { return countOf(dlg.link().log().text(), QStringLiteral("收到")) == received + 1; },
+                              3000));
+        EXPECT_EQ(peer.frames().last(), withCrc(hexBytes(c.readFrame)));
+        // The reply, logged as cut, repeats the function and address and carries what was written
+        // (a string register read returns the whole register).
+        QByteArray data = hexBytes(c.replyData);
+        if (c.read == 5)
+            data.resize(64, '\0');
+        const QByteArray reply = peer.readReply(uint8_t(hexBytes(c.readFrame)[3]), c.replyAddress, data);
+        EXPECT_TRUE(dlg.link().log().text().endsWith(QString::fromLatin1(reply.toHex(' ')) + QStringLiteral(" \r\n")))
+            << c.read;
+    }
+    EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
 }

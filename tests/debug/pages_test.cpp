@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
 using namespace debug;
 using testsupport::hexBytes;
 using testsupport::withCrc;
@@ -236,4 +239,78 @@ TEST(WaveDebug, Frames)
     EXPECT_EQ(channelSwitchReply(withCrc(hexBytes("1B 00 04 1D CD 1F 05"))), std::optional<uint8_t>(5));
     EXPECT_FALSE(channelSwitchReply(withCrc(hexBytes("1B 00 04 1D CE 1F 05"))));
     EXPECT_FALSE(channelSwitchReply(withCrc(hexBytes("1B 00 03 1D CD 1F"))));
+}
+
+TEST(DrawCommands, PictureNumberIsHeldAgainstTheCapacityBeforeItIsCut)
+{
+    struct Case {
+        const char *typed;
+        unsigned capacity;
+        bool clamped;
+        const char *number; // the two bytes sent
+    } cases[] = {
+        {"1599", 1600, false, "3F 06"},
+        {"1600", 1600, true, "3F 06"},
+        {"70000", 1600, true, "3F 06"},  // 70000 would be 4464 in 16 bits, still beyond the capacity
+        {"70000", 15776, true, "9F 3D"},
+        {"-1", 1600, true, "3F 06"},     // a negative number counts as a very large one
+        {"abc", 1600, false, "00 00"},
+    };
+    for (const Case &c : cases) {
+        DrawRequest r;
+        r.command = 0;
+        r.pictureSlots = c.capacity;
+        r.pictureNumber = QString::fromLatin1(c.typed);
+        const DrawBody b = drawRequestBody(r);
+        EXPECT_EQ(b.pictureClamped, c.clamped) << c.typed;
+        EXPECT_EQ(b.body.mid(5, 2), hexBytes(c.number)) << c.typed;
+    }
+}
+
+TEST(RegisterPages, BlocksOfEmptyRecordsGiveNoRows)
+{
+    // Ten damaged headers claiming 65535 records of 0 bytes each, then one sound block.
+    registerconfig::VariableRecord v;
+    v.type = 1;
+    v.address = 7;
+    v.name = "x";
+    const QByteArray variables = registerconfig::BlockHeader(0, 0xFFFF, 0).repeated(10)
+                                 + registerconfig::BlockHeader(2, 1, 50) + v.Pack();
+    const QStringList rows = variableRows(variables);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0], QStringLiteral("0x0007  x  画面0002  无  1字节"));
+
+    const StringRows strings = stringRows(registerconfig::BlockHeader(0, 0xFFFF, 0).repeated(10), 32);
+    EXPECT_TRUE(strings.rows.isEmpty());
+    EXPECT_TRUE(strings.counts.isEmpty());
+}
+
+TEST(VariablePage, FloatValuesReadTheSameInEveryLocale)
+{
+    struct Case {
+        const char *typed;
+        double value;
+    } cases[] = {
+        {"1.5", 1.5}, {" -2.5e0x", -2.5}, {"+3", 3.0}, {".25", 0.25}, {"1e2", 100.0},
+        {"1,5", 1.0}, {"--1", 0.0}, {"abc", 0.0}, {"", 0.0},
+    };
+    auto check = [&cases] {
+        for (const Case &c : cases)
+            EXPECT_EQ(readFloat(QString::fromLatin1(c.typed)), c.value) << c.typed;
+    };
+    check();
+    // Under a locale whose decimal point is a comma the C library would read "1.5" as 1.
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    bool switched = false;
+    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            switched = true;
+            break;
+        }
+    if (switched) {
+        check();
+        EXPECT_EQ(variableRequestBody(1, QStringLiteral("0x0008  f  画面0003  数值  浮点"), QStringLiteral("1.5")),
+                  hexBytes("1C 08 00 00 00 C0 3F"));
+    }
+    std::setlocale(LC_NUMERIC, saved.c_str());
 }
