@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kPadCodewords[2] = {0xEC, 0x11}; // alternate fillers after the data
 constexpr int kMaskCount = 8;
+constexpr int kMaxMatrixVersion = 40; // the last version the alignment table covers
 
 // 0x00BBGGRR -> opaque QColor
 QColor colorFromRef(uint32_t ref)
@@ -292,6 +293,12 @@ std::vector<uint8_t> qrcode2::AddErrorCorrection(const CQrcodeBitBuffer &data, c
 
 void qrcode2::BuildMatrix(bool test, int mask)
 {
+    // Versions beyond those with an alignment table have no layout: the matrix stays empty.
+    if (m_nVersion < 1 || m_nVersion > kMaxMatrixVersion) {
+        m_nModuleCount = 0;
+        m_pModules.clear();
+        return;
+    }
     m_nModuleCount = m_nVersion * 4 + 17;
     m_pModules.assign(size_t(m_nModuleCount) * size_t(m_nModuleCount), ModuleUnset);
 
