@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kPadCodewords[2] = {0xEC, 0x11}; // alternate fillers after the data
 constexpr int kMaskCount = 8;
+constexpr int kMaxMatrixVersion = 40; // the last version the alignment table covers
 
 // 0x00BBGGRR -> opaque QColor
 QColor colorFromRef(uint32_t ref)
@@ -25,7 +26,8 @@ QColor colorFromRef(uint32_t ref)
     return QColor(int(ref & 0xFF), int((ref >> 8) & 0xFF), int((ref >> 16) & 0xFF));
 }
 
-// Side of the drawn square, count * moduleSize + 2 * margin; 0 when empty or beyond any surface.
+// Side of the square as an image of its own, count * moduleSize + 2 * margin; 0 when empty or
+// too large to allocate.
 int SquareSize(int count, int moduleSize, int margin)
 {
     const long long size = 1LL * count * moduleSize + 2LL * margin;
@@ -291,6 +293,12 @@ std::vector<uint8_t> qrcode2::AddErrorCorrection(const CQrcodeBitBuffer &data, c
 
 void qrcode2::BuildMatrix(bool test, int mask)
 {
+    // Versions beyond those with an alignment table have no layout: the matrix stays empty.
+    if (m_nVersion < 1 || m_nVersion > kMaxMatrixVersion) {
+        m_nModuleCount = 0;
+        m_pModules.clear();
+        return;
+    }
     m_nModuleCount = m_nVersion * 4 + 17;
     m_pModules.assign(size_t(m_nModuleCount) * size_t(m_nModuleCount), ModuleUnset);
 
@@ -412,20 +420,57 @@ void qrcode2::PlaceDataBits(const std::vector<uint8_t> &codewords, int mask)
 
 // ---- Drawing --------------------------------------------------------------------------------
 
+namespace {
+
+// A half-open pixel rectangle in 64 bits: a symbol may be far larger than any device, and its
+// corners then lie beyond the range of int.
+struct PixelBox
+{
+    long long x1, y1, x2, y2;
+
+    bool empty() const { return x1 >= x2 || y1 >= y2; }
+    PixelBox operator&(const PixelBox &o) const
+    {
+        return PixelBox{std::max(x1, o.x1), std::max(y1, o.y1), std::min(x2, o.x2), std::min(y2, o.y2)};
+    }
+    QRect toRect() const { return QRect(int(x1), int(y1), int(x2 - x1), int(y2 - y1)); }
+};
+
+// The painter's device in its logical coordinates, one pixel wider on each side for rounding.
+PixelBox DeviceBox(const QPainter &painter)
+{
+    const QPaintDevice *device = painter.device();
+    if (!device)
+        return PixelBox{0, 0, 0, 0};
+    const QRect area = painter.worldTransform()
+                           .inverted()
+                           .mapRect(QRectF(0, 0, device->width(), device->height()))
+                           .toAlignedRect()
+                           .adjusted(-1, -1, 1, 1);
+    return PixelBox{area.left(), area.top(), 1LL + area.right(), 1LL + area.bottom()};
+}
+
+} // namespace
+
 void qrcode2::Draw(QPainter &painter, int moduleSize, int margin, int x, int y, uint32_t dark, uint32_t light) const
 {
-    const int size = SquareSize(m_nModuleCount, moduleSize, margin);
+    const long long size = 1LL * m_nModuleCount * moduleSize + 2LL * margin;
     if (size <= 0)
         return;
-    const QRect square(x, y, size, size);
+    // Only what lies on the device is painted; a square larger than the device shows the modules
+    // under it, and a negative margin crops the modules to the square.
+    const PixelBox square{x, y, 1LL * x + size, 1LL * y + size};
+    const PixelBox visible = square & DeviceBox(painter);
+    if (visible.empty())
+        return;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setClipRect(square, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    painter.fillRect(square, colorFromRef(light));
+    painter.fillRect(visible.toRect(), colorFromRef(light));
     if (moduleSize > 0) {
         const QColor darkColor = colorFromRef(dark);
+        const long long left = 1LL * x + margin, top = 1LL * y + margin;
         for (int r = 0; r < m_nModuleCount; ++r) {
             // One rectangle per run of dark modules in the row.
             for (int c = 0; c < m_nModuleCount;) {
@@ -436,9 +481,11 @@ void qrcode2::Draw(QPainter &painter, int moduleSize, int margin, int x, int y, 
                 int end = c;
                 while (end < m_nModuleCount && IsDark(r, end))
                     ++end;
-                painter.fillRect(QRect(x + margin + c * moduleSize, y + margin + r * moduleSize,
-                                       (end - c) * moduleSize, moduleSize),
-                                 darkColor);
+                const PixelBox run = PixelBox{left + 1LL * c * moduleSize, top + 1LL * r * moduleSize,
+                                              left + 1LL * end * moduleSize, top + 1LL * (r + 1) * moduleSize} &
+                                     visible;
+                if (!run.empty())
+                    painter.fillRect(run.toRect(), darkColor);
                 c = end;
             }
         }

@@ -51,7 +51,8 @@ public:
 
     // Paints the symbol with its top-left pixel at (x, y): a square of
     // GetModuleCount() * moduleSize + 2 * margin pixels, the margin frame light, each module
-    // moduleSize pixels square. Colours are 0x00BBGGRR. Pixels are set, not blended.
+    // moduleSize pixels square. Colours are 0x00BBGGRR. Pixels are set, not blended. Only the part
+    // on the painter's device is painted, however large the square; a negative margin crops it.
     void Draw(QPainter &painter, int moduleSize, int margin, int x, int y, uint32_t dark, uint32_t light) const;
     // The same square as an image of its own (a null image when the square is empty).
     QImage ToImage(int moduleSize, int margin, uint32_t dark, uint32_t light) const;

@@ -2,6 +2,7 @@
 // symbol carries them, test builds, the penalty and the mask choice.
 #include "qrcode/qrcode2.h"
 #include "qrcode/qrcodebitbuffer.h"
+#include "qrcode/qrcodedata.h"
 #include "qrcode/qrcodemath.h"
 #include "qrcode/qrcodersblock.h"
 #include "qrcode/qrcodeutil.h"
@@ -225,6 +226,24 @@ TEST(QrcodePenalty, ChosenMaskHasTheFirstLowestTestScore)
                 EXPECT_GT(scores[size_t(mask)], lowest);
         }
     }
+}
+
+TEST(QrcodeMatrix, VersionsWithoutALayoutLeaveTheMatrixEmpty)
+{
+    qrcode2 symbol;
+    symbol.AddData("K7700", QrModeAlphaNum);
+    for (int version : {0, -3, -1000, 41, 1 << 29}) {
+        SCOPED_TRACE(version);
+        symbol.SetVersion(version);
+        symbol.BuildMatrix(false, 0);
+        EXPECT_EQ(symbol.GetModuleCount(), 0);
+        EXPECT_FALSE(symbol.IsDark(0, 0));
+    }
+    // Versions past 10 lay out their patterns but have no blocks, so carry no data.
+    symbol.SetVersion(40);
+    symbol.BuildMatrix(false, 0);
+    EXPECT_EQ(symbol.GetModuleCount(), 177);
+    EXPECT_TRUE(symbol.IsDark(0, 0));
 }
 
 } // namespace

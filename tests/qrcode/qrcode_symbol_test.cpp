@@ -280,6 +280,52 @@ TEST(QrcodeDraw, PaintsExactlyTheSquareOfModulesAndMargin)
     }
 }
 
+// The colour of one pixel of the square at (x, y), worked out pixel by pixel as the drawing is
+// defined; nothing when the pixel lies outside the square.
+std::optional<QRgb> referencePixel(const qrcode2 &symbol, long long moduleSize, long long margin, long long x,
+                                   long long y, long long px, long long py)
+{
+    const long long size = symbol.GetModuleCount() * moduleSize + 2 * margin;
+    const long long c = px - x, r = py - y;
+    if (c < 0 || r < 0 || c >= size || r >= size)
+        return std::nullopt;
+    const bool inner = margin <= c && c < size - margin && margin <= r && r < size - margin;
+    const bool isDark = inner && symbol.IsDark(int((r - margin) / moduleSize), int((c - margin) / moduleSize));
+    return isDark ? qRgb(0x11, 0x22, 0x33) : qRgb(0xAA, 0xBB, 0xCC);
+}
+
+TEST(QrcodeDraw, SquaresLargerThanTheDeviceOrCroppedShowTheModulesUnderEachPixel)
+{
+    const auto symbol = qrcode2::Create("K7700", kL);
+    ASSERT_EQ(symbol->GetModuleCount(), 21);
+    struct Case
+    {
+        int moduleSize, margin, x, y;
+    };
+    const Case cases[] = {
+        {1, -2, 3, 4},                    // the margin crops two pixels of modules on every side
+        {5, -7, -3, 10},                  // cropped, and partly off the left edge
+        {3, 5, -10, 90},                  // partly off the left and the bottom
+        {100000, 0, -800050, -1999970},   // 2.1 million pixels a side: the modules around (8, 20)
+        {60000, 3, -59950, -59940},       // the edges between modules 0 and 1 on screen
+        {200000000, 0, -200000060, -60},  // the far corner lies beyond the range of int
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "module " << c.moduleSize << " margin " << c.margin << " at " << c.x << ","
+                                        << c.y);
+        const QImage image = drawnInto(*symbol, c.moduleSize, c.margin, c.x, c.y, 0x00332211, 0x00CCBBAA);
+        int painted = 0;
+        for (int py = 0; py < image.height(); ++py) {
+            for (int px = 0; px < image.width(); ++px) {
+                const std::optional<QRgb> expected = referencePixel(*symbol, c.moduleSize, c.margin, c.x, c.y, px, py);
+                ASSERT_EQ(image.pixel(px, py), expected.value_or(kSentinel)) << px << "," << py;
+                painted += expected.has_value();
+            }
+        }
+        EXPECT_GT(painted, 0);
+    }
+}
+
 TEST(QrcodeDraw, ModuleSizeZeroPaintsNoModules)
 {
     const auto symbol = qrcode2::Create("K7700", kL);
