@@ -124,6 +124,17 @@ TEST_F(ProductionDownloadTest, TwentyFourBitFileSendsPicturesInPacketsOf2112)
     run(terminal, file("p.kvn", bytes));
 }
 
+// Only the padding after a picture's last pixel may be missing at the end of a file: the picture
+// still goes out whole (2048, 2048, 1904) and the soft reset follows.
+TEST_F(ProductionDownloadTest, LastPictureWithoutItsZeroFillStillGoesOutWhole)
+{
+    const QByteArray pixels = pattern(6000, 11);
+    const QByteArray pictureFrame = withCrc(hexBytes("7F 7F 09 22 07 00 10 00 64 00 1E 00"));
+    SimTerminal terminal(pty);
+    terminal.expected = {pictureFrame, pixels.left(2048), pixels.mid(2048, 2048), pixels.mid(4096)};
+    run(terminal, file("n.kvt", pictureFrame + pixels));
+}
+
 // Joined files are streamed as one: one handshake, the frames of the second right after those of
 // the first, one soft reset at the end. A registry of 64 units ends with a whole block and goes
 // straight on to the next frame.
@@ -151,6 +162,16 @@ TEST_F(ProductionDownloadTest, DamagedFileHaltsWithoutSendingGarbage)
         {"unknown command after a good frame", hexBytes("7F 7F 01 25 E8 63") + pattern(2048, 1) + withCrc(hexBytes("7F 7F 01 31")), 1},
         {"frame longer than any frame", withCrc(hexBytes("7F 7F 14 22") + QByteArray(19, '\1')), 0},
         {"frame cut off by the end of the file", hexBytes("7F 7F 09 22 00 00"), 0},
+        // Files cut short inside the data a frame announces: the frame is not even sent.
+        {"properties block cut short", hexBytes("7F 7F 01 25 E8 63") + pattern(1000, 2), 0},
+        {"picture registry of 400 units with 12000 of its 12800 bytes",
+         withCrc(hexBytes("7F 7F 03 23 90 01")) + pattern(12000, 3), 0},
+        {"100 x 30 picture with 5999 of its 6000 pixel bytes",
+         withCrc(hexBytes("7F 7F 09 22 07 00 10 00 64 00 1E 00")) + pattern(5999, 4), 0},
+        {"font of three 2112-byte pages with two of them, after a good frame",
+         hexBytes("7F 7F 01 25 E8 63") + pattern(2048, 5) + withCrc(hexBytes("7F 7F 0B 27 00 00 03 00 04 00 40 08 01 00"))
+             + pattern(2 * 2112, 6),
+         1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
