@@ -65,6 +65,12 @@ QList<QByteArray> DistinctPictureNames(const QList<QByteArray> &records);
 // when it may be used, else the warning to show.
 QString CheckNewPictureName(const QByteArray &oldName, const QByteArray &newName);
 
+// Puts the chosen picture file into the picture folder as destination. A chosen file that already
+// is the destination (the same path, or another path to the same file, e.g. through a linked
+// folder) is left alone; otherwise the destination is replaced only once the copy is whole, so
+// a failed copy never costs the picture that was there. False when the copy failed.
+bool CopyPictureIntoProject(const QString &chosen, const QString &destination);
+
 // Sets the new name of oldName's entry, or appends an entry.
 void SetReplacement(QList<PictureReplacement> &list, const QByteArray &oldName, const QByteArray &newName);
 // The first entry whose old (byNewName false) or new name equals name; nullptr when none.

@@ -127,6 +127,45 @@ TEST(PictureReplace, ChecksTheNewNameByItsGbkBytes)
         EXPECT_EQ(CheckNewPictureName(c.oldName, c.newName), QString::fromUtf8(c.message)) << c.newName.constData();
 }
 
+// The chosen file goes into the picture folder under its name; a file that already is that
+// picture, also when reached through a linked folder, is never deleted, and a failed copy leaves
+// the picture that was there.
+TEST(PictureReplace, ChosenFileReplacesThePictureOfItsNameWithoutEverLosingOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pictures = dir.filePath(QStringLiteral("图片文件"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    ASSERT_TRUE(QFile::link(pictures, dir.filePath(QStringLiteral("linked"))));
+    const QString destination = pictures + QStringLiteral("/n.bmp");
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    auto read = [](const QString &path) { return platform::binio::readFile(path).value_or("<missing>"); };
+    ASSERT_TRUE(write(dir.filePath(QStringLiteral("n.bmp")), "new picture"));
+
+    struct Case {
+        const char *name;
+        QString chosen;
+        bool ok;
+        QByteArray after;
+    } cases[] = {
+        {"a file from elsewhere replaces the picture of its name", dir.filePath(QStringLiteral("n.bmp")), true,
+         "new picture"},
+        {"the picture itself", destination, true, "old picture"},
+        {"the picture itself through a linked folder", dir.filePath(QStringLiteral("linked/n.bmp")), true,
+         "old picture"},
+        {"a file that cannot be read", dir.filePath(QStringLiteral("gone.bmp")), false, "old picture"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write(destination, "old picture"));
+        EXPECT_EQ(CopyPictureIntoProject(c.chosen, destination), c.ok);
+        EXPECT_EQ(read(destination), c.after);
+    }
+}
+
 TEST(PictureReplace, ReplacingARowAgainKeepsOneEntryWithTheLastName)
 {
     QList<PictureReplacement> list;
