@@ -467,6 +467,34 @@ TEST_F(PictureTransferTest, StopSendsTheSoftResetDeletesTheFileAndIgnoresLateAck
     EXPECT_EQ(terminal.received().size(), 14 + 9);
 }
 
+// A frame file that holds bytes which are no whole picture is never reported as a finished
+// replacement: the transfer ends with the soft reset and the status line says the file is bad.
+TEST_F(PictureTransferTest, BytesThatAreNoPictureEndTheTransferWithoutClaimingSuccess)
+{
+    build({pictureRecord("small.bmp", 2, 1)}, {{"a.bmp", "small.bmp"}});
+    {
+        QFile f(project->project.frameFilePath());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("no frame here!");
+    }
+    ASSERT_TRUE(download.Start(5, 1));
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }));
+    EXPECT_EQ(status, (QStringList{"图片0...100%", "下载文件出错!"}));
+    EXPECT_EQ(terminal.pictures().size(), 1);
+    EXPECT_EQ(looks, (QList<bool>{true, false}));
+    EXPECT_FALSE(QFile::exists(project->project.frameFilePath()));
+}
+
+TEST_F(PictureTransferTest, AFrameFileCutShortUnderTheTransferSendsNoHalfPacket)
+{
+    build({pictureRecord("new.bmp", 100, 50)}, {{"a.bmp", "new.bmp"}});
+    ASSERT_TRUE(QFile::resize(project->project.frameFilePath(), 14 + 5000));
+    ASSERT_TRUE(download.Start(5, 1));
+    ASSERT_TRUE(waitUntil([&] { return terminal.received().endsWith(hexBytes("1B 00 04 1A AA 00 AA E6 86")); }));
+    EXPECT_EQ(terminal.received().size(), 14 + 2048 + 2048 + 9);
+    EXPECT_EQ(status, (QStringList{"图片0...20%", "图片0...40%", "下载文件出错!"}));
+}
+
 TEST_F(PictureTransferTest, PortThatCannotOpenIsReported)
 {
     build({pictureRecord("small.bmp", 2, 1)}, {{"a.bmp", "small.bmp"}});
