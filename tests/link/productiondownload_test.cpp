@@ -231,6 +231,34 @@ TEST_F(ProductionDownloadTest, HandshakeFailuresAndMissingFile)
     EXPECT_FALSE(download.portOpened());
 }
 
+// A terminal that answers the handshake and then falls silent: there is no time-out after the
+// handshake, nothing is sent twice, and "停止" releases the port without a soft reset.
+TEST_F(ProductionDownloadTest, TerminalFallingSilentLeavesTheTransferWaitingForStop)
+{
+    SimTerminal terminal(pty);
+    terminal.mode = SimTerminal::Mode::FallSilent;
+    terminal.silentAt = 1; // the properties block gets no acknowledgement
+    const QByteArray bytes = hexBytes("7F 7F 01 25 E8 63") + pattern(2048, 1) + hexBytes("7F 7F 03 29 01 00 CE 02")
+                             + pattern(2048, 2);
+    download.setFilePath(file("q.kvt", bytes));
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0));
+    ASSERT_TRUE(waitUntil([&] { return terminal.units().size() == 2; }, 5000));
+    spin(300); // thirty handshake periods: far past the handshake's time-out
+    EXPECT_EQ(terminal.units().size(), 2);
+    EXPECT_EQ(terminal.handshakeRequests(), 1);
+    EXPECT_EQ(download.state(), ProductionDownload::NextFrame);
+    EXPECT_EQ(download.logText(), QStringLiteral("下载...%1%").arg((6 + 2048) * 100 / bytes.size()));
+    EXPECT_TRUE(download.portOpened());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    download.OnBnClickedStop();
+    EXPECT_FALSE(download.portOpened());
+    EXPECT_FALSE(download.link().isOpen());
+    EXPECT_EQ(download.logText(), QStringLiteral("停止下载..."));
+    spin(50);
+    EXPECT_EQ(terminal.softResets(), 0);
+    EXPECT_EQ(terminal.received().size(), 6 + 6 + 2048);
+}
+
 TEST_F(ProductionDownloadTest, WrongAcknowledgementIsReportedAndTheNextGoodOneContinues)
 {
     const QByteArray properties = pattern(2048, 1);
