@@ -116,6 +116,10 @@ void CZhengheXiazaiFileDlg::OnDblclkList(int row)
 void CZhengheXiazaiFileDlg::OnBnClickedSave()
 {
     const QStringList files = paths();
+    if (const QString kvt = DownloadImageFile::sixteenBitPicturesAmongTwentyFour(files); !kvt.isEmpty()) {
+        platform::ui::PlainBox(kvt + QStringLiteral(" 含16位色图片，不能与24位色(.kvn)文件整合！"), this);
+        return;
+    }
     const int depth = DownloadImageFile::joinedColorDepth(files);
     const QString chosen = platform::ui::current().saveFileName(this, QString(), QString(), DownloadImageFile::saveFilter(depth));
     if (chosen.isEmpty())

@@ -135,6 +135,19 @@ TEST(MergeDialog, RowsAreNumberedWhenAddedAndSavedInListOrder)
     EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("无法找到") + c});
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("second.kvt"))));
 
+    // A .kvt file with pictures is not joined into a .kvn file: no save dialog, no file.
+    ui.messages.clear();
+    const QString pictures = dir.filePath(QStringLiteral("pictures.kvt"));
+    ASSERT_TRUE(writeFile(pictures, QByteArray::fromHex("7f7f09220000000002000100") + QByteArray(2050, '\0')));
+    ASSERT_TRUE(writeFile(c, "c3"));
+    ui.files.push_back(pictures);
+    dlg.OnBnClickedAdd();
+    ui.files.push_back(dir.filePath(QStringLiteral("mixed")));
+    dlg.OnBnClickedSave();
+    EXPECT_EQ(ui.messageTexts(), QStringList{pictures + QStringLiteral(" 含16位色图片，不能与24位色(.kvn)文件整合！")});
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("mixed.kvn"))));
+    ui.files.clear();
+
     // Clearing empties the list; an empty list gives an empty file.
     ui.messages.clear();
     dlg.OnBnClickedClear();
