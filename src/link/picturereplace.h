@@ -26,7 +26,8 @@ inline constexpr const char *kNotFound = "无法找到";
 inline constexpr const char *kPageMissing = "1> 编号 %1 画面丢失,图片无法替换！\r\n";
 inline constexpr const char *kExtractFailed = "图片%1提取不成功！";
 inline constexpr const char *kRotateFailed = "图形旋转出错!";
-inline constexpr const char *kPictureFilter = "图片文件(*.bmp;*.jpg;*.jpeg;*.png)";
+// Patterns are separated by spaces: the file pickers take a ";" as part of one pattern.
+inline constexpr const char *kPictureFilter = "图片文件(*.bmp *.jpg *.jpeg *.png)";
 inline constexpr const char *kFrameFileName = "BmpXiangsu.byp";
 inline constexpr int kPictureNameBytes = 25;
 inline constexpr int kPictureFrameSize = 14;
