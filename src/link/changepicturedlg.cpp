@@ -336,13 +336,9 @@ void CChangePictureDlg::OnBnClickedReplace()
         return;
     }
     const QString destination = QDir(m_project.pictureDir()).filePath(newText);
-    if (chosen != destination) {
-        QDir().mkpath(m_project.pictureDir());
-        QFile::remove(destination);
-        if (!QFile::copy(chosen, destination)) {
-            platform::ui::PlainBox(u(kNotFound) + chosen, this);
-            return;
-        }
+    if (!CopyPictureIntoProject(chosen, destination)) {
+        platform::ui::PlainBox(u(kNotFound) + chosen, this);
+        return;
     }
     SetReplacement(m_replacements, oldName, newName);
     if (QTreeWidgetItem *row = m_right->topLevelItem(m_selectedRow)) {

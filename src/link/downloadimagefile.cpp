@@ -213,6 +213,68 @@ int DownloadImageFile::joinedColorDepth(const QStringList &paths)
     return 0;
 }
 
+bool DownloadImageFile::holdsPictures(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 length = file.size();
+    qint64 at = 0;
+    while (at < length) {
+        const QByteArray f = readAt(file, at, 16);
+        if (f.size() < 4 || uint8_t(f[0]) != 0x7F || uint8_t(f[1]) != 0x7F)
+            return false;
+        const int len = uint8_t(f[2]) + 5;
+        if (f.size() < len || len < 6)
+            return false;
+        qint64 data = 0;
+        switch (uint8_t(f[3])) {
+        case CmdPicture:
+            return true;
+        case CmdProjectProperties:
+            data = kBlockSize;
+            break;
+        case CmdPageRegistry:
+            data = qint64(uint8_t(f[4])) * kBlockSize;
+            break;
+        case CmdPage:
+            if (len < 12)
+                return false;
+            data = qint64(uint8_t(f[6])) * kBlockSize;
+            break;
+        case CmdPictureRegistry:
+            data = qint64(le16(f, 4)) * 32;
+            break;
+        case CmdVariableRegisters:
+        case CmdStringRegisters:
+            data = qint64(le16(f, 4)) * kBlockSize;
+            break;
+        case CmdFontRegistry:
+            data = qint64(le16(f, 4)) * 32;
+            break;
+        case CmdFont:
+            if (len < 16)
+                return false;
+            data = qint64(le16(f, 6)) * le16(f, 10);
+            break;
+        default:
+            return false;
+        }
+        at += len + data;
+    }
+    return false;
+}
+
+QString DownloadImageFile::sixteenBitPicturesAmongTwentyFour(const QStringList &paths)
+{
+    if (joinedColorDepth(paths) != 1)
+        return {};
+    for (const QString &p : paths)
+        if (!p.endsWith(QStringLiteral("kvn")) && holdsPictures(p))
+            return p;
+    return {};
+}
+
 QString DownloadImageFile::Join(const QStringList &paths, const QString &target)
 {
     QSaveFile out(target);

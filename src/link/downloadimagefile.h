@@ -68,6 +68,14 @@ public:
 
     // The kind of a joined file: 24-bit when any listed path ends in "kvn".
     static int joinedColorDepth(const QStringList &paths);
+    // True when walking the file's frames (with 16-bit picture sizes) meets a 0x22 picture frame.
+    // A file that is no frame sequence gives false.
+    static bool holdsPictures(const QString &path);
+    // A joined file of 24-bit kind streams every picture with 24-bit sizes, so a .kvt file with
+    // pictures in a list that also holds a .kvn file would reach the terminal garbled. Returns
+    // the first such .kvt path, or an empty string when the list can be joined.
+    static QString sixteenBitPicturesAmongTwentyFour(const QStringList &paths);
+
     // Joins the files in order into target. Returns an empty string on success, else the message
     // ("无法找到" and the path of the first file that cannot be read); then no file is left at
     // target.

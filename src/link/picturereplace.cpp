@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace devicelink {
 
@@ -63,6 +64,20 @@ QString CheckNewPictureName(const QByteArray &oldName, const QByteArray &newName
     if (newName == oldName)
         return u(kSameName);
     return {};
+}
+
+bool CopyPictureIntoProject(const QString &chosen, const QString &destination)
+{
+    if (chosen == destination)
+        return true;
+    const QString from = QFileInfo(chosen).canonicalFilePath();
+    if (!from.isEmpty() && from == QFileInfo(destination).canonicalFilePath())
+        return true;
+    const auto bytes = binio::readFile(chosen);
+    if (!bytes)
+        return false;
+    QDir().mkpath(QFileInfo(destination).absolutePath());
+    return binio::replaceFile(destination, *bytes);
 }
 
 void SetReplacement(QList<PictureReplacement> &list, const QByteArray &oldName, const QByteArray &newName)

@@ -26,7 +26,8 @@ inline constexpr const char *kNotFound = "无法找到";
 inline constexpr const char *kPageMissing = "1> 编号 %1 画面丢失,图片无法替换！\r\n";
 inline constexpr const char *kExtractFailed = "图片%1提取不成功！";
 inline constexpr const char *kRotateFailed = "图形旋转出错!";
-inline constexpr const char *kPictureFilter = "图片文件(*.bmp;*.jpg;*.jpeg;*.png)";
+// Patterns are separated by spaces: the file pickers take a ";" as part of one pattern.
+inline constexpr const char *kPictureFilter = "图片文件(*.bmp *.jpg *.jpeg *.png)";
 inline constexpr const char *kFrameFileName = "BmpXiangsu.byp";
 inline constexpr int kPictureNameBytes = 25;
 inline constexpr int kPictureFrameSize = 14;
@@ -64,6 +65,12 @@ QList<QByteArray> DistinctPictureNames(const QList<QByteArray> &records);
 // The check of a newly chosen file name against the picture it replaces; the empty string
 // when it may be used, else the warning to show.
 QString CheckNewPictureName(const QByteArray &oldName, const QByteArray &newName);
+
+// Puts the chosen picture file into the picture folder as destination. A chosen file that already
+// is the destination (the same path, or another path to the same file, e.g. through a linked
+// folder) is left alone; otherwise the destination is replaced only once the copy is whole, so
+// a failed copy never costs the picture that was there. False when the copy failed.
+bool CopyPictureIntoProject(const QString &chosen, const QString &destination);
 
 // Sets the new name of oldName's entry, or appends an entry.
 void SetReplacement(QList<PictureReplacement> &list, const QByteArray &oldName, const QByteArray &newName);

@@ -28,6 +28,9 @@ std::optional<QByteArray> readAt(const QString &path, qint64 offset, qint64 size
     return file.read(size);
 }
 
+// BmpXiangsu.byp changed under the transfer: it holds bytes that are no whole picture.
+const char *const kFrameFileDamaged = "下载文件出错!";
+
 bool isPictureFrame(const QByteArray &frame)
 {
     return frame.size() == kPictureFrameSize && uint8_t(frame[0]) == 0x7F && uint8_t(frame[1]) == 0x7F
@@ -112,7 +115,7 @@ void PictureReplaceDownload::sendPacket()
     const auto packet = readAt(m_path, position(), size);
     if (!packet || packet->size() != size) {
         // The file was cut short under the transfer: nothing half is sent.
-        setStatus(u("串口连接出错"));
+        fail();
         return;
     }
     if (last)
@@ -135,11 +138,23 @@ void PictureReplaceDownload::onAcknowledged()
         sendPacket();
         return;
     }
-    if (position() >= QFileInfo(m_path).size() || !sendFrame()) {
+    if (position() >= QFileInfo(m_path).size()) {
         m_state = Idle;
         OnBnClickedStop();
         setStatus(u("图片替换完成"));
+        return;
     }
+    // Bytes left that are no picture frame: the end of the file was not reached, so the
+    // replacement is not complete.
+    if (!sendFrame())
+        fail();
+}
+
+void PictureReplaceDownload::fail()
+{
+    m_state = Idle;
+    OnBnClickedStop();
+    setStatus(u(kFrameFileDamaged));
 }
 
 void PictureReplaceDownload::onWrongAcknowledgement()

@@ -52,6 +52,9 @@ private:
     // Reads the frame at the position and sends it; false when the file holds no whole frame.
     bool sendFrame();
     void sendPacket();
+    // The frame file holds no whole picture where one must be: the transfer ends (soft reset,
+    // file deleted, controls back) and the status line says so.
+    void fail();
     void setStatus(const QString &text);
     qint64 position() const;
 

@@ -239,6 +239,18 @@ void ProductionDownload::sendNextFrame()
         }
         break;
     }
+    // The data the frame announces must be in the file: a file cut short would otherwise feed
+    // the terminal zeros in place of pages, pictures or fonts. The padding after a picture's
+    // last pixel is not needed.
+    qint64 announced = m_count * m_packet;
+    if (next == PictureRegistry)
+        announced = m_registryUnits * 32;
+    else if (next == PicturePackets)
+        announced = m_pictureSize;
+    if (m_position + len + announced > m_length) {
+        halt(kFileDamaged);
+        return;
+    }
     // A frame that announces nothing is followed by the next frame on its acknowledgement.
     if (m_count == 0)
         next = NextFrame;

@@ -141,6 +141,13 @@ qint64 ProjectDownload::registerPosition() const
     return m_regHeaderBytes + qint64(kBlockSize) * m_regBlocks;
 }
 
+void ProjectDownload::damagedImage()
+{
+    // The image holds no unit of the expected kind where one must be (a compile run that did not
+    // finish, or a file changed by hand). Nothing is sent; the transfer waits for "停止".
+    emit warning(kImageMissing);
+}
+
 void ProjectDownload::send(const QByteArray &bytes)
 {
     m_link->send(bytes);
@@ -342,8 +349,10 @@ void ProjectDownload::onHandshakeReply(const QByteArray &reply)
         const auto frame = readImage(0, 6);
         if (!frame)
             return;
-        if (!isFrame(*frame, CmdProjectProperties) || frame->size() != 6)
+        if (!isFrame(*frame, CmdProjectProperties) || frame->size() != 6) {
+            damagedImage();
             return;
+        }
         send(*frame);
         m_headerBytes = 6;
         m_state = 2;
@@ -369,13 +378,19 @@ bool ProjectDownload::stepPictureHeader()
     }
     // The same walk the image file generator uses to cut the image at its picture section.
     const auto start = findPictureSection(imagePath());
-    if (!start)
+    if (!start) {
+        damagedImage();
         return false;
+    }
     m_headerBytes = start->headerBytes;
     m_blocks = start->blocks;
     const auto head = readImage(imagePosition(), 8);
-    if (!head || head->size() != 8 || !isFrame(*head, CmdPictureRegistry))
+    if (!head)
         return false;
+    if (head->size() != 8 || !isFrame(*head, CmdPictureRegistry)) {
+        damagedImage();
+        return false;
+    }
     send(*head);
     m_headerBytes += 8;
     m_registryUnits = le16(*head, 4);
@@ -447,8 +462,10 @@ bool ProjectDownload::stepProjectHeader()
         } else {
             finish(QStringLiteral("下载工程...100%\r\n下载完成！...\r\n"));
         }
+    } else {
+        // Any other header is a damaged image: nothing is sent and the transfer waits.
+        damagedImage();
     }
-    // Any other header is a damaged image: nothing is sent and the transfer waits.
     return false;
 }
 
@@ -458,8 +475,12 @@ bool ProjectDownload::step()
     switch (m_state) {
     case 2: {
         const auto block = readImage(imagePosition(), kBlockSize);
-        if (!block || block->size() != kBlockSize)
+        if (!block)
             return false;
+        if (block->size() != kBlockSize) {
+            damagedImage();
+            return false;
+        }
         QByteArray unit = *block;
         if (m_blocks == 0)
             unit[15] = char(m_station); // the station address, in the copy sent only
@@ -476,8 +497,12 @@ bool ProjectDownload::step()
     }
     case 3: {
         const auto frame = readImage(imagePosition(), 8);
-        if (!frame || frame->size() != 8 || !isFrame(*frame, CmdPageRegistry))
+        if (!frame)
             return false;
+        if (frame->size() != 8 || !isFrame(*frame, CmdPageRegistry)) {
+            damagedImage();
+            return false;
+        }
         send(*frame);
         m_headerBytes += 8;
         m_state = 2;
@@ -487,8 +512,12 @@ bool ProjectDownload::step()
         return stepProjectHeader();
     case 5: {
         const auto block = readImage(imagePosition(), kBlockSize);
-        if (!block || block->size() != kBlockSize)
+        if (!block)
             return false;
+        if (block->size() != kBlockSize) {
+            damagedImage();
+            return false;
+        }
         send(*block);
         if (m_index == m_count - 1)
             m_state = 4;
@@ -500,8 +529,12 @@ bool ProjectDownload::step()
         const qint64 whole = m_registryUnits / 64;
         if (m_index < whole) {
             const auto block = readImage(imagePosition(), kBlockSize);
-            if (!block || block->size() != kBlockSize)
+            if (!block)
                 return false;
+            if (block->size() != kBlockSize) {
+                damagedImage();
+                return false;
+            }
             send(*block);
             m_blocks += 1;
             transient(QStringLiteral("图片注册表...%1%").arg(percent(m_index, whole)));
@@ -511,8 +544,12 @@ bool ProjectDownload::step()
         const qint64 rest = 32 * qint64(m_registryUnits % 64);
         if (rest > 0) {
             const auto tail = readImage(imagePosition(), rest);
-            if (!tail || tail->size() != rest)
+            if (!tail)
                 return false;
+            if (tail->size() != rest) {
+                damagedImage();
+                return false;
+            }
             send(*tail);
         }
         m_headerBytes += rest;
@@ -541,13 +578,19 @@ bool ProjectDownload::step()
             return false;
         }
         const auto head = readImage(imagePosition(), 14);
-        if (!head || head->size() != 14 || !isFrame(*head, CmdPicture))
+        if (!head)
             return false;
+        if (head->size() != 14 || !isFrame(*head, CmdPicture)) {
+            damagedImage();
+            return false;
+        }
         const qint64 bytes = qint64(le16(*head, 8)) * le16(*head, 10) * (m_sizes.colorDepth == 1 ? 3 : 2);
         const qint64 packets = (bytes + packet - 1) / packet;
         // A picture without pixels or running past the end of the image is damaged: wait.
-        if (bytes == 0 || imagePosition() + 14 + packets * packet > length)
+        if (bytes == 0 || imagePosition() + 14 + packets * packet > length) {
+            damagedImage();
             return false;
+        }
         send(*head);
         m_headerBytes += 14;
         m_pictureNumber = le16(*head, 4);
@@ -562,8 +605,10 @@ bool ProjectDownload::step()
         if (!data)
             return false;
         const qint64 want = (m_index < m_count - 1) ? packet : m_pictureBytes - m_index * packet;
-        if (data->size() < want)
+        if (data->size() < want) {
+            damagedImage();
             return false;
+        }
         send(data->left(want));
         if (m_index == m_count - 1)
             m_state = 7;

@@ -102,6 +102,8 @@ private:
     // Reads size bytes at offset; nullopt when the file is missing (the message is shown).
     std::optional<QByteArray> readImage(qint64 offset, qint64 size);
     std::optional<QByteArray> readFileAt(const QString &path, qint64 offset, qint64 size, const QString &missing);
+    // A damaged image: "编译文件丢失，请编译后下载！"; nothing is sent and the transfer waits.
+    void damagedImage();
     void send(const QByteArray &bytes);
     void commit(const QString &text);
     void transient(const QString &text);

@@ -4,6 +4,7 @@
 #include "platform/ui.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -42,11 +43,23 @@ CZhengheXiazaiFileDlg::CZhengheXiazaiFileDlg(QWidget *parent) : QDialog(parent)
     connect(m_delete, &QPushButton::clicked, this, &CZhengheXiazaiFileDlg::OnBnClickedDelete);
     connect(m_clear, &QPushButton::clicked, this, &CZhengheXiazaiFileDlg::OnBnClickedClear);
     connect(m_save, &QPushButton::clicked, this, &CZhengheXiazaiFileDlg::OnBnClickedSave);
-    connect(m_list, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem *item) { OnClickList(m_list->indexOfTopLevelItem(item)); });
-    connect(m_list, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem *item) { OnDblclkList(m_list->indexOfTopLevelItem(item)); });
+    // Clicks are taken from the list's viewport, so a click on no row is seen as well.
+    m_list->viewport()->installEventFilter(this);
     OnInitDialog();
+}
+
+bool CZhengheXiazaiFileDlg::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport()
+        && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
+        const QModelIndex index = m_list->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+        const int row = index.isValid() ? index.row() : -1;
+        if (event->type() == QEvent::MouseButtonDblClick)
+            OnDblclkList(row);
+        else
+            OnClickList(row);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CZhengheXiazaiFileDlg::OnInitDialog()
@@ -116,6 +129,10 @@ void CZhengheXiazaiFileDlg::OnDblclkList(int row)
 void CZhengheXiazaiFileDlg::OnBnClickedSave()
 {
     const QStringList files = paths();
+    if (const QString kvt = DownloadImageFile::sixteenBitPicturesAmongTwentyFour(files); !kvt.isEmpty()) {
+        platform::ui::PlainBox(kvt + QStringLiteral(" 含16位色图片，不能与24位色(.kvn)文件整合！"), this);
+        return;
+    }
     const int depth = DownloadImageFile::joinedColorDepth(files);
     const QString chosen = platform::ui::current().saveFileName(this, QString(), QString(), DownloadImageFile::saveFilter(depth));
     if (chosen.isEmpty())

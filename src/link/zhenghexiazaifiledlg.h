@@ -33,6 +33,9 @@ public:
     QPushButton *addButton() const { return m_add; }
     QPushButton *saveButton() const { return m_save; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void OnInitDialog();
 

@@ -16,10 +16,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -163,6 +165,44 @@ TEST_F(ChangePictureDlgTest, RefusesNamesThatAreTooLongOrTheSame)
     EXPECT_EQ(ui.messageTexts(), (QStringList{"图片名称过长，请更改", "替换图片名称相同，请更改"}));
     EXPECT_TRUE(dlg.replacements().isEmpty());
     EXPECT_TRUE(QDir(project.pictureDir()).entryList(QDir::Files).isEmpty());
+}
+
+// The picker of "替换为" offers the picture files of a folder: its filter, put into a file dialog
+// as the dialog gets it, shows the .bmp, .jpg, .jpeg and .png files and nothing else.
+TEST_F(ChangePictureDlgTest, ReplacePickerOffersThePictureFiles)
+{
+    struct RecordingUi : ScriptedUi {
+        QStringList filters;
+        QString openFileName(QWidget *p, const QString &c, const QString &d, const QString &filter) override
+        {
+            filters << filter;
+            return ScriptedUi::openFileName(p, c, d, filter);
+        }
+    } recording;
+    CChangePictureDlg dlg(project, &host);
+    dlg.SelectRow(0);
+    dlg.OnBnClickedReplace();
+    ASSERT_EQ(recording.filters.size(), 1);
+
+    QTemporaryDir offered;
+    for (const char *name : {"a.bmp", "b.jpg", "c.jpeg", "d.png", "e.txt", "f.kvt"}) {
+        QFile f(offered.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFileDialog picker(nullptr, QString(), offered.path(), recording.filters.first());
+    picker.setOption(QFileDialog::DontUseNativeDialog);
+    picker.show();
+    auto *view = picker.findChild<QTreeView *>();
+    ASSERT_NE(view, nullptr);
+    QStringList shown;
+    ASSERT_TRUE(waitUntil([&] {
+        shown.clear();
+        for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+            shown << view->model()->index(r, 0, view->rootIndex()).data().toString();
+        return shown.size() >= 4;
+    }, 5000)) << shown.join(QLatin1Char(' ')).toStdString();
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"a.bmp", "b.jpg", "c.jpeg", "d.png"}));
 }
 
 TEST_F(ChangePictureDlgTest, SaveAndDownloadRenamesRecompilesAndSendsTheNewPicture)

@@ -11,11 +11,13 @@
 #include "support/scriptedui.h"
 #include "support/simterminal.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -121,6 +123,34 @@ TEST(MergeDialog, RowsAreNumberedWhenAddedAndSavedInListOrder)
     EXPECT_EQ(dlg.paths(), (QStringList{a, c, b}));
     ui.files.clear();
 
+    // Clicks on the list: a row is remembered, a click below the rows remembers none, and then
+    // "更改" asks for nothing; a double-click on a row changes it.
+    dlg.resize(700, 400);
+    dlg.show();
+    QApplication::processEvents();
+    auto mouse = [&](QEvent::Type type, const QPoint &at) {
+        QMouseEvent event(type, QPointF(at), QPointF(dlg.list()->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(dlg.list()->viewport(), &event);
+    };
+    const QPoint row0 = dlg.list()->visualItemRect(dlg.list()->topLevelItem(0)).center();
+    const QPoint below(10, dlg.list()->viewport()->height() - 5);
+    mouse(QEvent::MouseButtonRelease, row0);
+    EXPECT_EQ(dlg.rememberedRow(), 0);
+    mouse(QEvent::MouseButtonRelease, below);
+    EXPECT_EQ(dlg.rememberedRow(), -1);
+    ui.files.push_back(d);
+    dlg.OnBnClickedChange();
+    EXPECT_EQ(ui.files.size(), 1u); // no file dialog was shown
+    EXPECT_EQ(dlg.paths(), (QStringList{a, c, b}));
+    mouse(QEvent::MouseButtonDblClick, row0);
+    EXPECT_EQ(dlg.rememberedRow(), 0);
+    EXPECT_EQ(dlg.paths(), (QStringList{d, c, b}));
+    ui.files.push_back(a);
+    dlg.OnBnClickedChange();
+    EXPECT_EQ(dlg.paths(), (QStringList{a, c, b}));
+    dlg.hide();
+
     // A .kvn among the rows makes the result a .kvn file.
     ui.files.push_back(dir.filePath(QStringLiteral("joined")));
     dlg.OnBnClickedSave();
@@ -134,6 +164,19 @@ TEST(MergeDialog, RowsAreNumberedWhenAddedAndSavedInListOrder)
     dlg.OnBnClickedSave();
     EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("无法找到") + c});
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("second.kvt"))));
+
+    // A .kvt file with pictures is not joined into a .kvn file: no save dialog, no file.
+    ui.messages.clear();
+    const QString pictures = dir.filePath(QStringLiteral("pictures.kvt"));
+    ASSERT_TRUE(writeFile(pictures, QByteArray::fromHex("7f7f09220000000002000100") + QByteArray(2050, '\0')));
+    ASSERT_TRUE(writeFile(c, "c3"));
+    ui.files.push_back(pictures);
+    dlg.OnBnClickedAdd();
+    ui.files.push_back(dir.filePath(QStringLiteral("mixed")));
+    dlg.OnBnClickedSave();
+    EXPECT_EQ(ui.messageTexts(), QStringList{pictures + QStringLiteral(" 含16位色图片，不能与24位色(.kvn)文件整合！")});
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("mixed.kvn"))));
+    ui.files.clear();
 
     // Clearing empties the list; an empty list gives an empty file.
     ui.messages.clear();

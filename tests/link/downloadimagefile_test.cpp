@@ -278,6 +278,37 @@ TEST(DownloadImageFileJoin, JoinsInOrderAndRefusesAMissingFile)
     EXPECT_EQ(readAll(t), QByteArray("keep"));
 }
 
+// A joined .kvn file streams every picture with 24-bit sizes: a .kvt file with pictures cannot
+// join one, a .kvt file of registers and fonts can.
+TEST(DownloadImageFileJoin, SixteenBitPicturesAreNotJoinedIntoATwentyFourBitFile)
+{
+    QTemporaryDir dir;
+    auto make = [&](const char *name, const QByteArray &bytes) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(writeFile(path, bytes));
+        return path;
+    };
+    const QByteArray registers = hexBytes("7F 7F 03 29 01 00 CE 02") + pattern(2048, 1);
+    const QByteArray fonts = hexBytes("7F 7F 03 26 00 01 3E 51") + pattern(8192, 2)
+                             + withCrc(hexBytes("7F 7F 0B 27 00 00 01 00 04 00 00 08 01 00")) + pattern(2048, 3);
+    const QByteArray project = hexBytes("7F 7F 01 25 E8 63") + pattern(2048, 4) + withCrc(hexBytes("7F 7F 03 23 02 00"))
+                               + pattern(64, 5);
+    const QByteArray picture = withCrc(hexBytes("7F 7F 09 22 00 00 00 00 02 00 01 00")) + pattern(2048, 6);
+    const QString regs = make("r.kvt", registers + fonts), noPictures = make("p.kvt", project),
+                  withPictures = make("q.kvt", project + picture), garbage = make("g.kvt", "not frames"),
+                  deep = make("d.kvn", project + picture);
+    const struct {
+        QString path;
+        bool pictures;
+    } files[] = {{regs, false}, {noPictures, false}, {withPictures, true}, {garbage, false}, {deep, true}};
+    for (const auto &f : files)
+        EXPECT_EQ(DownloadImageFile::holdsPictures(f.path), f.pictures) << f.path.toStdString();
+
+    EXPECT_EQ(DownloadImageFile::sixteenBitPicturesAmongTwentyFour({regs, noPictures, deep}), QString());
+    EXPECT_EQ(DownloadImageFile::sixteenBitPicturesAmongTwentyFour({withPictures, regs}), QString());
+    EXPECT_EQ(DownloadImageFile::sixteenBitPicturesAmongTwentyFour({regs, deep, withPictures}), withPictures);
+}
+
 // A generated file replayed by the production download: the terminal receives the very units a
 // project download with the same options sends, bytes 0 and 39 of the properties block as stored.
 TEST_F(DownloadImageFileTest, GeneratedFileStreamsTheProjectDownloadUnits)

@@ -127,6 +127,45 @@ TEST(PictureReplace, ChecksTheNewNameByItsGbkBytes)
         EXPECT_EQ(CheckNewPictureName(c.oldName, c.newName), QString::fromUtf8(c.message)) << c.newName.constData();
 }
 
+// The chosen file goes into the picture folder under its name; a file that already is that
+// picture, also when reached through a linked folder, is never deleted, and a failed copy leaves
+// the picture that was there.
+TEST(PictureReplace, ChosenFileReplacesThePictureOfItsNameWithoutEverLosingOne)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pictures = dir.filePath(QStringLiteral("图片文件"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    ASSERT_TRUE(QFile::link(pictures, dir.filePath(QStringLiteral("linked"))));
+    const QString destination = pictures + QStringLiteral("/n.bmp");
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    auto read = [](const QString &path) { return platform::binio::readFile(path).value_or("<missing>"); };
+    ASSERT_TRUE(write(dir.filePath(QStringLiteral("n.bmp")), "new picture"));
+
+    struct Case {
+        const char *name;
+        QString chosen;
+        bool ok;
+        QByteArray after;
+    } cases[] = {
+        {"a file from elsewhere replaces the picture of its name", dir.filePath(QStringLiteral("n.bmp")), true,
+         "new picture"},
+        {"the picture itself", destination, true, "old picture"},
+        {"the picture itself through a linked folder", dir.filePath(QStringLiteral("linked/n.bmp")), true,
+         "old picture"},
+        {"a file that cannot be read", dir.filePath(QStringLiteral("gone.bmp")), false, "old picture"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(write(destination, "old picture"));
+        EXPECT_EQ(CopyPictureIntoProject(c.chosen, destination), c.ok);
+        EXPECT_EQ(read(destination), c.after);
+    }
+}
+
 TEST(PictureReplace, ReplacingARowAgainKeepsOneEntryWithTheLastName)
 {
     QList<PictureReplacement> list;
@@ -426,6 +465,34 @@ TEST_F(PictureTransferTest, StopSendsTheSoftResetDeletesTheFileAndIgnoresLateAck
     spin(100);
     EXPECT_TRUE(warnings.isEmpty());
     EXPECT_EQ(terminal.received().size(), 14 + 9);
+}
+
+// A frame file that holds bytes which are no whole picture is never reported as a finished
+// replacement: the transfer ends with the soft reset and the status line says the file is bad.
+TEST_F(PictureTransferTest, BytesThatAreNoPictureEndTheTransferWithoutClaimingSuccess)
+{
+    build({pictureRecord("small.bmp", 2, 1)}, {{"a.bmp", "small.bmp"}});
+    {
+        QFile f(project->project.frameFilePath());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("no frame here!");
+    }
+    ASSERT_TRUE(download.Start(5, 1));
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }));
+    EXPECT_EQ(status, (QStringList{"图片0...100%", "下载文件出错!"}));
+    EXPECT_EQ(terminal.pictures().size(), 1);
+    EXPECT_EQ(looks, (QList<bool>{true, false}));
+    EXPECT_FALSE(QFile::exists(project->project.frameFilePath()));
+}
+
+TEST_F(PictureTransferTest, AFrameFileCutShortUnderTheTransferSendsNoHalfPacket)
+{
+    build({pictureRecord("new.bmp", 100, 50)}, {{"a.bmp", "new.bmp"}});
+    ASSERT_TRUE(QFile::resize(project->project.frameFilePath(), 14 + 5000));
+    ASSERT_TRUE(download.Start(5, 1));
+    ASSERT_TRUE(waitUntil([&] { return terminal.received().endsWith(hexBytes("1B 00 04 1A AA 00 AA E6 86")); }));
+    EXPECT_EQ(terminal.received().size(), 14 + 2048 + 2048 + 9);
+    EXPECT_EQ(status, (QStringList{"图片0...20%", "图片0...40%", "下载文件出错!"}));
 }
 
 TEST_F(PictureTransferTest, PortThatCannotOpenIsReported)

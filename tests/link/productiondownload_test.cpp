@@ -124,6 +124,17 @@ TEST_F(ProductionDownloadTest, TwentyFourBitFileSendsPicturesInPacketsOf2112)
     run(terminal, file("p.kvn", bytes));
 }
 
+// Only the padding after a picture's last pixel may be missing at the end of a file: the picture
+// still goes out whole (2048, 2048, 1904) and the soft reset follows.
+TEST_F(ProductionDownloadTest, LastPictureWithoutItsZeroFillStillGoesOutWhole)
+{
+    const QByteArray pixels = pattern(6000, 11);
+    const QByteArray pictureFrame = withCrc(hexBytes("7F 7F 09 22 07 00 10 00 64 00 1E 00"));
+    SimTerminal terminal(pty);
+    terminal.expected = {pictureFrame, pixels.left(2048), pixels.mid(2048, 2048), pixels.mid(4096)};
+    run(terminal, file("n.kvt", pictureFrame + pixels));
+}
+
 // Joined files are streamed as one: one handshake, the frames of the second right after those of
 // the first, one soft reset at the end. A registry of 64 units ends with a whole block and goes
 // straight on to the next frame.
@@ -151,6 +162,16 @@ TEST_F(ProductionDownloadTest, DamagedFileHaltsWithoutSendingGarbage)
         {"unknown command after a good frame", hexBytes("7F 7F 01 25 E8 63") + pattern(2048, 1) + withCrc(hexBytes("7F 7F 01 31")), 1},
         {"frame longer than any frame", withCrc(hexBytes("7F 7F 14 22") + QByteArray(19, '\1')), 0},
         {"frame cut off by the end of the file", hexBytes("7F 7F 09 22 00 00"), 0},
+        // Files cut short inside the data a frame announces: the frame is not even sent.
+        {"properties block cut short", hexBytes("7F 7F 01 25 E8 63") + pattern(1000, 2), 0},
+        {"picture registry of 400 units with 12000 of its 12800 bytes",
+         withCrc(hexBytes("7F 7F 03 23 90 01")) + pattern(12000, 3), 0},
+        {"100 x 30 picture with 5999 of its 6000 pixel bytes",
+         withCrc(hexBytes("7F 7F 09 22 07 00 10 00 64 00 1E 00")) + pattern(5999, 4), 0},
+        {"font of three 2112-byte pages with two of them, after a good frame",
+         hexBytes("7F 7F 01 25 E8 63") + pattern(2048, 5) + withCrc(hexBytes("7F 7F 0B 27 00 00 03 00 04 00 40 08 01 00"))
+             + pattern(2 * 2112, 6),
+         1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +229,34 @@ TEST_F(ProductionDownloadTest, HandshakeFailuresAndMissingFile)
     EXPECT_FALSE(download.OnBnClickedDownload(4, 0));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("串口不存在或被占用!")});
     EXPECT_FALSE(download.portOpened());
+}
+
+// A terminal that answers the handshake and then falls silent: there is no time-out after the
+// handshake, nothing is sent twice, and "停止" releases the port without a soft reset.
+TEST_F(ProductionDownloadTest, TerminalFallingSilentLeavesTheTransferWaitingForStop)
+{
+    SimTerminal terminal(pty);
+    terminal.mode = SimTerminal::Mode::FallSilent;
+    terminal.silentAt = 1; // the properties block gets no acknowledgement
+    const QByteArray bytes = hexBytes("7F 7F 01 25 E8 63") + pattern(2048, 1) + hexBytes("7F 7F 03 29 01 00 CE 02")
+                             + pattern(2048, 2);
+    download.setFilePath(file("q.kvt", bytes));
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0));
+    ASSERT_TRUE(waitUntil([&] { return terminal.units().size() == 2; }, 5000));
+    spin(300); // thirty handshake periods: far past the handshake's time-out
+    EXPECT_EQ(terminal.units().size(), 2);
+    EXPECT_EQ(terminal.handshakeRequests(), 1);
+    EXPECT_EQ(download.state(), ProductionDownload::NextFrame);
+    EXPECT_EQ(download.logText(), QStringLiteral("下载...%1%").arg((6 + 2048) * 100 / bytes.size()));
+    EXPECT_TRUE(download.portOpened());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    download.OnBnClickedStop();
+    EXPECT_FALSE(download.portOpened());
+    EXPECT_FALSE(download.link().isOpen());
+    EXPECT_EQ(download.logText(), QStringLiteral("停止下载..."));
+    spin(50);
+    EXPECT_EQ(terminal.softResets(), 0);
+    EXPECT_EQ(terminal.received().size(), 6 + 6 + 2048);
 }
 
 TEST_F(ProductionDownloadTest, WrongAcknowledgementIsReportedAndTheNextGoodOneContinues)

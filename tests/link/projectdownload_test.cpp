@@ -378,6 +378,47 @@ TEST_F(ProjectDownloadTest, MissingFontFileStopsTheTransferWithItsLine)
     EXPECT_FALSE(QFile::exists(download.fontRegistryPath()));
 }
 
+// A damaged image (a header of the wrong kind where the next one must stand, or no picture
+// registry at all) is reported with the image message; nothing more is sent and "停止" ends it.
+TEST_F(ProjectDownloadTest, DamagedImageIsReportedAndNothingMoreIsSent)
+{
+    const qsizetype pageFrameAt = 6 + 2048 + 8 + 2048;
+    const qsizetype pictureFrameAt = pageFrameAt + 12 + 4096 + 8 + 72 * 32;
+    auto spoiled = [&](qsizetype at) {
+        QByteArray b = image;
+        b.replace(at, 4, QByteArray(4, '\0'));
+        return b;
+    };
+    const struct {
+        const char *name;
+        QByteArray image;
+        bool project, pictures;
+        int unitsSent;
+    } cases[] = {
+        {"no properties frame first", spoiled(0), true, true, 0},
+        {"pictures only, no picture registry", image.left(pictureFrameAt - 8 - 72 * 32), false, true, 0},
+        {"page header spoiled", spoiled(pageFrameAt), true, true, 4},
+        {"picture header spoiled", spoiled(pictureFrameAt), true, true, 7 + 3},
+        {"last picture cut short", image.left(image.size() - 2048 + 2), false, true, 3 + 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        warnings.clear();
+        ASSERT_TRUE(writeFile(imagePath(), c.image));
+        SimTerminal terminal(pty);
+        setOptions(c.project, c.pictures, false, false);
+        ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+        ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
+        spin(50);
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("编译文件丢失，请编译后下载！")});
+        EXPECT_EQ(terminal.units().size(), c.unitsSent);
+        EXPECT_TRUE(download.portOpened());
+        download.StopDownload();
+        EXPECT_FALSE(download.portOpened());
+        ASSERT_TRUE(waitUntil([&] { return terminal.received().endsWith(hexBytes("1B 00 04 1A AA 00 AA E6 86")); }, 3000));
+    }
+}
+
 TEST(ProjectDownloadStation, FieldIsReadAsLeadingHexDigits)
 {
     const struct {

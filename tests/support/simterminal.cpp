@@ -183,7 +183,7 @@ void SimTerminal::takeFrame(const QByteArray &frame)
         ++m_fontRequests;
         m_units.append({Unit::Frame, frame});
         ++m_unitIndex;
-        if (mode == Mode::Silent)
+        if (mode == Mode::Silent || (mode == Mode::FallSilent && m_unitIndex - 1 >= silentAt))
             return;
         if (fontAnswerChunk <= 0) {
             answer(fontRegistryAnswer);
@@ -288,6 +288,8 @@ void SimTerminal::takeUnit(Unit::Kind kind, const QByteArray &bytes)
         // Nothing more expected: a unit beyond the script is reported only when a script was given.
     }
     if (mode == Mode::Silent)
+        return;
+    if (mode == Mode::FallSilent && index >= silentAt)
         return;
     if (mode == Mode::DropLine && index == dropAt) {
         dropLine();

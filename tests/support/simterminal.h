@@ -38,6 +38,7 @@ public:
         WrongHandshake,// answers the handshake with a reply whose byte 3 is not 0
         WrongAck,      // acknowledges the unit numbered wrongAckAt with wrongAckBytes, then goes on
         DropLine,      // hangs the line up when the unit numbered dropAt has arrived
+        FallSilent,    // answers the handshake, then stops answering from the unit numbered silentAt
     };
 
     struct Unit {
@@ -58,6 +59,7 @@ public:
     QByteArray wrongAckBytes = QByteArray(1, '\0');
     bool ackAfterWrong = true;   // send a good 0x55 batch after the wrong one
     int dropAt = -1;
+    int silentAt = 0;
     // The answer to the font-registry request (0x28): 32-byte entries and the end mark
     // FF FF EE FF, as the test builds it. Sent in pieces of fontAnswerChunk bytes when that is
     // positive (each piece a separate write), else at once. The request gets no 0x55.
