@@ -195,9 +195,11 @@ bool PictureFrameFileBuilder::ExtractPicture(unsigned index, const QByteArray &r
 
     compiler::PreparedPicture prepared;
     if (platform::isBareFileName(nameText)) {
-        const compiler::PointerFrame frame{int(recordU16(record, PictureTable::OffAngle)),
-                                           int(recordU16(record, PictureTable::OffCentreX)),
-                                           int(recordU16(record, PictureTable::OffCentreY)),
+        // Angles and centre offsets are signed: frames start as low as -360 degrees and the
+        // centre may lie left of or above the picture.
+        const compiler::PointerFrame frame{int(int16_t(recordU16(record, PictureTable::OffAngle))),
+                                           int(int16_t(recordU16(record, PictureTable::OffCentreX))),
+                                           int(int16_t(recordU16(record, PictureTable::OffCentreY))),
                                            recordU8(record, PictureTable::OffSemi)};
         // A frame of angle 0 is not turned, and opaque black stays opaque through the turn.
         const compiler::PointerFrameVariant variant{false, true};

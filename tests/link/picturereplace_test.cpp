@@ -327,6 +327,36 @@ TEST(PictureReplace, PointerFramesTurnOnlyAtAnAngleAndKeepOpaqueBlack)
     EXPECT_EQ(p.frameFile().size(), 2 * (14 + 2048));
 }
 
+TEST(PictureReplace, PointerFramesKeepNegativeAnglesAndCentres)
+{
+    // -90 degrees is stored as A6 FF and must turn exactly as 270 degrees (read unsigned it
+    // would turn as 65446 degrees); -270 turns as 90, which differs.
+    auto frameRecord = [](uint16_t angle) {
+        QByteArray r = pictureRecord("hand.bmp", 4, 4, 15);
+        platform::binio::putU16(r, 30, angle);
+        platform::binio::putU16(r, 32, 2);
+        platform::binio::putU16(r, 34, 2);
+        r[36] = 0;
+        return r;
+    };
+    ASSERT_EQ(frameRecord(0xFFA6).mid(30, 6), hexBytes("A6 FF 02 00 02 00"));
+    Project p({frameRecord(0xFFA6), frameRecord(270), frameRecord(0xFFFF - 269)});
+    QImage hand(4, 4, QImage::Format_RGB32);
+    hand.fill(qRgb(255, 255, 255));
+    hand.setPixel(3, 0, qRgb(255, 0, 0));
+    hand.setPixel(0, 2, qRgb(0, 0, 255));
+    ASSERT_TRUE(hand.save(p.picture(QStringLiteral("hand.bmp")), "BMP"));
+    PictureFrameFileBuilder builder(p.project);
+    ASSERT_TRUE(builder.ExtractPicture(0, frameRecord(0xFFA6)));
+    ASSERT_TRUE(builder.ExtractPicture(1, frameRecord(270)));
+    ASSERT_TRUE(builder.ExtractPicture(2, frameRecord(0xFFFF - 269))); // -270 degrees
+    const QByteArray file = p.frameFile();
+    const qsizetype each = file.size() / 3;
+    ASSERT_EQ(each, 14 + 2048);
+    EXPECT_EQ(file.mid(14, 32), file.mid(each + 14, 32));
+    EXPECT_NE(file.mid(14, 32), file.mid(2 * each + 14, 32));
+}
+
 TEST(PictureReplace, DownloadFileTargetGetsTheExtensionOfTheColourDepth)
 {
     EXPECT_EQ(DownloadFileTarget(QStringLiteral("/t/a"), 0), QStringLiteral("/t/a.kvt"));
