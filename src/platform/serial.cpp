@@ -1,6 +1,7 @@
 #include "platform/serial.h"
 
 #include "platform/serialbaud.h"
+#include "platform/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +64,7 @@ QString portDirectory()
     const QByteArray env = qgetenv(kPortDirEnv);
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    QSettings settings;
+    const QSettings settings = appSettings();
     const QString dir = settings.value(QLatin1String(kPortDirKey)).toString();
     if (!dir.isEmpty())
         return dir;
