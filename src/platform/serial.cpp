@@ -211,6 +211,10 @@ bool CMscomm1::put_PortOpen(bool open)
         return false;
     }
     m_port->clearError();
+    // A port opens with empty buffers, as the control's driver buffers are new at every open:
+    // bytes the system kept from before (a late acknowledgement of an earlier transfer) would
+    // otherwise arrive as a receive event after the sequence's discarding read.
+    m_port->clear(QSerialPort::AllDirections);
     return true;
 }
 

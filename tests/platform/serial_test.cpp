@@ -140,3 +140,26 @@ TEST_F(SerialOnPty, BytesTravelBothWaysAndArrivalRaisesTheReceiveEvent)
     EXPECT_EQ(in, QByteArray("\x55\x00\x55", 3));
     EXPECT_TRUE(comm.get_Input().isEmpty());
 }
+
+TEST_F(SerialOnPty, BytesWaitingBeforeTheOpenAreDiscarded)
+{
+    // A stale acknowledgement left on the line must not reach the next transfer.
+    ASSERT_EQ(::write(pty.masterFd(), "\x55\x55\x55", 3), 3);
+    spin(100);
+    platform::CMscomm1 comm;
+    int events = 0;
+    QObject::connect(&comm, &platform::CMscomm1::OnComm, [&events] { ++events; });
+    ASSERT_TRUE(platform::openPortSequence(comm, 5, 115200, true));
+    spin(300);
+    EXPECT_EQ(events, 0);
+    EXPECT_TRUE(comm.get_Input().isEmpty());
+
+    // What arrives after the open is delivered.
+    ASSERT_EQ(::write(pty.masterFd(), "\x01", 1), 1);
+    QByteArray in;
+    ASSERT_TRUE(waitUntil([&] {
+        in += comm.get_Input();
+        return !in.isEmpty();
+    }));
+    EXPECT_EQ(in, QByteArray("\x01", 1));
+}
