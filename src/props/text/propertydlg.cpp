@@ -430,8 +430,12 @@ QComboBox *PageForm::combo(const QString &label, const QStringList &items, int r
 {
     auto *field = new QComboBox(m_page);
     field->setEditable(editable);
-    if (editable)
+    if (editable) {
         field->setInsertPolicy(QComboBox::NoInsert);
+        // The editable lists hold font libraries ("001 系统16点阵") and sizes: never narrower
+        // than such an entry, however little room the page has.
+        field->setMinimumContentsLength(14);
+    }
     field->addItems(items);
     m_lastLabel = new QLabel(label, m_page);
     m_lastLabel->setBuddy(field);
