@@ -363,6 +363,10 @@ void ColorSwatch::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const uint32_t c = *m_member;
     painter.fillRect(rect().adjusted(1, 1, -1, -1), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    // A one-pixel frame keeps a swatch in the page's own colour (white on white) visible.
+    painter.setPen(palette().mid().color());
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
