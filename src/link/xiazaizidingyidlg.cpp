@@ -69,7 +69,8 @@ CXiazaiZidingyiDlg::CXiazaiZidingyiDlg(QWidget *parent) : QDialog(parent)
     connect(m_selectButton, &QPushButton::clicked, this, &CXiazaiZidingyiDlg::OnBnClickedSelectFile);
     connect(m_clearButton, &QPushButton::clicked, this, &CXiazaiZidingyiDlg::OnBnClickedClear);
     connect(m_ports, &ComPortCombo::aboutToDropDown, this, &CXiazaiZidingyiDlg::EnumComPorts);
-    connect(m_ports, &QComboBox::activated, this, [this](int index) { m_portIndex = index; });
+    // Every change of the selection, by mouse, keyboard or automation, names the port used.
+    connect(m_ports, &QComboBox::currentIndexChanged, this, [this](int index) { m_portIndex = index; });
     connect(m_downloadButton, &QPushButton::clicked, this, &CXiazaiZidingyiDlg::OnBnClickedDownload);
     connect(m_stopButton, &QPushButton::clicked, this, &CXiazaiZidingyiDlg::OnBnClickedStop);
     connect(m_mergeButton, &QPushButton::clicked, this, &CXiazaiZidingyiDlg::OnBnClickedMergeFiles);
