@@ -77,6 +77,8 @@ CXiazaiZidingyiDlg::CXiazaiZidingyiDlg(QWidget *parent) : QDialog(parent)
     connect(m_download, &ProductionDownload::warning, this, [this](const QString &t) { platform::ui::WarningBox(t, this); });
     connect(m_download, &ProductionDownload::logChanged, m_log, &QLineEdit::setText);
     connect(m_download, &ProductionDownload::transferChanged, this, &CXiazaiZidingyiDlg::setTransferLook);
+    // At the end of the file "停止" keeps its enabled look; pressing it then does nothing.
+    connect(m_download, &ProductionDownload::transferEnded, m_stopButton, [this] { m_stopButton->setEnabled(true); });
     OnInitDialog();
 }
 
