@@ -67,6 +67,8 @@ CTiaoshiJingtaiXieziDlg::CTiaoshiJingtaiXieziDlg(int series, const QString &proj
     nonAsciiCombo = new QComboBox(this);
     nonAsciiHeight = new QComboBox(this);
     nonAsciiHeight->setAccessibleName(QStringLiteral("非ASCII字符高度"));
+    // The terminal's height for a non-ASCII font is fixed by the font: the list only shows it.
+    nonAsciiHeight->setEnabled(false);
     grid->addWidget(nonAsciiCheck, row, 0);
     grid->addWidget(nonAsciiCombo, row, 1);
     grid->addWidget(nonAsciiHeight, row++, 2);

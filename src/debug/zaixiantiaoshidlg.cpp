@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace debug {
@@ -125,7 +126,12 @@ void CZaixianTiaoshiDlg::UpdateFunctionFields()
     const OnlineFunctionForm form = onlineFunctionForm(m_function);
     addressLabel->setText(form.addressLabel);
     countLabel->setText(form.countLabel);
-    countSpin->setRange(form.countMin, form.countMax);
+    {
+        // A new range moves the arrows' position into it, as the up-down control does, but the
+        // stored count and its edit keep what they hold: a range is no spin notification.
+        const QSignalBlocker block(countSpin);
+        countSpin->setRange(form.countMin, form.countMax);
+    }
     countSpin->setPosition(int(m_count));
     countEdit->setText(QString::number(m_count));
 }

@@ -131,7 +131,17 @@ void SimRegisterPeer::takeFrame(const QByteArray &frame)
         return;
     }
     default:
-        return; // drawing commands, waveform data: taken as they are
+        // Drawing commands and waveform data: taken as they are; acknowledged with the function
+        // alone when asked to.
+        if (ackCommands) {
+            QByteArray ack;
+            ack.append(char(0x1B));
+            ack.append(char(station));
+            ack.append(char(0x01));
+            ack.append(char(fn));
+            answer(withCrc(ack));
+        }
+        return;
     }
 }
 

@@ -31,6 +31,7 @@ public:
     bool ackWrites = false;     // answer a write with 1B st 03 fn addr-lo addr-hi CRC
     int splitReplies = 1;       // write each reply in this many pieces, 30 ms apart
     bool silent = false;        // answer nothing
+    bool ackCommands = false;   // answer drawing commands and waveform data with 1B st 01 fn CRC
 
     QByteArray systemRegs = QByteArray(256, '\0');
     QByteArray variableRegs = QByteArray(8192, '\0');
