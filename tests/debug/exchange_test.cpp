@@ -32,6 +32,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QGroupBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -509,4 +511,150 @@ TEST(WriteStringPage, NonAsciiHeightListIsNeverEnabled)
     EXPECT_FALSE(bare.nonAsciiHeight->isEnabled());
     EXPECT_EQ(bare.nonAsciiHeight->count(), 0);
     EXPECT_EQ(bare.asciiHeight->count(), 0);
+}
+
+// Each writable system register, chosen and filled in through the page's widgets: the controls
+// it enables and the byte the terminal receives.
+TEST_F(DebugOverPty, SystemRegisterWritesThroughThePage)
+{
+    EmptyProject project;
+    SimRegisterPeer peer(pty);
+    CLianjiTiaoshiDlg dlg(project.context);
+    CLianjiTiaoshiXitongDlg *page = dlg.systemPage;
+    dlg.portPanel->openButton->click();
+    ASSERT_TRUE(dlg.link().isOpen());
+    page->writeMode->click();
+    ASSERT_EQ(page->registerCombo->count(), 12);
+
+    auto pick = [](QComboBox *combo, int index) {
+        combo->setCurrentIndex(index);
+        emit combo->activated(index);
+    };
+    struct Case {
+        int row;
+        uint8_t address;
+        bool value, byte;
+        int bits; // mask of the enabled bit combos
+        std::function<void()> fill;
+        uint8_t data;
+    } cases[] = {
+        {0, 0x03, true, false, 0, [&] { page->valueEdit->setText(QStringLiteral("40")); }, 0x28},
+        {1, 0x04, true, false, 0, [] {}, 0x3F}, // the preset 63
+        {2, 0x05, true, true, 0,
+         [&] {
+             page->valueEdit->setText(QStringLiteral("3"));
+             pick(page->byteCombo, 1);
+         },
+         0x13},
+        {3, 0x0A, false, false, 0x3, [&] { pick(page->bitCombo[0], 1); pick(page->bitCombo[1], 1); }, 0x03},
+        {4, 0x12, true, false, 0, [&] { page->valueEdit->setText(QStringLiteral("300")); }, 0x2C},
+        {6, 0x1F, false, false, 0xC, [&] { pick(page->bitCombo[2], 1); pick(page->bitCombo[3], 1); }, 0x0C},
+        {8, 0x28, false, false, 0x5, [&] { pick(page->bitCombo[0], 2); pick(page->bitCombo[2], 1); }, 0x06},
+        {9, 0x29, false, false, 0xF, [&] { pick(page->bitCombo[1], 1); pick(page->bitCombo[3], 1); }, 0x0A},
+        {10, 0xAA, false, false, 0, [] {}, 0xAA},
+        {11, 0xAB, false, true, 0, [&] { pick(page->byteCombo, 1); }, 0x01},
+    };
+    for (const Case &c : cases) {
+        pick(page->registerCombo, c.row);
+        EXPECT_EQ(page->valueEdit->isEnabled(), c.value) << int(c.address);
+        EXPECT_EQ(page->valueLabel->isEnabled(), c.value) << int(c.address);
+        EXPECT_EQ(page->byteCombo->isEnabled(), c.byte) << int(c.address);
+        for (int n = 0; n < 4; ++n)
+            EXPECT_EQ(page->bitCombo[n]->isEnabled(), bool(c.bits >> n & 1)) << int(c.address) << " bit " << n;
+        c.fill();
+        const int before = int(peer.frames().size());
+        dlg.sendButton->click();
+        ASSERT_TRUE(waitUntil([&] { return peer.frames().size() == before + 1; }, 3000)) << int(c.address);
+        QByteArray frame = hexBytes("1B 00 04 1A");
+        frame += char(c.address);
+        frame += char(0);
+        frame += char(c.data);
+        EXPECT_EQ(peer.frames().last(), withCrc(frame)) << int(c.address);
+        EXPECT_EQ(uint8_t(peer.systemRegs[c.address]), c.data) << int(c.address);
+    }
+
+    // The computer's clock goes to 0x20 as seven plain binary bytes.
+    pick(page->registerCombo, 7);
+    EXPECT_EQ(page->registerCombo->currentText(), QStringLiteral("0x20  写入电脑时间 7字节"));
+    dlg.sendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return peer.frames().last().size() == 15; }, 3000));
+    const QByteArray clock = peer.frames().last();
+    EXPECT_EQ(clock.left(6), hexBytes("1B 00 0A 1A 20 00"));
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(uint8_t(clock[6]), today.year() - 2000);
+    EXPECT_EQ(uint8_t(clock[7]), today.month());
+    EXPECT_EQ(uint8_t(clock[12]), today.dayOfWeek() % 7);
+
+    // Back in read mode every value, byte and bit control is disabled again.
+    page->readMode->click();
+    EXPECT_EQ(page->registerCombo->count(), 27);
+    EXPECT_FALSE(page->valueEdit->isEnabled());
+    EXPECT_FALSE(page->byteGroup->isEnabled());
+    EXPECT_FALSE(page->bitGroup->isEnabled());
+    for (int n = 0; n < 4; ++n)
+        EXPECT_FALSE(page->bitCombo[n]->isEnabled());
+    EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('|').toStdString();
+}
+
+// Byte, word, double-word and float registers written and read back through the variable page.
+TEST_F(DebugOverPty, VariableRegistersWrittenAndReadBackThroughThePage)
+{
+    EmptyProject project;
+    auto record = [](int type, uint32_t address, const char *name) {
+        registerconfig::VariableRecord r;
+        r.type = type;
+        r.address = address;
+        r.kind = 167;
+        r.name = name;
+        return r.Pack();
+    };
+    platform::binio::replaceFile(
+        registerconfig::VariableFilePath(project.dir.filePath(QStringLiteral("Configuration"))),
+        registerconfig::BlockHeader(2, 4, 50) + record(1, 0x20, "b") + record(2, 5, "w") + record(3, 2, "d")
+            + record(4, 3, "f"));
+    SimRegisterPeer peer(pty);
+    CLianjiTiaoshiDlg dlg(project.context);
+    CTiaoshiBianliangDlg *page = dlg.variablePage;
+    ASSERT_EQ(page->registerCombo->count(), 4);
+    EXPECT_EQ(page->registerCombo->itemText(3), QStringLiteral("0x000C  f  画面0002  数值  浮点"));
+    dlg.tab->setCurrentIndex(1);
+    dlg.portPanel->openButton->click();
+    ASSERT_TRUE(dlg.link().isOpen());
+
+    struct Case {
+        int row;
+        const char *typed;
+        const char *write; // frame without CRC
+        const char *read;
+        const char *shown;
+    } cases[] = {
+        {0, "300", "1B 00 04 1C 20 00 2C", "1B 00 04 1D 20 00 01", "2c "},
+        {1, "-2", "1B 00 05 1C 0A 00 FE FF", "1B 00 04 1D 0A 00 02", "ff fe "},
+        {2, "305419896", "1B 00 07 1C 08 00 78 56 34 12", "1B 00 04 1D 08 00 04", "12 34 56 78 "},
+        {3, "1.5", "1B 00 07 1C 0C 00 00 00 C0 3F", "1B 00 04 1D 0C 00 04", "3f c0 00 00 "},
+    };
+    for (const Case &c : cases) {
+        page->registerCombo->setCurrentIndex(c.row);
+        emit page->registerCombo->activated(c.row);
+        page->writeMode->click();
+        EXPECT_TRUE(page->valueEdit->isEnabled());
+        page->valueEdit->setText(QString::fromLatin1(c.typed));
+        int before = int(peer.frames().size());
+        dlg.sendButton->click();
+        ASSERT_TRUE(waitUntil([&] { return peer.frames().size() == before + 1; }, 3000)) << c.typed;
+        EXPECT_EQ(peer.frames().last(), withCrc(hexBytes(c.write))) << c.typed;
+
+        page->readMode->click();
+        EXPECT_FALSE(page->valueEdit->isEnabled());
+        EXPECT_FALSE(page->valueLabel->isEnabled());
+        page->readValueEdit->clear();
+        before = int(peer.frames().size());
+        dlg.sendButton->click();
+        ASSERT_TRUE(waitUntil([&] { return !page->readValueEdit->text().isEmpty(); }, 3000)) << c.typed;
+        EXPECT_EQ(peer.frames().last(), withCrc(hexBytes(c.read))) << c.typed;
+        EXPECT_EQ(page->readValueEdit->text(), QString::fromLatin1(c.shown)) << c.typed;
+    }
+    EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('|').toStdString();
 }
