@@ -12,6 +12,7 @@
 #include "debug/tiaoshijingtaihuitudlg.h"
 #include "debug/tiaoshijingtaishezhidlg.h"
 #include "debug/tiaoshijingtaixiezidlg.h"
+#include "debug/tiaoshizifuchuandlg.h"
 #include "debug/wavetiaoshidlg.h"
 #include "debug/zaixiantiaoshidlg.h"
 
@@ -655,6 +656,68 @@ TEST_F(DebugOverPty, VariableRegistersWrittenAndReadBackThroughThePage)
         EXPECT_EQ(peer.frames().last(), withCrc(hexBytes(c.read))) << c.typed;
         EXPECT_EQ(page->readValueEdit->text(), QString::fromLatin1(c.shown)) << c.typed;
     }
+    EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('|').toStdString();
+}
+
+// The longest requests of the linked dialog reach the terminal whole: a string write cut to
+// 248 bytes (or to what its registers hold) and a write-string command cut to 233 text bytes.
+TEST_F(DebugOverPty, LongestLinkedRequestsReachTheTerminalWhole)
+{
+    EmptyProject project;
+    project.context.stringRegLength = 8;
+    project.context.stringRegCount = 1024;
+    auto record = [](uint32_t number, uint8_t textLength) {
+        registerconfig::StringRecord r;
+        r.number = number;
+        r.kind = 168;
+        r.textLength = textLength;
+        r.name = "t";
+        return r.Pack();
+    };
+    platform::binio::replaceFile(
+        registerconfig::StringFilePath(project.dir.filePath(QStringLiteral("Configuration"))),
+        registerconfig::BlockHeader(0xFFFF, 2, registerconfig::kStringRecordSize) + record(0x10, 250)
+            + record(0x20, 40));
+    SimRegisterPeer peer(pty, 8);
+    CLianjiTiaoshiDlg dlg(project.context);
+    dlg.portPanel->openButton->click();
+    ASSERT_TRUE(dlg.link().isOpen());
+    dlg.tab->setCurrentIndex(2);
+    CTiaoshiZifuchuanDlg *page = dlg.stringPage;
+    ASSERT_EQ(page->countCombo->count(), 2);
+    EXPECT_EQ(page->countCombo->itemText(0), QStringLiteral("31"));
+    EXPECT_EQ(page->countCombo->itemText(1), QStringLiteral("5"));
+    EXPECT_FALSE(page->countCombo->isEnabled());
+    page->writeMode->click();
+    page->textEdit->setPlainText(QString(300, u'x'));
+
+    struct Case {
+        int row;
+        int textBytes;
+        const char *head;
+    } cases[] = {{0, 248, "1B 00 FB 1E 10 00"}, {1, 40, "1B 00 2B 1E 20 00"}};
+    for (const Case &c : cases) {
+        page->registerCombo->setCurrentIndex(c.row);
+        emit page->registerCombo->activated(c.row);
+        EXPECT_EQ(page->countCombo->currentIndex(), c.row);
+        const int before = int(peer.frames().size());
+        dlg.sendButton->click();
+        ASSERT_TRUE(waitUntil([&] { return peer.frames().size() == before + 1; }, 3000)) << c.row;
+        EXPECT_EQ(peer.frames().last(), withCrc(hexBytes(c.head) + QByteArray(c.textBytes, 'x'))) << c.row;
+    }
+    EXPECT_EQ(peer.frames()[0].size(), 256);
+
+    dlg.tab->setCurrentIndex(3);
+    dlg.otherPage->commandCombo->setCurrentIndex(1);
+    emit dlg.otherPage->commandCombo->activated(1);
+    dlg.otherPage->stringPage->textEdit->setPlainText(QString(300, u'y'));
+    dlg.sendButton->click();
+    ASSERT_TRUE(waitUntil([&] { return peer.frames().size() == 3; }, 3000));
+    const QByteArray frame = peer.frames().last();
+    EXPECT_EQ(frame.size(), 256);
+    EXPECT_EQ(frame.left(4), hexBytes("1B 00 FB 33"));
+    EXPECT_EQ(frame.mid(21, 233), QByteArray(233, 'y'));
     EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('|').toStdString();
 }
