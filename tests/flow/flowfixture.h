@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,9 +149,9 @@ protected:
         app.m_nPageSlots = projectfile::kPageSlots;
         // Pictures outside the project, as an engineer picks them: one per state.
         m_statePictures.clear();
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 20; ++i) { // the picture switch has 20 states
             QImage picture(40, 30, QImage::Format_RGB32);
-            picture.fill(qRgb(200, 30 + 40 * i, 60));
+            picture.fill(qRgb(200, 30 + 10 * i, 60));
             const QString path = m_outside.filePath(QStringLiteral("flowpic%1.bmp").arg(i));
             ASSERT_TRUE(picture.save(path));
             m_statePictures << path;
@@ -192,13 +193,19 @@ protected:
             view.OnLButtonUp(at + QPoint(60, 40));
         } else {
             ui.dialogHandlers.push_back([this, kind](QDialog *d) {
+                d->show(); // shown as the modal run shows it
                 if (kind == KIND_STATIC_TEXT)
                     static_cast<CJingtaiWenBenDlg *>(d)->m_editText->setPlainText(QStringLiteral("流程AB"));
                 if (kind == KIND_STATIC_PICTURE) {
                     ui.files.push_back(m_picture);
                     static_cast<CJingtaiTuPianDlg *>(d)->OnOpenPicture();
                 }
-                // Every state gets a picture, as the state-pictures page's batch add gives them.
+                // The engineer looks through every page of the dialog (the picture switch sizes
+                // its state list when its state page is opened) ...
+                for (QTabWidget *tabs : d->findChildren<QTabWidget *>())
+                    for (int i = 0; i < tabs->count(); ++i)
+                        tabs->setCurrentIndex(i);
+                // ... and every state gets a picture, as the state-pictures page's batch add gives them.
                 for (CWeiZhishiTupianDlg *state : d->findChildren<CWeiZhishiTupianDlg *>()) {
                     ui.fileLists.push_back(m_statePictures);
                     state->OnBatchAddPictures();

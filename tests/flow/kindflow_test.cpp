@@ -125,7 +125,8 @@ TEST_P(KindFlow, CreateSaveReloadCompilePreview)
         }
     }
 
-    // 4. The display preview shows something inside the control's box.
+    // 4. The display preview: the page's scene holds the control unless the preview leaves its
+    // kind out, and what it draws shows inside the control's box.
     debug::PreviewProject project{theApp().m_strProjectFile, theApp().m_strProjectDir, {}};
     const bool popup = kc.pageType == 1;
     QList<debug::YanshiPage> pages;
@@ -135,17 +136,37 @@ TEST_P(KindFlow, CreateSaveReloadCompilePreview)
     EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
     const CYanshiDrawGraph renderer(theApp().PictureDir(),
                                     [] { return QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)); });
-    const QImage with = debug::ComposePreview(scene, int(theApp().m_nWidth), int(theApp().m_nHeight), renderer);
-    const qsizetype shown = scene.layer0.size() + scene.layer1.size();
-    scene.layer0.clear();
-    scene.layer1.clear();
-    const QImage without = debug::ComposePreview(scene, int(theApp().m_nWidth), int(theApp().m_nHeight), renderer);
-    ASSERT_EQ(shown, 1) << "the control is not in the preview";
-    int changed = 0;
-    for (int y = drawn.m_ptStart.y(); y < drawn.m_ptEnd.y(); ++y)
-        for (int x = drawn.m_ptStart.x(); x < drawn.m_ptEnd.x(); ++x)
-            changed += with.pixel(x, y) != without.pixel(x, y);
-    EXPECT_GT(changed, 0) << "the preview shows nothing in " << printRecord(drawn);
+    const int w = int(theApp().m_nWidth), h = int(theApp().m_nHeight);
+    const auto changedInBox = [&](const QImage &a, const QImage &b) {
+        int changed = 0;
+        for (int y = drawn.m_ptStart.y(); y < drawn.m_ptEnd.y(); ++y)
+            for (int x = drawn.m_ptStart.x(); x < drawn.m_ptEnd.x(); ++x)
+                changed += a.pixel(x, y) != b.pixel(x, y);
+        return changed;
+    };
+    const bool leftOut = !popup && (kc.kind == KIND_WAVEFORM || kc.kind == KIND_TEXT_EDIT || kc.kind == KIND_QR_CODE);
+    // Static texts, group boxes, panels and text edits are not drawn by the terminal, nor is a key
+    // without pictures (an invisible key).
+    const bool drawsNothing = IsDrawingPageKind(kc.kind) || kc.kind == KIND_TEXT_EDIT ||
+                              (kc.kind == KIND_KEY && drawn.NameCount() == 0);
+    const qsizetype inScene = scene.layer0.size() + scene.layer1.size();
+    EXPECT_EQ(inScene, leftOut ? 0 : 1);
+    if (inScene == 1 && !drawsNothing) {
+        const QImage with = debug::ComposePreview(scene, w, h, renderer);
+        scene.layer0.clear();
+        scene.layer1.clear();
+        const QImage without = debug::ComposePreview(scene, w, h, renderer);
+        EXPECT_GT(changedInBox(with, without), 0) << "the preview shows nothing in " << printRecord(drawn);
+    }
+    // The terminal renderer on its own, for every kind.
+    CDrawTypeGraph alone = drawn;
+    const QImage blank = debug::makeSurface(w, h, 0x808080);
+    QImage surface = blank;
+    renderer.Draw(alone, surface);
+    if (!drawsNothing)
+        EXPECT_GT(changedInBox(surface, blank), 0) << "the terminal renderer draws nothing";
+    if (IsContentSized(kc.kind) && !drawsNothing)
+        EXPECT_EQ(alone.m_ptEnd, drawn.m_ptEnd) << "the preview sizes the control otherwise";
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, KindFlow, ::testing::ValuesIn(AllKinds()),
