@@ -1,0 +1,60 @@
+// One control of every kind in one project, in landscape and on a portrait K7700P project:
+// created with the tools, saved, compiled into a sound image in which every widget's command
+// stands at its (turned) point.
+
+#include "flowfixture.h"
+
+#include "support/imagevalidator.h"
+
+using namespace flowtest;
+
+namespace {
+
+class ProjectFlow : public FlowTest, public ::testing::WithParamInterface<bool> {};
+
+} // namespace
+
+TEST_P(ProjectFlow, EveryKindOnItsPagesCompilesToASoundImage)
+{
+    const bool portrait = GetParam();
+    makeProject(portrait);
+    OpenPage *pages[3] = {&openPage(0, 0), &openPage(1, 1), &openPage(2, 2)};
+    int placed[3] = {0, 0, 0};
+    struct Placed {
+        int kind;
+        std::shared_ptr<CDrawTypeGraph> record;
+    };
+    std::vector<Placed> widgets;
+    for (const KindCase &kc : AllKinds()) {
+        SCOPED_TRACE(kc.label);
+        const int i = placed[kc.pageType]++;
+        const QPoint at(20 + (i % 3) * 150, 20 + (i / 3) * 110);
+        auto record = create(*pages[kc.pageType], kc.kind, at);
+        ASSERT_TRUE(record);
+        if (kc.kind >= KIND_NUMBER)
+            widgets.push_back({kc.kind, record});
+    }
+    for (OpenPage *page : pages)
+        ASSERT_TRUE(save(*page));
+    ASSERT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join('|').toStdString();
+
+    const Build b = compile();
+    EXPECT_EQ(b.outcome.portrait, portrait);
+    EXPECT_EQ(errorLines(b.lines), QStringList()) << b.lines.join(QString()).toStdString();
+    EXPECT_EQ(b.outcome.buildSucceeded, 1u) << b.lines.join(QString()).toStdString();
+    ASSERT_FALSE(b.image.isEmpty());
+    EXPECT_VALID_IMAGE(b.image);
+    // Every widget's command starts with its first point, turned on the portrait project
+    // (X = y1, Y = W - x2).
+    for (const Placed &w : widgets) {
+        const CDrawTypeGraph &r = *w.record;
+        const QPoint sent = portrait ? QPoint(r.m_ptStart.y(), int(theApp().m_nWidth) - r.m_ptEnd.x()) : r.m_ptStart;
+        EXPECT_FALSE(FindCommand(b.image, sent).isEmpty())
+            << "kind " << std::hex << w.kind << " at " << std::dec << sent.x() << "," << sent.y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientation, ProjectFlow, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return std::string(info.param ? "portrait" : "landscape");
+                         });
