@@ -224,6 +224,30 @@ protected:
         return view.m_arrGraph.back();
     }
 
+    // Selects the control with a click inside its box and opens its properties; the dialog is
+    // looked through and confirmed with OK unchanged. False when no dialog ran or OK failed.
+    bool editUnchanged(OpenPage &page, QPoint inside)
+    {
+        CVELMView &view = *page.view;
+        view.OnLButtonDown(inside);
+        view.OnLButtonUp(inside);
+        if (!view.OnUpdateEditProperties())
+            return false;
+        bool accepted = false;
+        ui.dialogHandlers.push_back([&accepted](QDialog *d) {
+            d->show();
+            for (QTabWidget *tabs : d->findChildren<QTabWidget *>())
+                for (int i = 0; i < tabs->count(); ++i)
+                    tabs->setCurrentIndex(i);
+            d->accept();
+            accepted = d->result() == QDialog::Accepted;
+            return d->result();
+        });
+        view.OnEditProperties();
+        EXPECT_TRUE(ui.dialogHandlers.empty());
+        return accepted;
+    }
+
     bool save(OpenPage &page) { return page.doc->OnSaveDocument(page.path); }
 
     struct Build {

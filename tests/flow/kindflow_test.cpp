@@ -75,6 +75,15 @@ TEST_P(KindFlow, CreateSaveReloadCompilePreview)
     EXPECT_EQ(page.view->m_nTool, 0);
     const CDrawTypeGraph drawn = *made; // as the editor shows it, end point from its content
 
+    // Its properties opened and confirmed unchanged leave the record as it was.
+    {
+        const QPoint inside = kc.kind == KIND_LINE ? (drawn.m_ptStart + drawn.m_ptEnd) / 2 : at + QPoint(3, 3);
+        EXPECT_TRUE(editUnchanged(page, inside)) << ui.messageTexts().join('|').toStdString();
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join('|').toStdString();
+        ASSERT_EQ(page.view->m_arrGraph.size(), 1);
+        ExpectSameRecord(*page.view->m_arrGraph[0], drawn);
+    }
+
     // 2. Saved and reloaded: the same record, field by field, and the same page file again.
     ASSERT_TRUE(save(page));
     EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join('|').toStdString();
