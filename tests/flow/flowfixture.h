@@ -106,8 +106,9 @@ protected:
         CVELMApp::resetInstance();
     }
 
-    // A K7700P project of 800 x 480 (portrait: 480 x 800 as edited) at 16-bit colour.
-    void makeProject(bool portrait)
+    // A K7700P project of 800 x 480 (portrait: 480 x 800 as edited) at 16-bit (0) or 24-bit (1)
+    // colour.
+    void makeProject(bool portrait, int colorDepth = 0)
     {
         m_pages.clear();
         CVELMApp::resetInstance();
@@ -119,7 +120,7 @@ protected:
         app.m_strProjectFile = m_dir.filePath(QStringLiteral("flow.kvgc"));
         app.m_bProjectOpen = true;
         app.m_nSeries = 0;
-        app.m_nColorDepth = 0;
+        app.m_nColorDepth = colorDepth;
         app.SetSeriesLimits(0);
         app.m_bPortrait = portrait;
         app.m_nWidth = portrait ? 480 : 800;
@@ -127,6 +128,7 @@ protected:
         app.m_nPictureSlots = 1600;
         projectfile::NewProjectSettings np;
         np.portrait = portrait;
+        np.colorDepth = colorDepth;
         ASSERT_TRUE(projectfile::CreateProjectFile(app.m_strProjectFile, np));
         QDir(m_dir.path()).mkpath(QStringLiteral("Configuration"));
         QDir(m_dir.path()).mkpath(app.PictureDir());

@@ -10,14 +10,20 @@ using namespace flowtest;
 
 namespace {
 
-class ProjectFlow : public FlowTest, public ::testing::WithParamInterface<bool> {};
+struct Orientation {
+    bool portrait;
+    int colorDepth;
+    const char *label;
+};
+
+class ProjectFlow : public FlowTest, public ::testing::WithParamInterface<Orientation> {};
 
 } // namespace
 
 TEST_P(ProjectFlow, EveryKindOnItsPagesCompilesToASoundImage)
 {
-    const bool portrait = GetParam();
-    makeProject(portrait);
+    const bool portrait = GetParam().portrait;
+    makeProject(portrait, GetParam().colorDepth);
     OpenPage *pages[3] = {&openPage(0, 0), &openPage(1, 1), &openPage(2, 2)};
     int placed[3] = {0, 0, 0};
     struct Placed {
@@ -54,7 +60,7 @@ TEST_P(ProjectFlow, EveryKindOnItsPagesCompilesToASoundImage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientation, ProjectFlow, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return std::string(info.param ? "portrait" : "landscape");
-                         });
+INSTANTIATE_TEST_SUITE_P(Orientation, ProjectFlow,
+                         ::testing::Values(Orientation{false, 0, "landscape"}, Orientation{true, 0, "portrait"},
+                                           Orientation{false, 1, "landscape24bit"}),
+                         [](const ::testing::TestParamInfo<Orientation> &info) { return std::string(info.param.label); });
