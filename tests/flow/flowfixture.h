@@ -108,7 +108,7 @@ protected:
 
     // A K7700P project of 800 x 480 (portrait: 480 x 800 as edited) at 16-bit (0) or 24-bit (1)
     // colour.
-    void makeProject(bool portrait, int colorDepth = 0)
+    void makeProject(bool portrait, int colorDepth = 0, int series = 0)
     {
         m_pages.clear();
         CVELMApp::resetInstance();
@@ -119,9 +119,9 @@ protected:
         app.m_strProjectDir = m_dir.path();
         app.m_strProjectFile = m_dir.filePath(QStringLiteral("flow.kvgc"));
         app.m_bProjectOpen = true;
-        app.m_nSeries = 0;
+        app.m_nSeries = series;
         app.m_nColorDepth = colorDepth;
-        app.SetSeriesLimits(0);
+        app.SetSeriesLimits(series);
         app.m_bPortrait = portrait;
         app.m_nWidth = portrait ? 480 : 800;
         app.m_nHeight = portrait ? 800 : 480;
@@ -129,6 +129,7 @@ protected:
         projectfile::NewProjectSettings np;
         np.portrait = portrait;
         np.colorDepth = colorDepth;
+        np.series = series;
         ASSERT_TRUE(projectfile::CreateProjectFile(app.m_strProjectFile, np));
         QDir(m_dir.path()).mkpath(QStringLiteral("Configuration"));
         QDir(m_dir.path()).mkpath(app.PictureDir());

@@ -64,3 +64,31 @@ INSTANTIATE_TEST_SUITE_P(Orientation, ProjectFlow,
                          ::testing::Values(Orientation{false, 0, "landscape"}, Orientation{true, 0, "portrait"},
                                            Orientation{false, 1, "landscape24bit"}),
                          [](const ::testing::TestParamInfo<Orientation> &info) { return std::string(info.param.label); });
+
+// Every series: each control whose tool the editor enables on the series compiles without an
+// error or warning line.
+class SeriesFlow : public FlowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SeriesFlow, WhatTheToolsAllowCompiles)
+{
+    makeProject(false, 0, GetParam());
+    OpenPage *pages[3] = {&openPage(0, 0), &openPage(1, 1), &openPage(2, 2)};
+    int placed[3] = {0, 0, 0};
+    QStringList made;
+    for (const KindCase &kc : AllKinds()) {
+        if (!pages[kc.pageType]->view->IsToolEnabled(ToolCommand(kc.kind)))
+            continue;
+        SCOPED_TRACE(kc.label);
+        const int i = placed[kc.pageType]++;
+        ASSERT_TRUE(create(*pages[kc.pageType], kc.kind, QPoint(20 + (i % 3) * 150, 20 + (i / 3) * 110)));
+        made << QString::fromLatin1(kc.label);
+    }
+    for (OpenPage *page : pages)
+        ASSERT_TRUE(save(*page));
+    const Build b = compile();
+    EXPECT_EQ(errorLines(b.lines), QStringList()) << made.join(' ').toStdString();
+    EXPECT_EQ(b.outcome.buildSucceeded, 1u) << b.lines.join(QString()).toStdString();
+    EXPECT_VALID_IMAGE(b.image);
+}
+
+INSTANTIATE_TEST_SUITE_P(Series, SeriesFlow, ::testing::Range(0, 6));
