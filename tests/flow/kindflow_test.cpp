@@ -174,8 +174,10 @@ TEST_P(KindFlow, CreateSaveReloadCompilePreview)
     renderer.Draw(alone, surface);
     if (!drawsNothing)
         EXPECT_GT(changedInBox(surface, blank), 0) << "the terminal renderer draws nothing";
-    if (IsContentSized(kc.kind) && !drawsNothing)
-        EXPECT_EQ(alone.m_ptEnd, drawn.m_ptEnd) << "the preview sizes the control otherwise";
+    // What the terminal renderer writes back (end points from content or picture sizes, the
+    // progress bar's picture size) the editor has already written the same way.
+    EXPECT_TRUE(alone == drawn) << "the preview rewrites the record:\n" << printRecord(alone) << "\n"
+                                << printRecord(drawn);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, KindFlow, ::testing::ValuesIn(AllKinds()),
