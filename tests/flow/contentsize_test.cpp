@@ -113,3 +113,41 @@ TEST_F(FlowTest, EditorAndTerminalRenderersSizeTextKindsAlike)
         }
     }
 }
+
+// A picture-style progress bar in each direction, with and without "same size as the picture":
+// the terminal renderer of the preview leaves the record (end point and the picture size in
+// attribute 13) as the editor drew it, so that a preview never changes what a compile registers.
+TEST_F(FlowTest, ProgressBarPictureSizeAgreesBetweenEditorAndPreview)
+{
+    QImage bar(40, 30, QImage::Format_RGB32);
+    bar.fill(qRgb(10, 200, 10));
+    ASSERT_TRUE(bar.save(theApp().PictureDir() + QStringLiteral("/bar.bmp")));
+    const CYanshiDrawGraph terminal(theApp().PictureDir(), [] { return QDateTime(QDate(2024, 5, 6), QTime(1, 2, 3)); });
+    for (int direction = 0; direction < 4; ++direction) {
+        for (int same = 0; same < 2; ++same) {
+            SCOPED_TRACE(testing::Message() << "direction " << direction << " same size " << same);
+            std::array<int32_t, CDrawTypeGraph::kAttrCount> attr{};
+            attr[0] = KIND_PROGRESS_BAR;
+            attr[10] = direction << 3; // picture style
+            attr[20] = same;
+            attr[28] = 1;
+            attr[29] = 1;
+            auto edited = std::make_shared<CDrawTypeGraph>(QPoint(100, 100), QPoint(160, 200), attr,
+                                                           std::array<uint32_t, CDrawTypeGraph::kColorCount>{});
+            edited->SetNameSlot(0, "bar.bmp");
+            QImage canvas(800, 480, QImage::Format_RGB32);
+            {
+                platform::gdi::Dc dc(&canvas);
+                editor::Draw(*edited, dc);
+            }
+            const uint32_t size = uint32_t(edited->m_pAttr[13]);
+            EXPECT_EQ(size >> 16, direction <= 1 || same ? 40u : 60u);
+            EXPECT_EQ(size & 0xFFFF, direction >= 2 || same ? 30u : 100u);
+            CDrawTypeGraph previewed = *edited;
+            QImage surface = debug::makeSurface(800, 480, 0);
+            terminal.Draw(previewed, surface);
+            EXPECT_TRUE(previewed == *edited) << "end (" << previewed.m_ptEnd.x() << "," << previewed.m_ptEnd.y()
+                                              << ") attribute 13 " << std::hex << previewed.m_pAttr[13];
+        }
+    }
+}
