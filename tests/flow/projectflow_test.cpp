@@ -92,3 +92,34 @@ TEST_P(SeriesFlow, WhatTheToolsAllowCompiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Series, SeriesFlow, ::testing::Range(0, 6));
+
+// Every page type: each control whose tool the editor enables on a page of that type compiles
+// there without an error or warning line (a popup or drawing page behind the normal start page).
+class PageTypeFlow : public FlowTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PageTypeFlow, WhatTheToolsAllowOnThePageCompiles)
+{
+    const int type = GetParam();
+    OpenPage &start = openPage(0, 0);
+    OpenPage &page = type == 0 ? start : openPage(1, type);
+    int i = 0;
+    QStringList made;
+    for (const KindCase &kc : AllKinds()) {
+        if (!page.view->IsToolEnabled(ToolCommand(kc.kind)))
+            continue;
+        SCOPED_TRACE(kc.label);
+        ASSERT_TRUE(create(page, kc.kind, QPoint(20 + (i % 4) * 150, 20 + (i / 4) * 110)));
+        ++i;
+        made << QString::fromLatin1(kc.label);
+    }
+    EXPECT_GT(i, 0);
+    ASSERT_TRUE(save(start));
+    if (&page != &start)
+        ASSERT_TRUE(save(page));
+    const Build b = compile();
+    EXPECT_EQ(errorLines(b.lines), QStringList()) << made.join(' ').toStdString();
+    EXPECT_EQ(b.outcome.buildSucceeded, 1u) << b.lines.join(QString()).toStdString();
+    EXPECT_VALID_IMAGE(b.image);
+}
+
+INSTANTIATE_TEST_SUITE_P(PageTypes, PageTypeFlow, ::testing::Values(0, 1, 2));
