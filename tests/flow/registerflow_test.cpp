@@ -7,6 +7,10 @@
 
 #include "debug/registerpages.h"
 
+#include <QRegularExpression>
+
+#include <map>
+
 using namespace flowtest;
 
 TEST_F(FlowTest, RowRegistersAreByteRegistersInListingConfigurationAndDebugging)
@@ -48,4 +52,83 @@ TEST_F(FlowTest, RowRegistersAreByteRegistersInListingConfigurationAndDebugging)
             EXPECT_EQ(info.width, 1);
         }
     }
+}
+
+namespace {
+
+// The variable registers of a listing by control name: "1", "2", "4" bytes or "bit".
+std::map<QString, QStringList> ListedWidths(const QString &listing)
+{
+    std::map<QString, QStringList> out;
+    const QRegularExpression line(QStringLiteral("^#define (\\S+) 0x[0-9a-f]{4} ////(.*)$"));
+    for (const QString &text : listing.split(QStringLiteral("\r\n"))) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (!m.hasMatch())
+            continue;
+        QString name = m.captured(1);
+        name.remove(QRegularExpression(QStringLiteral("_(row|column)$")));
+        const QString comment = m.captured(2);
+        QString width;
+        if (comment.contains(QStringLiteral("位寄存器")))
+            width = QStringLiteral("bit");
+        else if (comment.contains(QStringLiteral("字节寄存器")))
+            width = QStringLiteral("1");
+        else if (comment.contains(QStringLiteral("双字寄存器")))
+            width = QStringLiteral("4");
+        else if (comment.contains(QStringLiteral("字寄存器")))
+            width = QStringLiteral("2");
+        if (!width.isEmpty() && !name.startsWith(QStringLiteral("Channel")))
+            out[name] << width;
+    }
+    for (auto &[name, widths] : out)
+        widths.sort();
+    return out;
+}
+
+// The same from the debug variable page's rows ("1字节", "2字节", "4字节", "bitN").
+std::map<QString, QStringList> DebugWidths(const QStringList &rows)
+{
+    std::map<QString, QStringList> out;
+    for (const QString &row : rows) {
+        const QStringList cells = row.split(QStringLiteral("  "));
+        if (cells.size() < 5)
+            continue;
+        const QString w = cells.last();
+        out[cells[1]] << (w.startsWith(QStringLiteral("bit")) ? QStringLiteral("bit") : w.left(1));
+    }
+    for (auto &[name, widths] : out)
+        widths.sort();
+    return out;
+}
+
+} // namespace
+
+// Every kind with its defaults on one page: each control's variable registers have the same
+// widths in the compiler's listing and in the debugger's variable page.
+TEST_F(FlowTest, EveryKindsVariableRegistersHaveOneWidthEverywhere)
+{
+    OpenPage &page = openPage(0, 0);
+    int i = 0;
+    for (const KindCase &kc : AllKinds()) {
+        if (kc.pageType != 0)
+            continue;
+        SCOPED_TRACE(kc.label);
+        ASSERT_TRUE(create(page, kc.kind, QPoint(20 + (i % 4) * 150, 20 + (i / 4) * 110)));
+        ++i;
+    }
+    ASSERT_TRUE(save(page));
+    const Build b = compile();
+    ASSERT_EQ(b.outcome.buildSucceeded, 1u) << b.lines.join(QString()).toStdString();
+    const auto listed = ListedWidths(platform::gbk::toUnicode(
+        platform::binio::readFile(m_dir.filePath(QStringLiteral("Record.txt"))).value_or(QByteArray())));
+    const auto debugged = DebugWidths(debug::variableRows(
+        platform::binio::readFile(registerconfig::VariableFilePath(theApp().ConfigDir())).value_or(QByteArray())));
+    EXPECT_GE(debugged.size(), 7u);
+    for (const auto &[name, widths] : debugged) {
+        const auto it = listed.find(name);
+        ASSERT_NE(it, listed.end()) << name.toStdString() << " is not in the listing";
+        EXPECT_EQ(it->second, widths) << name.toStdString();
+    }
+    for (const auto &[name, widths] : listed)
+        EXPECT_TRUE(debugged.count(name)) << name.toStdString() << " is not in the register configuration";
 }
