@@ -56,18 +56,19 @@ TEST_F(FlowTest, RowRegistersAreByteRegistersInListingConfigurationAndDebugging)
 
 namespace {
 
-// The variable registers of a listing by control name: "1", "2", "4" bytes or "bit".
+// The variable registers of a listing by control name: "1", "2", "4" bytes or "bit", each
+// followed by the listed address.
 std::map<QString, QStringList> ListedWidths(const QString &listing)
 {
     std::map<QString, QStringList> out;
-    const QRegularExpression line(QStringLiteral("^#define (\\S+) 0x[0-9a-f]{4} ////(.*)$"));
+    const QRegularExpression line(QStringLiteral("^#define (\\S+) 0x([0-9a-f]{4}) ////(.*)$"));
     for (const QString &text : listing.split(QStringLiteral("\r\n"))) {
         const QRegularExpressionMatch m = line.match(text);
         if (!m.hasMatch())
             continue;
         QString name = m.captured(1);
         name.remove(QRegularExpression(QStringLiteral("_(row|column)$")));
-        const QString comment = m.captured(2);
+        const QString comment = m.captured(3);
         QString width;
         if (comment.contains(QStringLiteral("位寄存器")))
             width = QStringLiteral("bit");
@@ -78,7 +79,7 @@ std::map<QString, QStringList> ListedWidths(const QString &listing)
         else if (comment.contains(QStringLiteral("字寄存器")))
             width = QStringLiteral("2");
         if (!width.isEmpty() && !name.startsWith(QStringLiteral("Channel")))
-            out[name] << width;
+            out[name] << width + QLatin1Char('@') + m.captured(2);
     }
     for (auto &[name, widths] : out)
         widths.sort();
@@ -94,7 +95,8 @@ std::map<QString, QStringList> DebugWidths(const QStringList &rows)
         if (cells.size() < 5)
             continue;
         const QString w = cells.last();
-        out[cells[1]] << (w.startsWith(QStringLiteral("bit")) ? QStringLiteral("bit") : w.left(1));
+        out[cells[1]] << (w.startsWith(QStringLiteral("bit")) ? QStringLiteral("bit") : w.left(1)) + QLatin1Char('@') +
+                             cells[0].mid(2).toLower();
     }
     for (auto &[name, widths] : out)
         widths.sort();
@@ -103,9 +105,10 @@ std::map<QString, QStringList> DebugWidths(const QStringList &rows)
 
 } // namespace
 
-// Every kind with its defaults on one page: each control's variable registers have the same
-// widths in the compiler's listing and in the debugger's variable page.
-TEST_F(FlowTest, EveryKindsVariableRegistersHaveOneWidthEverywhere)
+// Every kind on one page, each with registers of its own: each control's variable registers
+// have the same widths and byte addresses in the compiler's listing and in the debugger's
+// variable page.
+TEST_F(FlowTest, EveryKindsVariableRegistersHaveOneWidthAndAddressEverywhere)
 {
     OpenPage &page = openPage(0, 0);
     int i = 0;
@@ -113,8 +116,31 @@ TEST_F(FlowTest, EveryKindsVariableRegistersHaveOneWidthEverywhere)
         if (kc.pageType != 0)
             continue;
         SCOPED_TRACE(kc.label);
-        ASSERT_TRUE(create(page, kc.kind, QPoint(20 + (i % 4) * 150, 20 + (i / 4) * 110)));
+        const auto r = create(page, kc.kind, QPoint(20 + (i % 4) * 150, 20 + (i / 4) * 110));
+        ASSERT_TRUE(r);
         ++i;
+        // Register addresses 0x10 apart, from 0x10 on.
+        const int32_t address = 0x10 * i;
+        switch (kc.kind) {
+        case KIND_NUMBER:
+        case KIND_PROGRESS_BAR:
+        case KIND_PICTURE_SWITCH:
+        case KIND_POINTER:
+            r->m_pAttr[9] = address;
+            break;
+        case KIND_BIT_BUTTON:
+        case KIND_WORD_BUTTON:
+            r->m_pAttr[8] = address;
+            break;
+        case KIND_TABLE:
+            r->m_pAttr[15] = (address + 1) << 16 | address;
+            break;
+        case KIND_TEXT_EDIT:
+            r->m_pAttr[14] = address << 16 | (r->m_pAttr[14] & 0xFFFF);
+            break;
+        default:
+            break;
+        }
     }
     ASSERT_TRUE(save(page));
     const Build b = compile();
