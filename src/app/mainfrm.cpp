@@ -1,5 +1,7 @@
 #include "app/mainfrm.h"
 
+#include "platform/settings.h"
+
 #include "app/childfrm.h"
 #include "app/fileview.h"
 #include "app/outputwnd.h"
@@ -391,7 +393,7 @@ QList<CVELMDoc *> CMainFrame::OpenDocuments()
 
 void CMainFrame::LoadState()
 {
-    QSettings settings(QStringLiteral("应用程序向导生成的本地应用程序"), QStringLiteral("QK7700Builder"));
+    QSettings settings = platform::appSettings();
     const QByteArray geometry = settings.value(QStringLiteral("Workspace/Geometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
@@ -404,7 +406,7 @@ void CMainFrame::LoadState()
 
 void CMainFrame::SaveState()
 {
-    QSettings settings(QStringLiteral("应用程序向导生成的本地应用程序"), QStringLiteral("QK7700Builder"));
+    QSettings settings = platform::appSettings();
     settings.setValue(QStringLiteral("Workspace/Geometry"), saveGeometry());
     settings.setValue(QStringLiteral("Workspace/State"), saveState());
 }

@@ -1,5 +1,7 @@
 #include "app/velm.h"
 
+#include "platform/settings.h"
+
 #include "app/aboutdlg.h"
 #include "app/childfrm.h"
 #include "app/compilehost.h"
@@ -296,11 +298,6 @@ Rule RuleOf(int id)
     }
 }
 
-QSettings appSettings()
-{
-    return QSettings(QStringLiteral("应用程序向导生成的本地应用程序"), QStringLiteral("QK7700Builder"));
-}
-
 // The ten-byte header of an empty user font registry.
 const QByteArray kEmptyFontRegistry = fonts::UserHZKHeader{}.toBytes();
 
@@ -343,7 +340,7 @@ void CVELMApp::AddToRecentFileList(const QString &path)
     m_recentFiles.prepend(full);
     while (m_recentFiles.size() > kRecentFiles)
         m_recentFiles.removeLast();
-    QSettings settings = appSettings();
+    QSettings settings = platform::appSettings();
     settings.beginGroup(QStringLiteral("Recent File List"));
     for (int i = 0; i < kRecentFiles; ++i) {
         const QString key = QStringLiteral("File%1").arg(i + 1);
@@ -358,7 +355,7 @@ bool CVELMApp::InitInstance(const QStringList &arguments, bool runNewProject)
 {
     // Recent files (four entries).
     {
-        QSettings settings = appSettings();
+        QSettings settings = platform::appSettings();
         settings.beginGroup(QStringLiteral("Recent File List"));
         m_recentFiles.clear();
         for (int i = 0; i < kRecentFiles; ++i) {

@@ -27,6 +27,15 @@ public:
     explicit SpinButton(QWidget *parent = nullptr);
     // Sets the position without announcing it.
     void setPosition(int value);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *m_arrows = nullptr;
 };
 
 // A drop-down list that announces each drop-down before it opens.

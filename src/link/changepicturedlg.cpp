@@ -245,7 +245,8 @@ void CChangePictureDlg::build()
 
     connect(m_replaceButton, &QPushButton::clicked, this, &CChangePictureDlg::OnBnClickedReplace);
     connect(m_ports, &ComPortCombo::aboutToDropDown, this, &CChangePictureDlg::EnumComPorts);
-    connect(m_ports, &QComboBox::activated, this, [this](int index) { m_portIndex = index; });
+    // Every change of the selection, by mouse, keyboard or automation, names the port used.
+    connect(m_ports, &QComboBox::currentIndexChanged, this, [this](int index) { m_portIndex = index; });
     connect(m_save, &QCheckBox::clicked, this, [this](bool on) {
         if (!m_bAlone)
             m_bSave = on;

@@ -136,6 +136,7 @@ void ProductionDownload::finish()
     m_link->setExpect(DownloadLink::Expect::Nothing);
     m_portOpened = false;
     emit transferChanged(false);
+    emit transferEnded();
 }
 
 void ProductionDownload::halt(const QString &logLine)

@@ -45,6 +45,8 @@ signals:
     void warning(const QString &text);
     void logChanged(const QString &text);
     void transferChanged(bool transferring);
+    // The whole file went out and the port is closed; "停止" stays usable (it then does nothing).
+    void transferEnded();
 
 private:
     void onHandshakeReply();

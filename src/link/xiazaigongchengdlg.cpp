@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -123,8 +124,11 @@ void CXiazaiGongchengDlg::build()
     top->addWidget(m_log, 1);
     top->addLayout(options);
     auto *buttons = new QHBoxLayout;
-    for (QPushButton *b : {m_downloadButton, m_stopButton, m_generateButton, m_readFontsButton, m_exitButton})
+    for (QPushButton *b : {m_downloadButton, m_stopButton, m_generateButton, m_readFontsButton, m_exitButton}) {
+        // No button is the dialog's default: Enter outside a button ends the dialog.
+        b->setAutoDefault(false);
         buttons->addWidget(b);
+    }
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
@@ -143,7 +147,8 @@ void CXiazaiGongchengDlg::build()
     QWidget::setTabOrder(m_readFontsButton, m_exitButton);
 
     connect(m_ports, &ComPortCombo::aboutToDropDown, this, &CXiazaiGongchengDlg::EnumComPorts);
-    connect(m_ports, &QComboBox::activated, this, [this](int index) { m_portIndex = index; });
+    // Every change of the selection, by mouse, keyboard or automation, names the port used.
+    connect(m_ports, &QComboBox::currentIndexChanged, this, [this](int index) { m_portIndex = index; });
     connect(m_project, &QCheckBox::toggled, this, [this](bool on) { m_download->project = on; });
     connect(m_pictures, &QCheckBox::toggled, this, [this](bool on) { m_download->pictures = on; });
     connect(m_registers, &QCheckBox::toggled, this, [this](bool on) { m_download->registers = on; });
@@ -170,6 +175,22 @@ void CXiazaiGongchengDlg::OnInitDialog()
     m_baud->setCurrentIndex(0);
     m_stopButton->setEnabled(false);
     m_download->checkImageOnOpen();
+}
+
+void CXiazaiGongchengDlg::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (auto *button = qobject_cast<QPushButton *>(focusWidget())) {
+            if (button->isEnabled())
+                button->click();
+            return;
+        }
+        // The station field only ever holds hexadecimal digits, so its check always passes.
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CXiazaiGongchengDlg::EnumComPorts()

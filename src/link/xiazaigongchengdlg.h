@@ -10,6 +10,7 @@
 #include <QList>
 
 class QCheckBox;
+class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -66,6 +67,10 @@ public:
     QPushButton *stopButton() const { return m_stopButton; }
     QPushButton *generateButton() const { return m_generateButton; }
     QPushButton *readFontsButton() const { return m_readFontsButton; }
+
+protected:
+    // Enter ends the dialog like its OK; on a focused button it presses that button.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void build();

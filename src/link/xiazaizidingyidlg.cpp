@@ -69,13 +69,16 @@ CXiazaiZidingyiDlg::CXiazaiZidingyiDlg(QWidget *parent) : QDialog(parent)
     connect(m_selectButton, &QPushButton::clicked, this, &CXiazaiZidingyiDlg::OnBnClickedSelectFile);
     connect(m_clearButton, &QPushButton::clicked, this, &CXiazaiZidingyiDlg::OnBnClickedClear);
     connect(m_ports, &ComPortCombo::aboutToDropDown, this, &CXiazaiZidingyiDlg::EnumComPorts);
-    connect(m_ports, &QComboBox::activated, this, [this](int index) { m_portIndex = index; });
+    // Every change of the selection, by mouse, keyboard or automation, names the port used.
+    connect(m_ports, &QComboBox::currentIndexChanged, this, [this](int index) { m_portIndex = index; });
     connect(m_downloadButton, &QPushButton::clicked, this, &CXiazaiZidingyiDlg::OnBnClickedDownload);
     connect(m_stopButton, &QPushButton::clicked, this, &CXiazaiZidingyiDlg::OnBnClickedStop);
     connect(m_mergeButton, &QPushButton::clicked, this, &CXiazaiZidingyiDlg::OnBnClickedMergeFiles);
     connect(m_download, &ProductionDownload::warning, this, [this](const QString &t) { platform::ui::WarningBox(t, this); });
     connect(m_download, &ProductionDownload::logChanged, m_log, &QLineEdit::setText);
     connect(m_download, &ProductionDownload::transferChanged, this, &CXiazaiZidingyiDlg::setTransferLook);
+    // At the end of the file "停止" keeps its enabled look; pressing it then does nothing.
+    connect(m_download, &ProductionDownload::transferEnded, m_stopButton, [this] { m_stopButton->setEnabled(true); });
     OnInitDialog();
 }
 

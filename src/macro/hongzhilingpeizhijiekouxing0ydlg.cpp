@@ -47,6 +47,7 @@ CHongzhilingPeizhiJiekouXing0YDlg::CHongzhilingPeizhiJiekouXing0YDlg(const Macro
         label->setBuddy(function);
         auto *option = new QComboBox(this);
         option->setAccessibleName(name + QStringLiteral(" 选项"));
+        option->setSizeAdjustPolicy(QComboBox::AdjustToContents); // refilled with each function
         m_function[size_t(pin)] = function;
         m_option[size_t(pin)] = option;
         rows->addWidget(label, pin, 0);
@@ -82,6 +83,8 @@ CHongzhilingPeizhiJiekouXing0YDlg::CHongzhilingPeizhiJiekouXing0YDlg(const Macro
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(strip);
+    // The lists keep their own width next to their labels; spare width goes to the right.
+    rows->setColumnStretch(3, 1);
     layout->addLayout(rows);
     layout->addStretch();
 }

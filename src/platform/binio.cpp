@@ -36,28 +36,35 @@ std::optional<int32_t> i32At(const QByteArray &data, qsizetype offset)
     return int32_t(*v);
 }
 
-static void ensureSize(QByteArray &data, qsizetype size)
+// False for a negative offset (a write there is dropped); otherwise grows the array to size.
+static bool ensureSize(QByteArray &data, qsizetype offset, qsizetype width)
 {
-    if (data.size() < size)
-        data.append(QByteArray(size - data.size(), '\0'));
+    if (offset < 0)
+        return false;
+    if (data.size() < offset + width)
+        data.append(QByteArray(offset + width - data.size(), '\0'));
+    return true;
 }
 
 void putU8(QByteArray &data, qsizetype offset, uint8_t value)
 {
-    ensureSize(data, offset + 1);
+    if (!ensureSize(data, offset, 1))
+        return;
     data[offset] = char(value);
 }
 
 void putU16(QByteArray &data, qsizetype offset, uint16_t value)
 {
-    ensureSize(data, offset + 2);
+    if (!ensureSize(data, offset, 2))
+        return;
     data[offset] = char(value & 0xFF);
     data[offset + 1] = char(value >> 8);
 }
 
 void putU32(QByteArray &data, qsizetype offset, uint32_t value)
 {
-    ensureSize(data, offset + 4);
+    if (!ensureSize(data, offset, 4))
+        return;
     for (int i = 0; i < 4; ++i)
         data[offset + i] = char((value >> (8 * i)) & 0xFF);
 }
@@ -133,10 +140,12 @@ std::optional<QByteArray> readFile(const QString &path, qsizetype maxSize)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (f.size() > maxSize)
+    if (maxSize < 0 || f.size() > maxSize)
         return std::nullopt;
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    // A device or pipe reports no size: read one byte beyond the limit to tell it is too large
+    // instead of reading without end.
+    QByteArray data = f.read(maxSize + 1);
+    if (f.error() != QFileDevice::NoError || data.size() > maxSize)
         return std::nullopt;
     return data;
 }

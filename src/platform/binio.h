@@ -16,7 +16,8 @@ std::optional<uint16_t> u16At(const QByteArray &data, qsizetype offset);
 std::optional<uint32_t> u32At(const QByteArray &data, qsizetype offset);
 std::optional<int32_t> i32At(const QByteArray &data, qsizetype offset);
 
-// Writes at an offset, growing the array with zero bytes when it is too short.
+// Writes at an offset, growing the array with zero bytes when it is too short. A negative
+// offset writes nothing.
 void putU8(QByteArray &data, qsizetype offset, uint8_t value);
 void putU16(QByteArray &data, qsizetype offset, uint16_t value);
 void putU32(QByteArray &data, qsizetype offset, uint32_t value);
@@ -51,7 +52,8 @@ private:
     bool m_ok = true;
 };
 
-// Reads a whole file of at most maxSize bytes. Fails (nullopt) when missing, unreadable or larger.
+// Reads a whole file of at most maxSize bytes. Fails (nullopt) when missing, unreadable or larger;
+// a device or pipe that delivers more than maxSize bytes counts as larger.
 std::optional<QByteArray> readFile(const QString &path, qsizetype maxSize = qsizetype(1) << 30);
 
 // Replaces the whole file through a temporary file and rename: on failure the old file stays.

@@ -1,6 +1,7 @@
 #include "platform/serial.h"
 
 #include "platform/serialbaud.h"
+#include "platform/settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,7 +64,7 @@ QString portDirectory()
     const QByteArray env = qgetenv(kPortDirEnv);
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    QSettings settings;
+    const QSettings settings = appSettings();
     const QString dir = settings.value(QLatin1String(kPortDirKey)).toString();
     if (!dir.isEmpty())
         return dir;
@@ -210,6 +211,10 @@ bool CMscomm1::put_PortOpen(bool open)
         return false;
     }
     m_port->clearError();
+    // A port opens with empty buffers, as the control's driver buffers are new at every open:
+    // bytes the system kept from before (a late acknowledgement of an earlier transfer) would
+    // otherwise arrive as a receive event after the sequence's discarding read.
+    m_port->clear(QSerialPort::AllDirections);
     return true;
 }
 

@@ -55,8 +55,9 @@ public:
     void put_SThreshold(short n) { m_sThreshold = n; }
 
     bool get_PortOpen() const;
-    // TRUE opens the port with the current settings and returns false when the port does not
-    // exist or is held by another program; FALSE sends what is still queued and closes.
+    // TRUE opens the port with the current settings and empty buffers and returns false when
+    // the port does not exist or is held by another program; FALSE sends what is still queued
+    // and closes.
     bool put_PortOpen(bool open);
 
     void put_InBufferCount(short n);  // 0 discards received bytes not yet read

@@ -6,6 +6,7 @@
 #include "link/xiazaigongchengdlg.h"
 #include "link/xiazaizidingyidlg.h"
 #include "link/zhenghexiazaifiledlg.h"
+#include "platform/serial.h"
 
 #include "support/pty.h"
 #include "support/scriptedui.h"
@@ -227,8 +228,29 @@ TEST(ProductionDialog, OpensIdleAndDownloadsTheChosenFile)
     ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
     EXPECT_TRUE(terminal.expected.isEmpty());
     EXPECT_TRUE(dlg.downloadButton()->isEnabled());
+    EXPECT_TRUE(dlg.selectButton()->isEnabled());
+    EXPECT_TRUE(dlg.clearButton()->isEnabled());
+    EXPECT_TRUE(dlg.portList()->isEnabled());
+    EXPECT_TRUE(dlg.baudList()->isEnabled());
     EXPECT_EQ(dlg.logLine()->text(), QStringLiteral("下载...100%"));
     EXPECT_TRUE(ui.messages.isEmpty());
+    // "停止" stays enabled after the end and does nothing: the port is already closed.
+    EXPECT_TRUE(dlg.stopButton()->isEnabled());
+    dlg.stopButton()->click();
+    EXPECT_EQ(dlg.logLine()->text(), QStringLiteral("下载...100%"));
+
+    // A stop during a transfer: no soft reset, "停止下载...", "停止" disabled again.
+    terminal.mode = SimTerminal::Mode::Silent;
+    dlg.baudList()->setCurrentIndex(1);
+    dlg.downloadButton()->click();
+    EXPECT_EQ(dlg.download().link().comm().get_Settings(), QStringLiteral("115200,n,8,1"));
+    EXPECT_EQ(dlg.logLine()->text(), QStringLiteral("开始下载..."));
+    dlg.stopButton()->click();
+    EXPECT_EQ(dlg.logLine()->text(), QStringLiteral("停止下载..."));
+    EXPECT_FALSE(dlg.stopButton()->isEnabled());
+    EXPECT_TRUE(dlg.downloadButton()->isEnabled());
+    spin(50);
+    EXPECT_EQ(terminal.softResets(), 1);
 
     // "整合下载文件" runs the merge dialog modally.
     dlg.mergeButton()->click();

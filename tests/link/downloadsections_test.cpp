@@ -93,6 +93,40 @@ TEST_F(SectionFiles, EmptyConfigurationGivesZeroImagesBehindTheFrames)
     EXPECT_EQ((x.size() - 16) / 2048, 132);
 }
 
+// Every series: the two frames, the image sizes and the whole section's length.
+TEST_F(SectionFiles, RegisterSectionFramesAndSizesBySeries)
+{
+    const struct {
+        int series;
+        const char *variableFrame;
+        int V;
+        const char *stringFrame;
+        int stringBytes;
+    } cases[] = {
+        {0, "7F 7F 03 29 04 00 CD 52", 8192, "7F 7F 03 2A 0C 00 3A 92", 64 * 384},
+        {1, "7F 7F 03 29 01 00 CE 02", 2048, "7F 7F 03 2A 05 00 3C C2", 32 * 320},
+        {2, "7F 7F 03 29 04 00 CD 52", 8192, "7F 7F 03 2A 0C 00 3A 92", 64 * 384},
+        {3, "7F 7F 03 29 01 00 CE 02", 2048, "7F 7F 03 2A 05 00 3C C2", 32 * 320},
+        {4, "7F 7F 03 29 04 00 CD 52", 8192, "7F 7F 03 2A 0C 00 3A 92", 64 * 384},
+        {5, "7F 7F 03 29 04 00 CD 52", 8192, "7F 7F 03 2A 80 00 5E 52", 256 * 1024},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.series);
+        // A string record at the last register of the series, filling it whole.
+        const DownloadSizes sizes = DownloadSizes::forSeries(c.series, 0);
+        const int L = c.series == 5 ? 256 : (c.series == 1 || c.series == 3 ? 32 : 64);
+        const int N = c.stringBytes / L;
+        write(QStringLiteral("字符串寄存器配置.hex"),
+              block({stringRecord(0, unsigned(N - 1), QByteArray(255, 'q'), 255), stringRecord(0, unsigned(N), "x", 1)}, 400));
+        const QByteArray s = section(sizes);
+        ASSERT_EQ(s.size(), 16 + c.V + c.stringBytes);
+        EXPECT_EQ(s.left(8), hexBytes(c.variableFrame));
+        EXPECT_EQ(s.mid(8 + c.V, 8), hexBytes(c.stringFrame));
+        EXPECT_EQ(s.right(L), QByteArray(std::min(L, 255), 'q') + QByteArray(L - std::min(L, 255), '\0'));
+    }
+    write(QStringLiteral("字符串寄存器配置.hex"), {});
+}
+
 TEST_F(SectionFiles, VariableRecordsArePlacedByTypeWithinTheImage)
 {
     const DownloadSizes r = DownloadSizes::forSeries(1, 0); // V = 2048

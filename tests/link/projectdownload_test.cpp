@@ -479,3 +479,58 @@ TEST_F(ProjectDownloadTest, TwentyFourBitPicturesTravelInPacketsOf2112Bytes)
     EXPECT_TRUE(terminal.expected.isEmpty());
     EXPECT_TRUE(warnings.isEmpty());
 }
+
+// Every change of the log box during a full download, in order: committed lines stay, transient
+// progress lines stand after them until the next change replaces them.
+TEST_F(ProjectDownloadTest, LogBoxShowsEveryCommittedAndTransientLineInOrder)
+{
+    SimTerminal terminal(pty);
+    setOptions(true, true, true, true);
+    QStringList shown;
+    QObject::connect(&download, &ProjectDownload::displayChanged, [&](const QString &t) { shown.append(t); });
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QStringLiteral("00")));
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000)) << download.display().toStdString();
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+
+    // The changes as [committed text so far] + transient, written out step by step.
+    QString log = QStringLiteral("开始下载...\r\n");
+    QStringList want{log};
+    auto commitLine = [&](const char *t) {
+        log += QString::fromUtf8(t);
+        want.append(log);
+    };
+    auto transientLine = [&](const char *t) { want.append(log + QString::fromUtf8(t)); };
+    commitLine("下载工程...\r\n");
+    transientLine("下载工程...工程属性\r\n");
+    transientLine("下载工程...画面注册表\r\n");
+    transientLine("下载工程...画面3\r\n");
+    commitLine("下载工程...100%\r\n下载图片...");
+    transientLine("图片注册表...0%");
+    transientLine("图片注册表...100%");
+    transientLine("图片0...");
+    transientLine("图片0...0%");
+    transientLine("图片0...50%");
+    transientLine("图片0...100%");
+    transientLine("图片1...");            // a one-packet picture shows no percentage
+    commitLine("100%\r\n");
+    commitLine("下载寄存器配置...变量寄存器");
+    transientLine("100%\r\n");
+    commitLine("100%\r\n");
+    commitLine("下载寄存器配置...字符串寄存器");
+    for (const char *p : {"20%\r\n", "40%\r\n", "60%\r\n", "80%\r\n", "100%\r\n"})
+        transientLine(p);
+    commitLine("100%\r\n");
+    commitLine("下载用户字库...");
+    for (const char *p : {"字库注册表...25%", "字库注册表...50%", "字库注册表...75%", "字库注册表...100%"})
+        transientLine(p);
+    transientLine("字库4...0%");
+    transientLine("字库4...50%");
+    transientLine("字库4...100%");
+    transientLine("字库5...0%");
+    transientLine("字库5...100%");
+    commitLine("100%\r\n");
+    commitLine("下载完成！...\r\n");
+    ASSERT_EQ(shown.size(), want.size()) << shown.join(QStringLiteral("|")).toStdString();
+    for (qsizetype i = 0; i < want.size(); ++i)
+        EXPECT_EQ(shown[i], want[i]) << "change " << i;
+}

@@ -4,6 +4,7 @@
 
 #include "link/downloadlink.h"
 #include "link/projectdownload.h"
+#include "platform/serial.h"
 
 #include "support/pty.h"
 #include "support/scriptedui.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <gtest/gtest.h>
 
 using namespace testsupport;
@@ -113,4 +116,105 @@ TEST(DownloadDialog, DownloadFromTheButtonsAgainstTheTerminal)
     EXPECT_FALSE(dlg.stopButton()->isEnabled());
     EXPECT_EQ(dlg.logBox()->toPlainText(),
               QStringLiteral("开始下载...\n下载工程...\n下载工程...100%\n下载图片...100%\n下载完成！...\n"));
+}
+
+// The enable rules in each state: idle, handshake (also after its time-out), read-back, and
+// back to idle on "停止"; the port and baud rate chosen in the lists are the ones opened.
+TEST(DownloadDialog, ButtonsFollowTheTransferStateAndTheChosenPortAndBaudAreUsed)
+{
+    ScriptedUi ui;
+    QTemporaryDir project;
+    PtyPair pty;
+    PortFolder folder;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(folder.link(2, QStringLiteral("/nonexistent/ttyS1")));
+    ASSERT_TRUE(folder.link(5, pty.slavePath()));
+    {
+        QFile f(QDir(project.path()).filePath(QStringLiteral("HuamianBianyi.byp")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(smallImage());
+    }
+    CXiazaiGongchengDlg dlg(project.path(), DownloadSizes::forSeries(0, 0));
+    dlg.download().link().setTimerPeriod(10);
+    dlg.registersBox()->setChecked(false);
+    SimTerminal terminal(pty);
+    terminal.mode = SimTerminal::Mode::Silent;
+
+    auto look = [&] {
+        QString s;
+        for (QWidget *w : std::initializer_list<QWidget *>{dlg.downloadButton(), dlg.stopButton(), dlg.generateButton(),
+                                                           dlg.readFontsButton(), dlg.portList(), dlg.baudList(),
+                                                           dlg.stationField(), dlg.projectBox(), dlg.picturesBox(),
+                                                           dlg.registersBox(), dlg.userFontsBox()})
+            s += w->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    };
+    const QString idle = QStringLiteral("10111111111");
+    const QString transfer = QStringLiteral("01110001111");
+    EXPECT_EQ(look(), idle);
+
+    // COM2 names no device: "串口不存在或被占用!" and nothing changes.
+    ASSERT_EQ(dlg.portList()->itemText(0), QStringLiteral("COM2"));
+    dlg.downloadButton()->click();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("串口不存在或被占用!")});
+    EXPECT_EQ(look(), idle);
+
+    dlg.portList()->setCurrentIndex(1); // COM5
+    dlg.baudList()->setCurrentIndex(1);
+    dlg.downloadButton()->click();
+    EXPECT_TRUE(dlg.download().link().isOpen());
+    EXPECT_EQ(dlg.download().link().comm().get_Settings(), QStringLiteral("115200,n,8,1"));
+    EXPECT_EQ(look(), transfer);
+    EXPECT_EQ(dlg.logBox()->toPlainText(), QStringLiteral("开始下载...\n"));
+
+    // The handshake gives up: the log box shows just its line, the transfer look stays.
+    ASSERT_TRUE(waitUntil([&] { return ui.messageTexts().size() == 2; }, 5000));
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。"));
+    EXPECT_EQ(dlg.logBox()->toPlainText(), QStringLiteral("串口连接不上!"));
+    EXPECT_EQ(look(), transfer);
+    dlg.stopButton()->click();
+    EXPECT_EQ(look(), idle);
+    EXPECT_FALSE(dlg.download().link().isOpen());
+    EXPECT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
+
+    // The read-back at 1228800: the same look; the log box is neither cleared nor extended.
+    dlg.baudList()->setCurrentIndex(0);
+    const QString before = dlg.logBox()->toPlainText();
+    dlg.readFontsButton()->click();
+    EXPECT_EQ(dlg.download().link().comm().get_Settings(), QStringLiteral("1228800,n,8,1"));
+    EXPECT_EQ(look(), transfer);
+    EXPECT_EQ(dlg.logBox()->toPlainText(), before);
+    dlg.stopButton()->click();
+    EXPECT_EQ(look(), idle);
+    EXPECT_TRUE(waitUntil([&] { return terminal.softResets() == 2; }, 3000));
+    EXPECT_TRUE(terminal.frames().isEmpty()); // nothing but handshake requests and soft resets
+}
+
+// Enter ends the dialog like its OK (the station field is its only check); on a focused button
+// it presses that button. It never starts a download by itself.
+TEST(DownloadDialog, EnterEndsTheDialogAndStartsNothing)
+{
+    ScriptedUi ui;
+    QTemporaryDir project;
+    CXiazaiGongchengDlg dlg(project.path(), DownloadSizes::forSeries(0, 0));
+    dlg.show();
+    QApplication::processEvents();
+    int downloads = 0;
+    QObject::connect(dlg.downloadButton(), &QPushButton::clicked, [&] { ++downloads; });
+    auto enter = [](QWidget *w) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+    };
+
+    dlg.downloadButton()->setFocus();
+    enter(dlg.downloadButton());
+    EXPECT_EQ(downloads, 1); // the focused button is pressed
+    EXPECT_TRUE(dlg.isVisible());
+
+    dlg.stationField()->setFocus();
+    dlg.stationField()->setText(QStringLiteral("1a"));
+    enter(dlg.stationField());
+    EXPECT_EQ(downloads, 1);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
 }

@@ -66,6 +66,24 @@ TEST(Binio, LittleEndianAndBoundedReads)
     binio::putU16(d, 8, 0xBEEF);
     EXPECT_EQ(d.size(), 10);
     EXPECT_EQ(d.mid(6), QByteArray::fromHex("0000EFBE"));
+
+    // An offset computed from damaged input may come out negative: nothing is written.
+    const QByteArray before = d;
+    binio::putU8(d, -1, 0x11);
+    binio::putU16(d, -2, 0x2222);
+    binio::putU32(d, -4, 0x33333333);
+    binio::putI32(d, -3, -1);
+    EXPECT_EQ(d, before);
+}
+
+TEST(Binio, ReadFileStopsAtItsLimitOnDevicesWithoutSize)
+{
+    // A character device reports size 0 and never ends; a name in a file may point at one.
+    if (!QFile::exists(QStringLiteral("/dev/zero")))
+        GTEST_SKIP() << "no /dev/zero";
+    EXPECT_FALSE(binio::readFile(QStringLiteral("/dev/zero"), 4096).has_value());
+    if (QFile::exists(QStringLiteral("/dev/null")))
+        EXPECT_EQ(binio::readFile(QStringLiteral("/dev/null"), 4096), QByteArray());
 }
 
 TEST(Binio, ReplaceFileKeepsOldFileOnFailure)

@@ -1,9 +1,15 @@
 // The serial control on pseudo-terminals: the COM-port list, the port-open sequence, line speeds
 // and the receive event.
 #include "platform/serial.h"
+#include "platform/settings.h"
 
 #include "support/pty.h"
 
+
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +41,34 @@ TEST(SerialPortList, SettingsStringAndNames)
     EXPECT_EQ(comm.get_Settings(), QStringLiteral("115200,n,8,1"));
     EXPECT_FALSE(comm.put_Settings(QStringLiteral("115200,e,7,2")));
     EXPECT_EQ(comm.get_Settings(), QStringLiteral("115200,n,8,1"));
+}
+
+// The port folder may come from the application's settings, the same store (under the same key)
+// that keeps the recent files and the window layout.
+TEST(SerialPortList, PortFolderSettingLivesInTheApplicationStore)
+{
+    QTemporaryDir config, ports;
+    ASSERT_TRUE(config.isValid() && ports.isValid());
+    const QByteArray oldEnv = qgetenv(platform::kPortDirEnv);
+    const bool hadEnv = qEnvironmentVariableIsSet(platform::kPortDirEnv);
+    qunsetenv(platform::kPortDirEnv);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config.path());
+    for (unsigned n : {7u, 2u})
+        ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/tty%1").arg(n), ports.filePath(QStringLiteral("com%1").arg(n))));
+    {
+        QSettings store(QStringLiteral("应用程序向导生成的本地应用程序"), QStringLiteral("QK7700Builder"));
+        store.setValue(QStringLiteral("Serial/PortDir"), ports.path());
+    }
+    EXPECT_EQ(platform::portDirectory(), ports.path());
+    EXPECT_EQ(platform::EnumComPorts(), (QList<unsigned>{2, 7}));
+    EXPECT_EQ(platform::comPortDevice(3), QString());
+    EXPECT_TRUE(QFile::exists(config.filePath(QStringLiteral("应用程序向导生成的本地应用程序/QK7700Builder.conf"))));
+    EXPECT_EQ(platform::appSettings().value(QStringLiteral("Serial/PortDir")).toString(), ports.path());
+
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    if (hadEnv)
+        qputenv(platform::kPortDirEnv, oldEnv);
 }
 
 class SerialOnPty : public ::testing::Test
@@ -105,4 +139,27 @@ TEST_F(SerialOnPty, BytesTravelBothWaysAndArrivalRaisesTheReceiveEvent)
     EXPECT_GE(events, 1);
     EXPECT_EQ(in, QByteArray("\x55\x00\x55", 3));
     EXPECT_TRUE(comm.get_Input().isEmpty());
+}
+
+TEST_F(SerialOnPty, BytesWaitingBeforeTheOpenAreDiscarded)
+{
+    // A stale acknowledgement left on the line must not reach the next transfer.
+    ASSERT_EQ(::write(pty.masterFd(), "\x55\x55\x55", 3), 3);
+    spin(100);
+    platform::CMscomm1 comm;
+    int events = 0;
+    QObject::connect(&comm, &platform::CMscomm1::OnComm, [&events] { ++events; });
+    ASSERT_TRUE(platform::openPortSequence(comm, 5, 115200, true));
+    spin(300);
+    EXPECT_EQ(events, 0);
+    EXPECT_TRUE(comm.get_Input().isEmpty());
+
+    // What arrives after the open is delivered.
+    ASSERT_EQ(::write(pty.masterFd(), "\x01", 1), 1);
+    QByteArray in;
+    ASSERT_TRUE(waitUntil([&] {
+        in += comm.get_Input();
+        return !in.isEmpty();
+    }));
+    EXPECT_EQ(in, QByteArray("\x01", 1));
 }

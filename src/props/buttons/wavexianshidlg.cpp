@@ -3,7 +3,9 @@
 #include "app/velm.h"
 #include "props/buttons/buttonchecks.h"
 
+#include <QLayout>
 #include <QLineEdit>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -57,6 +59,10 @@ CWaveXianshiDlg::CWaveXianshiDlg(QWidget *parent) : CPropertyDlg(QStringLiteral(
         m_channelTabs.push_back(std::move(tab));
     }
     setOpeningTab(TabGeneral);
+    // Every tab in view without scrolling: the dialog is as wide as the whole tab bar, plus the
+    // tab widget's frame and the dialog's margins.
+    const QMargins margins = layout()->contentsMargins();
+    setMinimumWidth(tabs()->tabBar()->sizeHint().width() + margins.left() + margins.right() + 8);
 }
 
 CWaveXianshiDlg::~CWaveXianshiDlg()

@@ -1,6 +1,7 @@
 #include "props/buttons/zhizhenyibanwaixingdlg.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace props::sheet;
@@ -25,7 +26,8 @@ CZhizhenYibanWaixingDlg::CZhizhenYibanWaixingDlg(QWidget *parent) : CPropertyPag
     m_editStartAngle = form.spinEdit(QStringLiteral("起始旋转角度:"), 0, 0, &m_spinStartAngle);
     m_editEndAngle = form.spinEdit(QStringLiteral("终止旋转角度:"), 1, 0, &m_spinEndAngle);
     m_editAngleStep = form.spinEdit(QStringLiteral("△旋转角度:"), 2, 0, &m_spinAngleStep);
-    form.note(QStringLiteral("(x 1°)"), 2, 2, 1);
+    // A unit beside its field: kept on one line.
+    form.note(QStringLiteral("(x 1°)"), 2, 2, 1)->setWordWrap(false);
     m_editStartValue = form.spinEdit(QStringLiteral("起始角度对应变量:"), 3, 0, &m_spinStartValue);
     m_editEndValue = form.spinEdit(QStringLiteral("终止角度对应变量:"), 4, 0, &m_spinEndValue);
     form.endGroup();

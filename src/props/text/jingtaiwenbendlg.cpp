@@ -8,18 +8,23 @@
 #include <QCheckBox>
 #include <QFont>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace
 {
-// A small spin: two arrow buttons beside an edit.
-void addSpinButtons(QGridLayout *grid, int row, int column, const QString &name,
+// A small spin: two arrow buttons stacked right beside an edit already in the grid.
+void addSpinButtons(QGridLayout *grid, QLineEdit *edit, const QString &name,
                     const std::function<void(int)> &step)
 {
+    int row = 0, column = 0, rowSpan = 1, columnSpan = 1;
+    grid->getItemPosition(grid->indexOf(edit), &row, &column, &rowSpan, &columnSpan);
+    grid->removeWidget(edit);
     auto *up = new QToolButton;
     up->setArrowType(Qt::UpArrow);
     up->setAccessibleName(name + QStringLiteral(" +"));
@@ -28,8 +33,17 @@ void addSpinButtons(QGridLayout *grid, int row, int column, const QString &name,
     down->setArrowType(Qt::DownArrow);
     down->setAccessibleName(name + QStringLiteral(" -"));
     down->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(up, row, column);
-    grid->addWidget(down, row, column + 1);
+    auto *arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
+    for (QToolButton *b : {up, down}) {
+        b->setFixedSize(16, 11);
+        arrows->addWidget(b);
+    }
+    auto *field = new QHBoxLayout;
+    field->setSpacing(0);
+    field->addWidget(edit, 1);
+    field->addLayout(arrows);
+    grid->addLayout(field, row, column, rowSpan, columnSpan);
     QObject::connect(up, &QToolButton::clicked, up, [step] { step(1); });
     QObject::connect(down, &QToolButton::clicked, down, [step] { step(-1); });
 }
@@ -50,10 +64,10 @@ CJingtaiWenBenDlg::CJingtaiWenBenDlg(QWidget *parent) : QDialog(parent)
     m_buttonFont->setAutoDefault(false);
     font->addWidget(m_buttonFont, 0, 2, 1, 2);
     m_editFontSize = props::addEditRow(font, 1, QStringLiteral("字体大小:"));
-    addSpinButtons(font, 1, 2, QStringLiteral("字体大小"),
+    addSpinButtons(font, m_editFontSize, QStringLiteral("字体大小"),
                    [this](int d) { spin(m_editFontSize, &m_nFontSize, d, 8, 64); });
     m_editSpacing = props::addEditRow(font, 2, QStringLiteral("字间距:"));
-    addSpinButtons(font, 2, 2, QStringLiteral("字间距"),
+    addSpinButtons(font, m_editSpacing, QStringLiteral("字间距"),
                    [this](int d) { spin(m_editSpacing, &m_nCharSpacing, d, 0, 255); });
 
     QGridLayout *colour = props::addGroup(grid, QStringLiteral("颜色"), 1, 0);

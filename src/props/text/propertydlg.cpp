@@ -363,6 +363,10 @@ void ColorSwatch::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const uint32_t c = *m_member;
     painter.fillRect(rect().adjusted(1, 1, -1, -1), QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)));
+    // A one-pixel frame keeps a swatch in the page's own colour (white on white) visible.
+    painter.setPen(palette().mid().color());
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     if (hasFocus()) {
         QStyleOptionFocusRect option;
         option.initFrom(this);
@@ -430,8 +434,12 @@ QComboBox *PageForm::combo(const QString &label, const QStringList &items, int r
 {
     auto *field = new QComboBox(m_page);
     field->setEditable(editable);
-    if (editable)
+    if (editable) {
         field->setInsertPolicy(QComboBox::NoInsert);
+        // The editable lists hold font libraries ("001 系统16点阵") and sizes: never narrower
+        // than such an entry, however little room the page has.
+        field->setMinimumContentsLength(14);
+    }
     field->addItems(items);
     m_lastLabel = new QLabel(label, m_page);
     m_lastLabel->setBuddy(field);
