@@ -270,6 +270,7 @@ protected:
         return b;
     }
 
+    // The error and warning lines of a build.
     static QStringList errorLines(const QStringList &lines)
     {
         QStringList out;
