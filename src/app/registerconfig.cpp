@@ -411,7 +411,9 @@ struct Collector {
             str(PlainString, uint32_t(a[9]), KindDynamicText, L, name);
             break;
         case 0x72: { // text edit
-            var(WordRegister, hi16(a[14]), KindTextEdit, name);
+            // The first shown line is a byte register, as the terminal command and the listing
+            // give it.
+            var(ByteRegister, hi16(a[14]), KindTextEdit, name);
             const int total = int(lo16(a[13]));
             const int n = std::min(total, kMaxStringRecordsPerControl);
             truncated |= total > n;

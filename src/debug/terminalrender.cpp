@@ -411,16 +411,36 @@ void CYanshiDrawGraph::DrawProgress(CDrawTypeGraph &record, QImage &surface, uin
         const QImage picture = loadPicture(path);
         if (picture.isNull())
             return;
-        const qint64 pw = picture.width();
-        const qint64 ph = picture.height();
+        // The picture's size is the one the editor draws and the compiler registers the picture
+        // with: its own length along the bar, across it the box's (or, with "same size as the
+        // picture", its own, which then becomes the box's). Attribute 13 keeps that size, so a
+        // preview leaves the open page's records as the compiler expects them.
+        const bool sameSize = attrBit(record.m_pAttr[20], 0);
+        qint64 w = picture.width();
+        qint64 h = picture.height();
+        qint64 right = x2;
+        qint64 bottom = y2;
+        if (direction <= 1) {
+            if (sameSize)
+                bottom = y1 + h;
+            else
+                h = y2 - y1;
+        } else {
+            if (sameSize)
+                right = x1 + w;
+            else
+                w = x2 - x1;
+        }
+        if (sameSize)
+            record.m_ptEnd = QPoint(int(right), int(bottom));
         qint64 px = x1;
         qint64 py = y1;
         if (direction == 1)
-            px = x2 - pw;
+            px = right - w;
         else if (direction == 2)
-            py = y2 - ph;
-        paintPicture(surface, picture, px, py, pw, ph, isPngName(record.NameSlot(0)), attrBit(record.m_pAttr[12], 1));
-        record.m_pAttr[13] = int32_t(uint32_t(pw) * 65536u + uint32_t(ph));
+            py = bottom - h;
+        paintPicture(surface, picture, px, py, w, h, isPngName(record.NameSlot(0)), attrBit(record.m_pAttr[12], 1));
+        record.m_pAttr[13] = int32_t(uint32_t(w) * 65536u + uint32_t(h));
         return;
     }
     if (style != 1)
