@@ -24,6 +24,12 @@ namespace compiler {
 
 namespace {
 
+bool FitsCommandCoordinates(const CDrawTypeGraph &r)
+{
+    auto fits = [](int v) { return v >= 0 && v <= 0xFFFF; };
+    return fits(r.m_ptStart.x()) && fits(r.m_ptStart.y()) && fits(r.m_ptEnd.x()) && fits(r.m_ptEnd.y());
+}
+
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
 QString page4(unsigned n) { return QString::asprintf("%04d", int(n)); }
@@ -231,6 +237,17 @@ CompileOutcome ProjectCompiler::Run()
             const int kind = rec->Kind();
             if (IsWidgetKind(kind))
                 ++page.widgetCount;
+            // Screen commands carry coordinates as unsigned 16-bit fields: a control moved past
+            // the page's left or top edge would reach the terminal at a wrapped position.
+            if (!FitsCommandCoordinates(*rec)) {
+                log.Error(u("1>error: 画面%1 控件%2 坐标(%3,%4)-(%5,%6)超出范围！\r\n")
+                              .arg(QString::number(slot), platform::gbk::toUnicode(rec->TextSlot(0)))
+                              .arg(rec->m_ptStart.x())
+                              .arg(rec->m_ptStart.y())
+                              .arg(rec->m_ptEnd.x())
+                              .arg(rec->m_ptEnd.y()));
+                continue;
+            }
             const auto enc = m_encoders.find(kind);
             if (enc == m_encoders.end()) {
                 if (IsWidgetKind(kind))
