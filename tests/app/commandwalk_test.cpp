@@ -27,6 +27,8 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QMap>
+#include <QMenu>
+#include <QTreeWidget>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -128,15 +130,38 @@ protected:
 
     CVELMView *View() const { return Frames().isEmpty() ? nullptr : dynamic_cast<CVELMView *>(Frames()[0]->GetDocument()->GetView()); }
 
-    // Triggers id's action and checks the step's expectation.
-    void Walk(const Step &step)
+    // Right-clicks the project tree's item and returns the menu it shows (nullptr: none).
+    QMenu *RightClick(const QString &text)
     {
-        const QString name = QStringLiteral("command %1").arg(step.id);
+        const QList<QTreeWidgetItem *> found =
+            frame->m_wndProjectPane->m_wndTree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_FALSE(found.isEmpty()) << text.toStdString();
+        if (found.isEmpty())
+            return nullptr;
+        CViewTree *tree = frame->m_wndProjectPane->m_wndTree;
+        tree->scrollToItem(found.first());
+        return frame->m_wndProjectPane->PrepareContextMenu(tree->visualItemRect(found.first()).center(), false);
+    }
+
+    // Triggers id's action (of the main window, or of the tree's menu when treeItem is given)
+    // and checks the step's expectation.
+    void Walk(const Step &step, const QString &treeItem = QString())
+    {
+        const QString name = QStringLiteral("command %1 %2").arg(step.id).arg(treeItem);
         SCOPED_TRACE(name.toStdString());
-        QAction *action = frame->m_pCommands->action(step.id);
+        QAction *action = nullptr;
         if (step.prepare)
             step.prepare();
-        frame->m_pCommands->UpdateAll();
+        if (treeItem.isEmpty()) {
+            action = frame->m_pCommands->action(step.id);
+            frame->m_pCommands->UpdateAll();
+        } else {
+            QMenu *menu = RightClick(treeItem);
+            ASSERT_NE(menu, nullptr);
+            action = frame->m_wndProjectPane->MenuAction(step.id);
+            ASSERT_NE(action, nullptr);
+            ASSERT_TRUE(menu->actions().contains(action));
+        }
         ASSERT_EQ(action->isEnabled(), step.opens != Opens::Off);
         if (step.opens == Opens::Off)
             return;
@@ -297,7 +322,9 @@ TEST_F(CommandWalk, EveryCommandOpensItsWindowOnTheProjectsDataAndCancelChangesN
          [](QWidget *w) {
              auto *d = dynamic_cast<CDiejiaYanshiDlg *>(w);
              ASSERT_NE(d, nullptr);
-             EXPECT_GE(d->m_comboPage->count(), 1);
+             ASSERT_EQ(d->m_comboPage->count(), 1);
+             EXPECT_TRUE(d->m_comboPage->itemText(0).startsWith(QStringLiteral("0000"))) // the project's page
+                 << d->m_comboPage->itemText(0).toStdString();
          }},
         {ID_MACRO_COMPILER, Opens::Window, "macro::CHongzhilingBianyiKuangDlg"},
         {ID_APP_ABOUT, Opens::Modal, "CAboutDlg"},
@@ -393,4 +420,46 @@ TEST_F(CommandWalk, EveryCommandOpensItsWindowOnTheProjectsDataAndCancelChangesN
 
     for (const Step &step : walk)
         Walk(step);
+}
+
+TEST_F(CommandWalk, ProjectTreeMenusOpenTheirDialogsOnThePageAndTheTerminal)
+{
+    frame->resize(1200, 780);
+    WizardInput in;
+    in.resolution = 2; // 640*480
+    NewProject(in);
+    QueuePage(4u, QStringLiteral("Main"));
+    frame->m_pCommands->action(ID_NEW_PAGE)->trigger();
+    ASSERT_EQ(Frames().size(), 1);
+    // The tree acts on the page file, whether its window is open or not.
+    Frames()[0]->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    auto pageDialog = [](const char *number, const char *name) {
+        return [=](QWidget *w) {
+            auto *d = dynamic_cast<CNewHuamianDlg *>(w);
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->m_editNumber->text(), QString::fromUtf8(number));
+            EXPECT_EQ(d->m_editName->text(), QString::fromUtf8(name));
+        };
+    };
+    const QList<std::pair<QString, Step>> walk = {
+        {QStringLiteral("0004:Main"), {ID_TREE_PROPERTIES, Opens::Modal, "CNewHuamianDlg", pageDialog("4", "Main")}},
+        {QStringLiteral("0004:Main"), {ID_TREE_DELETE, Opens::Modal, "CShanchuHuamianDlg"}},
+        {QStringLiteral("0004:Main"), {ID_TREE_COPY, Opens::Modal, "CCopyHuamianDlg"}},
+        {QStringLiteral("0004:Main"), {ID_TREE_NEW, Opens::Modal, "CNewHuamianDlg", pageDialog("0", "Image 0")}},
+        {QStringLiteral("触摸屏设置"),
+         {ID_PROJECT_SETTINGS, Opens::Modal, "CSetSystemDlg",
+          [](QWidget *w) {
+              auto *d = dynamic_cast<CSetSystemDlg *>(w);
+              ASSERT_NE(d, nullptr);
+              EXPECT_EQ(d->m_dlgFenbianlv->m_cmbResolution->currentIndex(), 2);
+          }}},
+        {QStringLiteral("0004:Main"), {ID_TREE_OPEN, Opens::Nothing}},
+    };
+    for (const auto &[item, step] : walk)
+        Walk(step, item);
+    // Open brings the page into a window of its own.
+    ASSERT_EQ(Frames().size(), 1);
+    EXPECT_EQ(Frames()[0]->GetDocument()->GetTitle(), QStringLiteral("Main.kvx"));
 }
