@@ -13,6 +13,7 @@
 #include "app/setsystemdlg.h"
 #include "app/setsystemfenbianlvdlg.h"
 #include "debug/diejiayanshidlg.h"
+#include "debug/drawyanshidlg.h"
 #include "editor/createbmpdlg.h"
 #include "editor/fangdadlg.h"
 #include "editor/velmview.h"
@@ -22,6 +23,7 @@
 #include "link/xiazaizidingyidlg.h"
 #include "platform/binio.h"
 #include "platform/serial.h"
+#include "props/text/juxingdlg.h"
 
 #include <QComboBox>
 #include <QCryptographicHash>
@@ -333,7 +335,16 @@ TEST_F(CommandWalk, EveryCommandOpensItsWindowOnTheProjectsDataAndCancelChangesN
         {ID_OPEN_PAGE, Opens::Nothing},
         {ID_DELETE_PAGE, Opens::Modal, "CShanchuHuamianDlg"},
         {ID_ADD_PAGE_TO_PROJECT, Opens::Off},
-        {ID_CONTROL_PROPERTIES, Opens::Modal, "CJuXingDlg"},
+        {ID_CONTROL_PROPERTIES, Opens::Modal, "CJuXingDlg",
+         [](QWidget *w) {
+             auto *d = dynamic_cast<CJuXingDlg *>(w);
+             ASSERT_NE(d, nullptr);
+             // The selected rectangle (10,20)-(110,70).
+             EXPECT_EQ((QStringList{d->m_editX->text(), d->m_editY->text(), d->m_editWidth->text(),
+                                    d->m_editHeight->text()}),
+                       (QStringList{"10", "20", "100", "50"}));
+         },
+         false, {}, selectOne},
         {ID_FULL_SCREEN, Opens::Modal, "CFangdaDlg",
          [](QWidget *w) {
              auto *d = dynamic_cast<CFangdaDlg *>(w);
@@ -462,4 +473,86 @@ TEST_F(CommandWalk, ProjectTreeMenusOpenTheirDialogsOnThePageAndTheTerminal)
     // Open brings the page into a window of its own.
     ASSERT_EQ(Frames().size(), 1);
     EXPECT_EQ(Frames()[0]->GetDocument()->GetTitle(), QStringLiteral("Main.kvx"));
+}
+
+// With no project only the commands that need none are offered; each opens its window without
+// a message and writes nothing.
+TEST_F(CommandWalk, WithoutAProjectOnlyTheProjectFreeCommandsRun)
+{
+    const QList<Step> open = {
+        {ID_PRODUCTION_DOWNLOAD, Opens::Modal, "devicelink::CXiazaiZidingyiDlg", ExpectPorts},
+        {ID_ONLINE_DEBUG, Opens::Window, "debug::CZaixianTiaoshiDlg", ExpectPorts},
+        {ID_WAVE_DEBUG, Opens::Window, "debug::CWaveTiaoshiDlg", ExpectPorts},
+        {ID_MACRO_COMPILER, Opens::Window, "macro::CHongzhilingBianyiKuangDlg"},
+        {ID_APP_ABOUT, Opens::Modal, "CAboutDlg"},
+        {ID_OPEN_PROJECT, Opens::Nothing},
+        {ID_NEW_PROJECT, Opens::Modal, "CNewProjectNameDlg"},
+    };
+    const auto before = Snapshot(dir.path());
+    for (int id : frame->m_pCommands->ids()) {
+        const auto it = std::find_if(open.begin(), open.end(), [id](const Step &s) { return s.id == id; });
+        if (it != open.end())
+            continue;
+        // View toggles, panes and the exit belong to the frame, not to a project.
+        static const QList<int> frameOwn = {ID_VIEW_TOOLBAR, ID_VIEW_CONTROL_TOOLBAR, ID_VIEW_FILEVIEW,
+                                            ID_VIEW_OUTPUTWND, ID_VIEW_STATUS_BAR, ID_NEXT_PANE, ID_PREV_PANE,
+                                            ID_APP_EXIT};
+        if (!frameOwn.contains(id))
+            EXPECT_FALSE(Enabled(id)) << id;
+    }
+    for (const Step &step : open)
+        Walk(step);
+    QStringList changed = Changed(before, Snapshot(dir.path()));
+    changed.removeIf([](const QString &path) { return path.startsWith(QStringLiteral("settings/")); });
+    EXPECT_TRUE(changed.isEmpty()) << changed.join(',').toStdString();
+}
+
+// Confirming a dialog hands its values on: the preview takes the chosen page and the project's
+// screen size, and the terminal settings confirmed unchanged write back what they read.
+TEST_F(CommandWalk, ConfirmedDialogsHandTheProjectsValuesOn)
+{
+    WizardInput in;
+    in.resolution = 1; // 480*272
+    NewProject(in);
+    QueuePage(0u, QStringLiteral("Main"));
+    frame->m_pCommands->action(ID_NEW_PAGE)->trigger();
+    ASSERT_EQ(Frames().size(), 1);
+
+    QStringList run;
+    int page = -2, width = 0, height = 0;
+    ui.dialogHandlers.push_back([&](QDialog *d) {
+        run << QString::fromLatin1(d->metaObject()->className());
+        d->accept();
+        return d->result();
+    });
+    ui.dialogHandlers.push_back([&](QDialog *d) {
+        run << QString::fromLatin1(d->metaObject()->className());
+        if (auto *preview = dynamic_cast<CDrawYanshiDlg *>(d)) {
+            page = preview->m_nPage;
+            width = preview->m_nWidth;
+            height = preview->m_nHeight;
+        }
+        return int(QDialog::Rejected);
+    });
+    frame->m_pCommands->action(ID_DISPLAY_EFFECT)->trigger();
+    EXPECT_EQ(run, (QStringList{"CDiejiaYanshiDlg", "CDrawYanshiDlg"}));
+    EXPECT_EQ(page, 0);
+    EXPECT_EQ(width, 480);
+    EXPECT_EQ(height, 272);
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join('|').toStdString();
+
+    const auto before = Snapshot(theApp().m_strProjectDir);
+    const QByteArray projectBefore = ReadAll(theApp().m_strProjectFile);
+    ui.dialogHandlers.push_back([](QDialog *d) {
+        d->accept();
+        return d->result();
+    });
+    frame->m_pCommands->action(ID_PROJECT_SETTINGS)->trigger();
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join('|').toStdString();
+    // Only the project file changes, and in it only the waveform sample intervals (bytes 25 to
+    // 32), which the settings always write as zero.
+    EXPECT_EQ(Changed(before, Snapshot(theApp().m_strProjectDir)), QStringList{QStringLiteral("Demo.kvgc")});
+    QByteArray expected = projectBefore;
+    expected.replace(25, 8, QByteArray(8, '\0'));
+    EXPECT_EQ(ReadAll(theApp().m_strProjectFile), expected);
 }
