@@ -1,0 +1,214 @@
+// Editing an existing text or value control through its real dialog: every field of a record
+// with non-default values comes back unchanged when OK is pressed without changes, a few changed
+// fields give exactly their bytes and nothing else, and Cancel leaves the record untouched.
+#include "props/text/editroundtrip.h"
+
+#include "editor/widgetkinds.h"
+#include "props/text/propstextfixture.h"
+
+#include <QDialog>
+
+using namespace roundtrip;
+
+namespace
+{
+
+class EditRoundTripTest : public propstest::PropsTest
+{
+  protected:
+    void SetUp() override
+    {
+        PropsTest::SetUp();
+        editor::RegisterWidgetKinds();
+        // ASCII 12 x 24, GB2312 24, GBK 24 and a second ASCII font of 16 x 32.
+        setFonts({propstest::font(4, "A12.hzk", 12, 24, 0), propstest::font(5, "G24.hzk", 24, 24, 1),
+                  propstest::font(6, "K24.hzk", 24, 24, 2), propstest::font(7, "A16.hzk", 16, 32, 0)});
+    }
+};
+
+// One existing record per kind, every field the dialog edits away from its default.
+struct KindRecord {
+    const char *what;
+    CDrawTypeGraph record;
+};
+
+std::vector<KindRecord> records()
+{
+    std::vector<KindRecord> out;
+    out.push_back({"number",
+                   makeRecord(0x62, {3, 4}, {53, 34},
+                              {{6, uint32_t(-5)},
+                               {7, 300},
+                               {8, 0x12},
+                               {9, 0x12},
+                               {10, 0xAD},
+                               {11, 0x18040206},
+                               {12, 0x1F},
+                               {13, 0x8F},
+                               {14, 7},
+                               {15, 2},
+                               {16, 77},
+                               {17, 12},
+                               {29, 1}},
+                              {{2, 0x102030}, {3, 0x405060}, {4, 0x708090}, {5, 0xA0B0C0}, {6, 0xD0E0F0}},
+                              "温度")});
+    out.push_back({"ascii",
+                   makeRecord(0x64, {3, 4}, {53, 34},
+                              {{8, 0x20},
+                               {9, 0x20},
+                               {10, 0xE0},
+                               {11, 0x30040C18},
+                               {12, 2},
+                               {13, 0x9F},
+                               {14, 5},
+                               {16, 9},
+                               {17, 0x1F},
+                               {18, 0xAB1234},
+                               {19, 0x0BEE03FF},
+                               {20, 0x15},
+                               {21, 0x771FFF},
+                               {22, 0x00010005},
+                               {29, 1}},
+                              {{2, 0x102030}, {3, 0x405060}, {6, 0xD0E0F0}}, "口令")});
+    out.push_back({"time", makeRecord(0x6D, {3, 4}, {13, 14}, {{10, 1}, {11, 0x00040C00}, {12, 5}, {29, 1}},
+                                      {{2, 0x102030}, {3, 0x405060}}, "H:F X")});
+    out.push_back({"table", makeRecord(0x6E, {3, 4}, {83, 64},
+                                       {{8, 0x11},
+                                        {9, 0x11},
+                                        {10, 0xE2},
+                                        {11, 0x05060418},
+                                        {12, 2},
+                                        {13, 0x7},
+                                        {15, 0x00300040},
+                                        {16, 0x9},
+                                        {17, 0x00070005},
+                                        {18, 0x00040003},
+                                        {19, 12},
+                                        {29, 1}},
+                                       {{2, 0x102030}, {3, 0x405060}, {6, 0xD0E0F0}, {7, 0x010203}}, "表")});
+    out.push_back({"dynamic text", makeRecord(0x6F, {3, 4}, {53, 34},
+                                              {{8, 0x33},
+                                               {9, 0x33},
+                                               {10, 0xE3},
+                                               {11, 0x30060418},
+                                               {12, 0x0700},
+                                               {13, 0x8F},
+                                               {14, 3},
+                                               {15, 2},
+                                               {16, 1023},
+                                               {29, 1}},
+                                              {{2, 0x102030}, {3, 0x405060}, {6, 0xD0E0F0}}, "提示")});
+    out.push_back({"pre-show box",
+                   makeRecord(0x71, {3, 4}, {13, 14},
+                              {{10, 1}, {11, 0x07050418}, {12, 0x0906}, {13, 2}, {15, 2}, {29, 1}},
+                              {{2, 0x102030}, {3, 0x405060}}, "拼音")});
+    out.push_back({"text edit", makeRecord(0x72, {3, 4}, {13, 14},
+                                           {{10, 0x73},
+                                            {11, 0x00060418},
+                                            {12, 0x12C01},
+                                            {13, 0x05140003},
+                                            {14, 0x00440009},
+                                            {15, 4},
+                                            {29, 1}},
+                                           {{2, 0x102030}, {3, 0x405060}, {6, 0xD0E0F0}, {7, 0x010203}}, "文本")});
+    return out;
+}
+
+TEST_F(EditRoundTripTest, OkWithoutChangesGivesBackTheSameRecord)
+{
+    for (KindRecord &k : records()) {
+        SCOPED_TRACE(k.what);
+        const QByteArray before = bytesOf(k.record);
+        EXPECT_TRUE(edit(ui, k.record, {}));
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        ui.messages.clear();
+        EXPECT_EQ(bytesOf(k.record).toHex(' ').toStdString(), before.toHex(' ').toStdString());
+    }
+}
+
+TEST_F(EditRoundTripTest, CancelLeavesTheRecordUntouched)
+{
+    for (KindRecord &k : records()) {
+        SCOPED_TRACE(k.what);
+        const QByteArray before = bytesOf(k.record);
+        EXPECT_FALSE(edit(
+            ui, k.record,
+            [](QDialog *d) {
+                auto *sheet = static_cast<props::sheet::CPropertyDlg *>(d);
+                for (int t = 0; t < sheet->tabs()->count(); ++t)
+                    for (QLineEdit *e : sheet->tabs()->widget(t)->findChildren<QLineEdit *>())
+                        e->setText(QStringLiteral("1"));
+            },
+            false));
+        ui.messages.clear();
+        EXPECT_EQ(bytesOf(k.record), before);
+    }
+}
+
+} // namespace
+
+namespace
+{
+
+// Changes typed into an existing control's dialog: exactly the named fields change.
+TEST_F(EditRoundTripTest, ChangedFieldsGiveExactlyTheirBytes)
+{
+    struct Case {
+        const char *what;
+        size_t record; // index into records()
+        Change change;
+        std::vector<std::pair<int, uint32_t>> attrs; // attributes expected to change
+        QPoint start, end;                          // expected points ((-1,-1): unchanged)
+    };
+    const QPoint same(-1, -1);
+    const std::vector<Case> cases = {
+        {"number digits and lower limit", 0,
+         [](QDialog *d) {
+             QWidget *display = page(d, "显示"); // choosing the tab again would refresh the digits
+             type(display, "总位数:", "8");
+             type(display, "小数位数:", "3");
+             type(page(d, "寄存器"), "变量下限:", "-100");
+         },
+         {{11, 0x18040308}, {6, uint32_t(-100)}}, same, same},
+        {"number box", 0,
+         [](QDialog *d) {
+             QWidget *display = page(d, "显示");
+             type(display, "X:", "100");
+             type(display, "高:", "40");
+         },
+         {}, {100, 4}, {150, 44}},
+        {"ascii input off and compare off", 1,
+         [](QDialog *d) {
+             click(page(d, "输入"), "具有录入功能");
+             click(page(d, "密码设置"), "对比初始值");
+         },
+         {{10, 0x60}, {13, 0x8E}}, same, same},
+        {"time position", 2, [](QDialog *d) { type(page(d, "一般"), "X:", "100"); }, {}, {100, 4}, same},
+        {"table total rows", 3, [](QDialog *d) { type(page(d, "一般"), "总行数:", "9"); }, {{17, 0x00070009}},
+         same, same},
+        {"dynamic text spacing", 4, [](QDialog *d) { type(page(d, "显示"), "水平间距:", "200"); },
+         {{12, 0xC800}}, same, same},
+        {"pre-show box mode", 5, [](QDialog *d) { choose(page(d, "显示"), "控件方式:", 0); }, {{10, 0}}, same,
+         same},
+        {"text edit line spacing", 6, [](QDialog *d) { type(page(d, "字符与录入"), "行距:", "255"); },
+         {{15, 255}}, same, same},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CDrawTypeGraph g = records()[c.record].record;
+        CDrawTypeGraph expected = g;
+        for (auto [i, v] : c.attrs)
+            expected.m_pAttr[size_t(i)] = int32_t(v);
+        if (c.start != same)
+            expected.m_ptStart = c.start;
+        if (c.end != same)
+            expected.m_ptEnd = c.end;
+        EXPECT_TRUE(edit(ui, g, c.change));
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        ui.messages.clear();
+        EXPECT_EQ(g.m_pAttr, expected.m_pAttr);
+        EXPECT_EQ(bytesOf(g).toHex(' ').toStdString(), bytesOf(expected).toHex(' ').toStdString());
+    }
+}
+
+} // namespace
