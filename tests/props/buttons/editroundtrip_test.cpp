@@ -243,3 +243,16 @@ TEST_F(ButtonRoundTripTest, PictureSwitchInReadModeTakesTheTimedPresets)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(ButtonRoundTripTest, RecordsWithEveryBitSetOpenWithoutHarm)
+{
+    for (int kind : {0x69, 0x6A, 0x6B, 0x70, 0x66, 0x67, 0x68, 0x6C, 0x73}) {
+        SCOPED_TRACE(kind);
+        openDamaged(ui, kind, 2, editor::WidgetContext{100});
+    }
+}
+
+} // namespace

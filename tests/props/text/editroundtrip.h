@@ -137,3 +137,34 @@ inline bool edit(testsupport::ScriptedUi &ui, CDrawTypeGraph &g, const Change &c
 }
 
 } // namespace roundtrip
+
+namespace roundtrip
+{
+
+// A record of the kind whose every attribute and colour has all bits set (as a damaged or foreign
+// file may hold); opening its dialog, visiting every tab and pressing OK must not crash.
+inline void openDamaged(testsupport::ScriptedUi &ui, int kind, int names, editor::WidgetContext context = {})
+{
+    std::array<int32_t, 30> attr;
+    attr.fill(-1);
+    attr[0] = kind;
+    std::array<uint32_t, 10> color;
+    color.fill(0xFFFFFFFFu);
+    CDrawTypeGraph g(QPoint(-1, -1), QPoint(-70000, 70000), attr, color);
+    g.SetSlotCounts(names, 1);
+    g.SetTextSlot(0, QByteArray(254, '\xB0'));
+    for (int k = 0; k < names; ++k)
+        g.SetNameSlot(k, QByteArray(25, 'x'));
+    const QByteArray before = bytesOf(g);
+    auto visitAll = [](QDialog *d) {
+        auto *sheet = static_cast<props::sheet::CPropertyDlg *>(d);
+        for (int t = sheet->tabs()->count() - 1; t >= 0; --t)
+            sheet->SelectTab(t);
+    };
+    EXPECT_FALSE(edit(ui, g, visitAll, false, context));
+    EXPECT_EQ(bytesOf(g), before);
+    edit(ui, g, visitAll, true, context);
+    ui.messages.clear();
+}
+
+} // namespace roundtrip

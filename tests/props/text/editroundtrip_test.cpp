@@ -212,3 +212,16 @@ TEST_F(EditRoundTripTest, ChangedFieldsGiveExactlyTheirBytes)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(EditRoundTripTest, RecordsWithEveryBitSetOpenWithoutHarm)
+{
+    for (int kind : {0x62, 0x64, 0x6D, 0x6E, 0x6F, 0x71, 0x72}) {
+        SCOPED_TRACE(kind);
+        openDamaged(ui, kind, 0);
+    }
+}
+
+} // namespace
