@@ -225,3 +225,73 @@ TEST_F(EditRoundTripTest, RecordsWithEveryBitSetOpenWithoutHarm)
 }
 
 } // namespace
+
+namespace
+{
+
+// What OK without changes rewrites by rule: series and colour-depth switches, fields no dialog
+// edits, the direct-show option the table withholds, the time's format slot and the text slots.
+TEST_F(EditRoundTripTest, OkWithoutChangesNormalisesByRule)
+{
+    struct Case {
+        const char *what;
+        size_t record;
+        int series, depth;
+        std::function<void(CDrawTypeGraph &)> before, expect;
+    };
+    const std::vector<Case> cases = {
+        {"number on a K7700R: float and semi-transparency off", 0, 1, 0, {},
+         [](CDrawTypeGraph &g) {
+             g.m_pAttr[12] &= ~1;
+             g.m_pAttr[15] = 0;
+         }},
+        {"number at 24-bit colour: semi-transparency off, float kept", 0, 0, 1, {},
+         [](CDrawTypeGraph &g) { g.m_pAttr[15] = 0; }},
+        {"dynamic text on a K7700V: float and semi-transparency off", 4, 3, 0,
+         [](CDrawTypeGraph &g) { g.m_pAttr[11] = 0x20060418; }, // a length that fits the series
+         [](CDrawTypeGraph &g) {
+             g.m_pAttr[10] &= ~0x40;
+             g.m_pAttr[15] = 0;
+         }},
+        {"ascii clears attribute 10 bits 0 to 4", 1, 0, 0, [](CDrawTypeGraph &g) { g.m_pAttr[10] = 0xFF; },
+         [](CDrawTypeGraph &g) { g.m_pAttr[10] = 0xE0; }},
+        {"table withholds direct show", 3, 0, 0, [](CDrawTypeGraph &g) { g.m_pAttr[13] = 0xF; },
+         [](CDrawTypeGraph &g) { g.m_pAttr[13] = 0x7; }},
+        {"table attribute 11 byte 3 is 5", 3, 0, 0, [](CDrawTypeGraph &g) { g.m_pAttr[11] = 0x77060418; },
+         [](CDrawTypeGraph &g) { g.m_pAttr[11] = 0x05060418; }},
+        {"a record with three text slots comes back with one", 6, 0, 0,
+         [](CDrawTypeGraph &g) {
+             g.SetSlotCounts(0, 3);
+             g.SetTextSlot(0, platform::gbk::fromUnicode(QStringLiteral("文本")));
+             g.SetTextSlot(2, "other");
+         },
+         [](CDrawTypeGraph &g) {
+             g.SetSlotCounts(0, 1);
+             g.m_pTextSlots.fill('\0');
+             g.SetTextSlot(0, platform::gbk::fromUnicode(QStringLiteral("文本")));
+         }},
+        {"time format slot zeroed up to byte 25, the rest kept", 2, 0, 0,
+         [](CDrawTypeGraph &g) {
+             g.m_pTextSlots.fill('Z');
+             g.SetTextSlot(0, "Y");
+             g.m_pTextSlots.replace(2, 253, QByteArray(253, 'Z'));
+         },
+         [](CDrawTypeGraph &g) { g.m_pTextSlots.replace(2, 24, QByteArray(24, '\0')); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setSeries(c.series, c.depth);
+        CDrawTypeGraph g = records()[c.record].record;
+        if (c.before)
+            c.before(g);
+        CDrawTypeGraph expected = g;
+        c.expect(expected);
+        EXPECT_TRUE(edit(ui, g, {}));
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        ui.messages.clear();
+        EXPECT_EQ(g.m_pAttr, expected.m_pAttr);
+        EXPECT_EQ(bytesOf(g).toHex(' ').toStdString(), bytesOf(expected).toHex(' ').toStdString());
+    }
+}
+
+} // namespace
