@@ -139,6 +139,35 @@ std::vector<KindRecord> records()
                                           {{2, 0x123456}, {7, 0x00FF00}, {8, 0x0000FF}}, "波")});
     out.push_back({"qr code", makeRecord(0x73, {5, 6}, {105, 106}, {{9, 0x0123}, {10, 0x11}, {11, 3}, {29, 1}},
                                          {{2, 0x123456}, {3, 0x654321}}, "码")});
+    // Further forms of the same kinds.
+    out.push_back({"function button opening a page", makeRecord(0x6B, {5, 6}, {65, 46},
+                                                                {{8, 0x0FFF},
+                                                                 {10, 0xE8},
+                                                                 {11, 1023},
+                                                                 {12, 1},
+                                                                 {28, 2},
+                                                                 {29, 1}},
+                                                                {}, "开", pics({"f0.bmp", "f1.bmp"}))});
+    out.push_back({"function button saving registers", makeRecord(0x6B, {5, 6}, {65, 46},
+                                                                  {{10, 0x941},
+                                                                   {12, 1},
+                                                                   {14, 0x1F},
+                                                                   {15, 0xFF1FFF},
+                                                                   {16, 0x0FFF03FF},
+                                                                   {28, 1},
+                                                                   {29, 1}},
+                                                                  {}, "存", pics({"f0.bmp"}))});
+    out.push_back({"progress bar in foreground colour", makeRecord(0x66, {5, 6}, {65, 46},
+                                                                   {{6, 10},
+                                                                    {7, 20},
+                                                                    {9, 0x1000},
+                                                                    {10, 0x5A},
+                                                                    {11, 255},
+                                                                    {12, 5},
+                                                                    {29, 1}},
+                                                                   {{2, 0x123456}, {3, 0x654321}}, "条")});
+    out.push_back({"invisible key", makeRecord(0x70, {5, 6}, {65, 46}, {{10, 0x83}, {11, 0xFFFF}, {12, 1}, {29, 1}},
+                                               {}, "隐")});
     return out;
 }
 
@@ -146,10 +175,13 @@ TEST_F(ButtonRoundTripTest, OkWithoutChangesGivesBackTheSameRecord)
 {
     for (KindRecord &k : records()) {
         SCOPED_TRACE(k.what);
+        const CDrawTypeGraph original = k.record;
         const QByteArray before = bytesOf(k.record);
         EXPECT_TRUE(editIt(k.record, {}));
         EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
         ui.messages.clear();
+        EXPECT_EQ(k.record.m_pAttr, original.m_pAttr);
+        EXPECT_EQ(k.record.m_pColor, original.m_pColor);
         EXPECT_EQ(bytesOf(k.record).toHex(' ').toStdString(), before.toHex(' ').toStdString());
     }
 }
@@ -210,6 +242,11 @@ TEST_F(ButtonRoundTripTest, ChangedFieldsGiveExactlyTheirBytes)
          {{11, 0x000900FF}}, same},
         {"qr code side", 8, [](QDialog *d) { type(page(d, "外形"), "边长:", "200"); }, {}, {205, 206}},
         {"bit button on a K7700R loses float and semi-transparency", 0, {}, {{12, 0}}, same, 1},
+        {"waveform on a K7700X keeps channels 4 to 7 unchanged", 7, {}, {}, same, 5},
+        {"waveform on a K7700X: interval of the open channel 4", 7,
+         [](QDialog *d) { type(page(d, "通道4"), "X轴采样间隔:", "200"); }, {{16, 0x008400C8}}, same, 5},
+        {"waveform on a K7700X: a closed channel keeps its interval", 7,
+         [](QDialog *d) { type(page(d, "通道5"), "X轴采样间隔:", "200"); }, {}, same, 5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
