@@ -186,6 +186,21 @@ TEST_F(ButtonRoundTripTest, OkWithoutChangesGivesBackTheSameRecord)
     }
 }
 
+TEST_F(ButtonRoundTripTest, VisitingEveryTabThenOkGivesBackTheSameRecord)
+{
+    for (KindRecord &k : records()) {
+        SCOPED_TRACE(k.what);
+        const CDrawTypeGraph original = k.record;
+        const QByteArray before = bytesOf(k.record);
+        EXPECT_TRUE(editIt(k.record, visitEveryTab));
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        ui.messages.clear();
+        EXPECT_EQ(k.record.m_pAttr, original.m_pAttr);
+        EXPECT_EQ(k.record.m_pColor, original.m_pColor);
+        EXPECT_EQ(bytesOf(k.record).toHex(' ').toStdString(), before.toHex(' ').toStdString());
+    }
+}
+
 TEST_F(ButtonRoundTripTest, CancelLeavesTheRecordUntouched)
 {
     for (KindRecord &k : records()) {

@@ -118,6 +118,16 @@ inline void click(QWidget *page, const char *text, int n = 0)
 
 using Change = std::function<void(QDialog *)>;
 
+// Chooses every tab, from the last to the first and back to the one that opened.
+inline void visitEveryTab(QDialog *d)
+{
+    auto *sheet = static_cast<props::sheet::CPropertyDlg *>(d);
+    const int opened = sheet->currentTab();
+    for (int t = sheet->tabs()->count() - 1; t >= 0; --t)
+        sheet->SelectTab(t);
+    sheet->SelectTab(opened);
+}
+
 // Runs the kind's edit with a dialog handler that applies `change` and presses OK (or Cancel);
 // returns whether the edit reported a change. Every box shown is left in ui.messages.
 inline bool edit(testsupport::ScriptedUi &ui, CDrawTypeGraph &g, const Change &change, bool ok = true,

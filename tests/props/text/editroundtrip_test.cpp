@@ -126,6 +126,24 @@ TEST_F(EditRoundTripTest, OkWithoutChangesGivesBackTheSameRecord)
     }
 }
 
+// Switching tabs loses nothing; only the input rule of GBK text applies.
+TEST_F(EditRoundTripTest, VisitingEveryTabThenOkGivesBackTheSameRecord)
+{
+    for (KindRecord &k : records()) {
+        SCOPED_TRACE(k.what);
+        CDrawTypeGraph original = k.record;
+        // Table and dynamic text on a GBK font have no input once their input tab is shown.
+        if (k.record.m_pAttr[0] == 0x6E || k.record.m_pAttr[0] == 0x6F)
+            original.m_pAttr[13] &= ~1;
+        EXPECT_TRUE(edit(ui, k.record, visitEveryTab));
+        EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        ui.messages.clear();
+        EXPECT_EQ(k.record.m_pAttr, original.m_pAttr);
+        EXPECT_EQ(k.record.m_pColor, original.m_pColor);
+        EXPECT_EQ(bytesOf(k.record).toHex(' ').toStdString(), bytesOf(original).toHex(' ').toStdString());
+    }
+}
+
 TEST_F(EditRoundTripTest, CancelLeavesTheRecordUntouched)
 {
     for (KindRecord &k : records()) {
