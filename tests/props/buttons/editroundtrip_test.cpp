@@ -23,8 +23,8 @@ class ButtonRoundTripTest : public propstest::PropsTest
         PropsTest::SetUp();
         editor::RegisterWidgetKinds();
         QDir(m_dir.path()).mkpath(QStringLiteral("图片文件"));
-        for (const char *name : {"a.bmp", "亮.png", "up.bmp", "down.bmp", "f0.bmp", "f1.bmp", "k0.bmp", "k1.bmp",
-                                 "bar.png", "s0.bmp", "s1.bmp", "s2.bmp", "p.png"}) {
+        for (const char *name : {"a.bmp", "亮.png", "up.bmp", "down.bmp", "f0.bmp", "f1.bmp", "k0.bmp",
+                                 "k1.bmp", "bar.png", "s0.bmp", "s1.bmp", "s2.bmp", "p.png"}) {
             QImage image(8, 6, QImage::Format_RGB32);
             image.fill(Qt::green);
             ASSERT_TRUE(image.save(theApp().PictureDir() + QLatin1Char('/') + QString::fromUtf8(name)));
@@ -51,8 +51,8 @@ std::vector<KindRecord> records()
     };
     std::vector<KindRecord> out;
     out.push_back({"bit button", makeRecord(0x69, {5, 6}, {65, 46},
-                                            {{8, 0x1234}, {10, 0x4B}, {12, 2}, {13, 300}, {28, 2}, {29, 1}}, {},
-                                            "灯", pics({"a.bmp", "亮.png"}))});
+                                            {{8, 0x1234}, {10, 0x4B}, {12, 2}, {13, 300}, {28, 2}, {29, 1}},
+                                            {}, "灯", pics({"a.bmp", "亮.png"}))});
     out.push_back({"word button", makeRecord(0x6A, {5, 6}, {65, 46},
                                              {{6, uint32_t(-100)},
                                               {7, 30000},
@@ -78,8 +78,8 @@ std::vector<KindRecord> records()
                                                   {29, 1}},
                                                  {}, "回传", pics({"f0.bmp", "f1.bmp"}))});
     out.push_back({"key", makeRecord(0x70, {5, 6}, {65, 46},
-                                     {{10, 0xC9}, {11, 0xBEEF}, {12, 3}, {13, 1023}, {28, 2}, {29, 1}}, {}, "K",
-                                     pics({"k0.bmp", "k1.bmp"}))});
+                                     {{10, 0xC9}, {11, 0xBEEF}, {12, 3}, {13, 1023}, {28, 2}, {29, 1}}, {},
+                                     "K", pics({"k0.bmp", "k1.bmp"}))});
     out.push_back({"progress bar", makeRecord(0x66, {5, 6}, {65, 46},
                                               {{6, uint32_t(-5)},
                                                {7, 99},
@@ -137,37 +137,25 @@ std::vector<KindRecord> records()
                                            {27, 0x505050},
                                            {29, 1}},
                                           {{2, 0x123456}, {7, 0x00FF00}, {8, 0x0000FF}}, "波")});
-    out.push_back({"qr code", makeRecord(0x73, {5, 6}, {105, 106}, {{9, 0x0123}, {10, 0x11}, {11, 3}, {29, 1}},
-                                         {{2, 0x123456}, {3, 0x654321}}, "码")});
+    out.push_back(
+        {"qr code", makeRecord(0x73, {5, 6}, {105, 106}, {{9, 0x0123}, {10, 0x11}, {11, 3}, {29, 1}},
+                               {{2, 0x123456}, {3, 0x654321}}, "码")});
     // Further forms of the same kinds.
-    out.push_back({"function button opening a page", makeRecord(0x6B, {5, 6}, {65, 46},
-                                                                {{8, 0x0FFF},
-                                                                 {10, 0xE8},
-                                                                 {11, 1023},
-                                                                 {12, 1},
-                                                                 {28, 2},
-                                                                 {29, 1}},
-                                                                {}, "开", pics({"f0.bmp", "f1.bmp"}))});
-    out.push_back({"function button saving registers", makeRecord(0x6B, {5, 6}, {65, 46},
-                                                                  {{10, 0x941},
-                                                                   {12, 1},
-                                                                   {14, 0x1F},
-                                                                   {15, 0xFF1FFF},
-                                                                   {16, 0x0FFF03FF},
-                                                                   {28, 1},
-                                                                   {29, 1}},
-                                                                  {}, "存", pics({"f0.bmp"}))});
-    out.push_back({"progress bar in foreground colour", makeRecord(0x66, {5, 6}, {65, 46},
-                                                                   {{6, 10},
-                                                                    {7, 20},
-                                                                    {9, 0x1000},
-                                                                    {10, 0x5A},
-                                                                    {11, 255},
-                                                                    {12, 5},
-                                                                    {29, 1}},
-                                                                   {{2, 0x123456}, {3, 0x654321}}, "条")});
-    out.push_back({"invisible key", makeRecord(0x70, {5, 6}, {65, 46}, {{10, 0x83}, {11, 0xFFFF}, {12, 1}, {29, 1}},
-                                               {}, "隐")});
+    out.push_back(
+        {"function button opening a page",
+         makeRecord(0x6B, {5, 6}, {65, 46}, {{8, 0x0FFF}, {10, 0xE8}, {11, 1023}, {12, 1}, {28, 2}, {29, 1}},
+                    {}, "开", pics({"f0.bmp", "f1.bmp"}))});
+    out.push_back(
+        {"function button saving registers",
+         makeRecord(0x6B, {5, 6}, {65, 46},
+                    {{10, 0x941}, {12, 1}, {14, 0x1F}, {15, 0xFF1FFF}, {16, 0x0FFF03FF}, {28, 1}, {29, 1}},
+                    {}, "存", pics({"f0.bmp"}))});
+    out.push_back({"progress bar in foreground colour",
+                   makeRecord(0x66, {5, 6}, {65, 46},
+                              {{6, 10}, {7, 20}, {9, 0x1000}, {10, 0x5A}, {11, 255}, {12, 5}, {29, 1}},
+                              {{2, 0x123456}, {3, 0x654321}}, "条")});
+    out.push_back({"invisible key", makeRecord(0x70, {5, 6}, {65, 46},
+                                               {{10, 0x83}, {11, 0xFFFF}, {12, 1}, {29, 1}}, {}, "隐")});
     return out;
 }
 
@@ -233,35 +221,60 @@ TEST_F(ButtonRoundTripTest, ChangedFieldsGiveExactlyTheirBytes)
         size_t record; // index into records()
         Change change;
         std::vector<std::pair<int, uint32_t>> attrs; // attributes expected to change
-        QPoint end;                                 // expected end point ((-1,-1): unchanged)
+        QPoint end;                                  // expected end point ((-1,-1): unchanged)
         int series = 0;
     };
     const QPoint same(-1, -1);
     const std::vector<Case> cases = {
-        {"bit button function reset clears the press effect", 0,
-         [](QDialog *d) { choose(page(d, "一般"), "功能:", 0); }, {{10, 0x40}}, same},
-        {"word button press value, step not read while writing fixed values", 1,
+        {"bit button function reset clears the press effect",
+         0,
+         [](QDialog *d) { choose(page(d, "一般"), "功能:", 0); },
+         {{10, 0x40}},
+         same},
+        {"word button press value, step not read while writing fixed values",
+         1,
          [](QDialog *d) {
              QWidget *function = page(d, "功能");
              type(function, "按下写固定值:", "-2");
              type(function, "△步长:", "0");
          },
-         {{14, 0xFFFE0005}}, same},
-        {"key value", 3, [](QDialog *d) { type(page(d, "一般"), "键值设置:   (0x)", "1a2b"); }, {{11, 0x1A2B}},
+         {{14, 0xFFFE0005}},
          same},
-        {"progress bar made invisible has no picture", 4,
-         [](QDialog *d) { choose(page(d, "一般"), "样式:", 2); }, {{10, 0xB5}, {28, 0}}, same},
-        {"pointer centre", 6, [](QDialog *d) { type(page(d, "一般"), "Centre_X:", "300"); },
-         {{16, 0x00C8012C}}, same},
-        {"waveform grid spacing", 7, [](QDialog *d) { type(page(d, "一般"), "X 间距:", "255"); },
-         {{11, 0x000900FF}}, same},
+        {"key value",
+         3,
+         [](QDialog *d) { type(page(d, "一般"), "键值设置:   (0x)", "1a2b"); },
+         {{11, 0x1A2B}},
+         same},
+        {"progress bar made invisible has no picture",
+         4,
+         [](QDialog *d) { choose(page(d, "一般"), "样式:", 2); },
+         {{10, 0xB5}, {28, 0}},
+         same},
+        {"pointer centre",
+         6,
+         [](QDialog *d) { type(page(d, "一般"), "Centre_X:", "300"); },
+         {{16, 0x00C8012C}},
+         same},
+        {"waveform grid spacing",
+         7,
+         [](QDialog *d) { type(page(d, "一般"), "X 间距:", "255"); },
+         {{11, 0x000900FF}},
+         same},
         {"qr code side", 8, [](QDialog *d) { type(page(d, "外形"), "边长:", "200"); }, {}, {205, 206}},
         {"bit button on a K7700R loses float and semi-transparency", 0, {}, {{12, 0}}, same, 1},
         {"waveform on a K7700X keeps channels 4 to 7 unchanged", 7, {}, {}, same, 5},
-        {"waveform on a K7700X: interval of the open channel 4", 7,
-         [](QDialog *d) { type(page(d, "通道4"), "X轴采样间隔:", "200"); }, {{16, 0x008400C8}}, same, 5},
-        {"waveform on a K7700X: a closed channel keeps its interval", 7,
-         [](QDialog *d) { type(page(d, "通道5"), "X轴采样间隔:", "200"); }, {}, same, 5},
+        {"waveform on a K7700X: interval of the open channel 4",
+         7,
+         [](QDialog *d) { type(page(d, "通道4"), "X轴采样间隔:", "200"); },
+         {{16, 0x008400C8}},
+         same,
+         5},
+        {"waveform on a K7700X: a closed channel keeps its interval",
+         7,
+         [](QDialog *d) { type(page(d, "通道5"), "X轴采样间隔:", "200"); },
+         {},
+         same,
+         5},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

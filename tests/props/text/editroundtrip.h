@@ -37,7 +37,8 @@ inline QByteArray bytesOf(CDrawTypeGraph g)
     return out;
 }
 
-inline CDrawTypeGraph makeRecord(int kind, QPoint a, QPoint b, std::initializer_list<std::pair<int, uint32_t>> attrs,
+inline CDrawTypeGraph makeRecord(int kind, QPoint a, QPoint b,
+                                 std::initializer_list<std::pair<int, uint32_t>> attrs,
                                  std::initializer_list<std::pair<int, uint32_t>> colors, const char *text,
                                  QStringList names = {})
 {

@@ -35,41 +35,40 @@ struct KindRecord {
 std::vector<KindRecord> records()
 {
     std::vector<KindRecord> out;
-    out.push_back({"number",
-                   makeRecord(0x62, {3, 4}, {53, 34},
-                              {{6, uint32_t(-5)},
-                               {7, 300},
-                               {8, 0x12},
-                               {9, 0x12},
-                               {10, 0xAD},
-                               {11, 0x18040206},
-                               {12, 0x1F},
-                               {13, 0x8F},
-                               {14, 7},
-                               {15, 2},
-                               {16, 77},
-                               {17, 12},
-                               {29, 1}},
-                              {{2, 0x102030}, {3, 0x405060}, {4, 0x708090}, {5, 0xA0B0C0}, {6, 0xD0E0F0}},
-                              "温度")});
-    out.push_back({"ascii",
-                   makeRecord(0x64, {3, 4}, {53, 34},
-                              {{8, 0x20},
-                               {9, 0x20},
-                               {10, 0xE0},
-                               {11, 0x30040C18},
-                               {12, 2},
-                               {13, 0x9F},
-                               {14, 5},
-                               {16, 9},
-                               {17, 0x1F},
-                               {18, 0xAB1234},
-                               {19, 0x0BEE03FF},
-                               {20, 0x15},
-                               {21, 0x771FFF},
-                               {22, 0x00010005},
-                               {29, 1}},
-                              {{2, 0x102030}, {3, 0x405060}, {6, 0xD0E0F0}}, "口令")});
+    out.push_back(
+        {"number",
+         makeRecord(0x62, {3, 4}, {53, 34},
+                    {{6, uint32_t(-5)},
+                     {7, 300},
+                     {8, 0x12},
+                     {9, 0x12},
+                     {10, 0xAD},
+                     {11, 0x18040206},
+                     {12, 0x1F},
+                     {13, 0x8F},
+                     {14, 7},
+                     {15, 2},
+                     {16, 77},
+                     {17, 12},
+                     {29, 1}},
+                    {{2, 0x102030}, {3, 0x405060}, {4, 0x708090}, {5, 0xA0B0C0}, {6, 0xD0E0F0}}, "温度")});
+    out.push_back({"ascii", makeRecord(0x64, {3, 4}, {53, 34},
+                                       {{8, 0x20},
+                                        {9, 0x20},
+                                        {10, 0xE0},
+                                        {11, 0x30040C18},
+                                        {12, 2},
+                                        {13, 0x9F},
+                                        {14, 5},
+                                        {16, 9},
+                                        {17, 0x1F},
+                                        {18, 0xAB1234},
+                                        {19, 0x0BEE03FF},
+                                        {20, 0x15},
+                                        {21, 0x771FFF},
+                                        {22, 0x00010005},
+                                        {29, 1}},
+                                       {{2, 0x102030}, {3, 0x405060}, {6, 0xD0E0F0}}, "口令")});
     out.push_back({"time", makeRecord(0x6D, {3, 4}, {13, 14}, {{10, 1}, {11, 0x00040C00}, {12, 5}, {29, 1}},
                                       {{2, 0x102030}, {3, 0x405060}}, "H:F X")});
     out.push_back({"table", makeRecord(0x6E, {3, 4}, {83, 64},
@@ -98,19 +97,20 @@ std::vector<KindRecord> records()
                                                {16, 1023},
                                                {29, 1}},
                                               {{2, 0x102030}, {3, 0x405060}, {6, 0xD0E0F0}}, "提示")});
-    out.push_back({"pre-show box",
-                   makeRecord(0x71, {3, 4}, {13, 14},
-                              {{10, 1}, {11, 0x07050418}, {12, 0x0906}, {13, 2}, {15, 2}, {29, 1}},
-                              {{2, 0x102030}, {3, 0x405060}}, "拼音")});
-    out.push_back({"text edit", makeRecord(0x72, {3, 4}, {13, 14},
-                                           {{10, 0x73},
-                                            {11, 0x00060418},
-                                            {12, 0x12C01},
-                                            {13, 0x05140003},
-                                            {14, 0x00440009},
-                                            {15, 4},
-                                            {29, 1}},
-                                           {{2, 0x102030}, {3, 0x405060}, {6, 0xD0E0F0}, {7, 0x010203}}, "文本")});
+    out.push_back(
+        {"pre-show box", makeRecord(0x71, {3, 4}, {13, 14},
+                                    {{10, 1}, {11, 0x07050418}, {12, 0x0906}, {13, 2}, {15, 2}, {29, 1}},
+                                    {{2, 0x102030}, {3, 0x405060}}, "拼音")});
+    out.push_back(
+        {"text edit", makeRecord(0x72, {3, 4}, {13, 14},
+                                 {{10, 0x73},
+                                  {11, 0x00060418},
+                                  {12, 0x12C01},
+                                  {13, 0x05140003},
+                                  {14, 0x00440009},
+                                  {15, 4},
+                                  {29, 1}},
+                                 {{2, 0x102030}, {3, 0x405060}, {6, 0xD0E0F0}, {7, 0x010203}}, "文本")});
     return out;
 }
 
@@ -176,40 +176,65 @@ TEST_F(EditRoundTripTest, ChangedFieldsGiveExactlyTheirBytes)
         size_t record; // index into records()
         Change change;
         std::vector<std::pair<int, uint32_t>> attrs; // attributes expected to change
-        QPoint start, end;                          // expected points ((-1,-1): unchanged)
+        QPoint start, end;                           // expected points ((-1,-1): unchanged)
     };
     const QPoint same(-1, -1);
     const std::vector<Case> cases = {
-        {"number digits and lower limit", 0,
+        {"number digits and lower limit",
+         0,
          [](QDialog *d) {
              QWidget *display = page(d, "显示"); // choosing the tab again would refresh the digits
              type(display, "总位数:", "8");
              type(display, "小数位数:", "3");
              type(page(d, "寄存器"), "变量下限:", "-100");
          },
-         {{11, 0x18040308}, {6, uint32_t(-100)}}, same, same},
-        {"number box", 0,
+         {{11, 0x18040308}, {6, uint32_t(-100)}},
+         same,
+         same},
+        {"number box",
+         0,
          [](QDialog *d) {
              QWidget *display = page(d, "显示");
              type(display, "X:", "100");
              type(display, "高:", "40");
          },
-         {}, {100, 4}, {150, 44}},
-        {"ascii input off and compare off", 1,
+         {},
+         {100, 4},
+         {150, 44}},
+        {"ascii input off and compare off",
+         1,
          [](QDialog *d) {
              click(page(d, "输入"), "具有录入功能");
              click(page(d, "密码设置"), "对比初始值");
          },
-         {{10, 0x60}, {13, 0x8E}}, same, same},
-        {"time position", 2, [](QDialog *d) { type(page(d, "一般"), "X:", "100"); }, {}, {100, 4}, same},
-        {"table total rows", 3, [](QDialog *d) { type(page(d, "一般"), "总行数:", "9"); }, {{17, 0x00070009}},
-         same, same},
-        {"dynamic text spacing", 4, [](QDialog *d) { type(page(d, "显示"), "水平间距:", "200"); },
-         {{12, 0xC800}}, same, same},
-        {"pre-show box mode", 5, [](QDialog *d) { choose(page(d, "显示"), "控件方式:", 0); }, {{10, 0}}, same,
+         {{10, 0x60}, {13, 0x8E}},
+         same,
          same},
-        {"text edit line spacing", 6, [](QDialog *d) { type(page(d, "字符与录入"), "行距:", "255"); },
-         {{15, 255}}, same, same},
+        {"time position", 2, [](QDialog *d) { type(page(d, "一般"), "X:", "100"); }, {}, {100, 4}, same},
+        {"table total rows",
+         3,
+         [](QDialog *d) { type(page(d, "一般"), "总行数:", "9"); },
+         {{17, 0x00070009}},
+         same,
+         same},
+        {"dynamic text spacing",
+         4,
+         [](QDialog *d) { type(page(d, "显示"), "水平间距:", "200"); },
+         {{12, 0xC800}},
+         same,
+         same},
+        {"pre-show box mode",
+         5,
+         [](QDialog *d) { choose(page(d, "显示"), "控件方式:", 0); },
+         {{10, 0}},
+         same,
+         same},
+        {"text edit line spacing",
+         6,
+         [](QDialog *d) { type(page(d, "字符与录入"), "行距:", "255"); },
+         {{15, 255}},
+         same,
+         same},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -258,12 +283,20 @@ TEST_F(EditRoundTripTest, OkWithoutChangesNormalisesByRule)
         std::function<void(CDrawTypeGraph &)> before, expect;
     };
     const std::vector<Case> cases = {
-        {"number on a K7700R: float and semi-transparency off", 0, 1, 0, {},
+        {"number on a K7700R: float and semi-transparency off",
+         0,
+         1,
+         0,
+         {},
          [](CDrawTypeGraph &g) {
              g.m_pAttr[12] &= ~1;
              g.m_pAttr[15] = 0;
          }},
-        {"number at 24-bit colour: semi-transparency off, float kept", 0, 0, 1, {},
+        {"number at 24-bit colour: semi-transparency off, float kept",
+         0,
+         0,
+         1,
+         {},
          [](CDrawTypeGraph &g) { g.m_pAttr[15] = 0; }},
         {"dynamic text on a K7700V: float and semi-transparency off", 4, 3, 0,
          [](CDrawTypeGraph &g) { g.m_pAttr[11] = 0x20060418; }, // a length that fits the series
