@@ -194,15 +194,7 @@ TEST_F(ButtonRoundTripTest, CancelLeavesTheRecordUntouched)
     for (KindRecord &k : records()) {
         SCOPED_TRACE(k.what);
         const QByteArray before = bytesOf(k.record);
-        EXPECT_FALSE(editIt(
-            k.record,
-            [](QDialog *d) {
-                auto *sheet = static_cast<props::sheet::CPropertyDlg *>(d);
-                for (int t = 0; t < sheet->tabs()->count(); ++t)
-                    for (QLineEdit *e : sheet->tabs()->widget(t)->findChildren<QLineEdit *>())
-                        e->setText(QStringLiteral("1"));
-            },
-            false));
+        EXPECT_FALSE(editIt(k.record, fiddleWithEverything, false));
         ui.messages.clear();
         EXPECT_EQ(bytesOf(k.record), before);
     }

@@ -119,6 +119,27 @@ inline void click(QWidget *page, const char *text, int n = 0)
 
 using Change = std::function<void(QDialog *)>;
 
+// Fiddles with every field of every tab: texts typed, every check box clicked, every list moved
+// to its first item (as a choice by the user).
+inline void fiddleWithEverything(QDialog *d)
+{
+    auto *sheet = static_cast<props::sheet::CPropertyDlg *>(d);
+    for (int t = 0; t < sheet->tabs()->count(); ++t) {
+        sheet->SelectTab(t);
+        QWidget *w = sheet->tabs()->widget(t);
+        for (QLineEdit *e : w->findChildren<QLineEdit *>())
+            e->setText(QStringLiteral("1"));
+        for (QCheckBox *c : w->findChildren<QCheckBox *>())
+            if (c->isEnabled())
+                c->click();
+        for (QComboBox *c : w->findChildren<QComboBox *>())
+            if (c->isEnabled() && c->count() > 0) {
+                c->setCurrentIndex(0);
+                emit c->activated(0);
+            }
+    }
+}
+
 // Chooses every tab, from the last to the first and back to the one that opened.
 inline void visitEveryTab(QDialog *d)
 {

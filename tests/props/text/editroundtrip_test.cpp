@@ -149,15 +149,7 @@ TEST_F(EditRoundTripTest, CancelLeavesTheRecordUntouched)
     for (KindRecord &k : records()) {
         SCOPED_TRACE(k.what);
         const QByteArray before = bytesOf(k.record);
-        EXPECT_FALSE(edit(
-            ui, k.record,
-            [](QDialog *d) {
-                auto *sheet = static_cast<props::sheet::CPropertyDlg *>(d);
-                for (int t = 0; t < sheet->tabs()->count(); ++t)
-                    for (QLineEdit *e : sheet->tabs()->widget(t)->findChildren<QLineEdit *>())
-                        e->setText(QStringLiteral("1"));
-            },
-            false));
+        EXPECT_FALSE(edit(ui, k.record, fiddleWithEverything, false));
         ui.messages.clear();
         EXPECT_EQ(bytesOf(k.record), before);
     }
@@ -177,6 +169,7 @@ TEST_F(EditRoundTripTest, ChangedFieldsGiveExactlyTheirBytes)
         Change change;
         std::vector<std::pair<int, uint32_t>> attrs; // attributes expected to change
         QPoint start, end;                           // expected points ((-1,-1): unchanged)
+        const char *name = nullptr;                  // expected name (null: unchanged)
     };
     const QPoint same(-1, -1);
     const std::vector<Case> cases = {
@@ -246,6 +239,8 @@ TEST_F(EditRoundTripTest, ChangedFieldsGiveExactlyTheirBytes)
             expected.m_ptStart = c.start;
         if (c.end != same)
             expected.m_ptEnd = c.end;
+        if (c.name)
+            expected.SetTextSlot(0, platform::gbk::fromUnicode(QString::fromUtf8(c.name)));
         EXPECT_TRUE(edit(ui, g, c.change));
         EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
         ui.messages.clear();
