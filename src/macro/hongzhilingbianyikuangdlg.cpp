@@ -107,7 +107,8 @@ void CHongzhilingBianyiKuangDlg::build()
                                  &CHongzhilingBianyiKuangDlg::OnFileOpen);
     QAction *saveAct = addAction(file, ID_FILE_SAVE, QStringLiteral("保存"), QStringLiteral("保存"),
                                  &CHongzhilingBianyiKuangDlg::OnFileSave);
-    addAction(file, ID_FILE_SAVE_AS, QStringLiteral("另存为"), QStringLiteral("另存为"), nullptr);
+    addAction(file, ID_FILE_SAVE_AS, QStringLiteral("另存为"), QStringLiteral("另存为"),
+              &CHongzhilingBianyiKuangDlg::OnFileSaveAs);
     QMenu *edit = menuBar->addMenu(QStringLiteral("编辑"));
     addAction(edit, ID_EDIT_INSTRUCTIONS, QStringLiteral("指令集"), QStringLiteral("指令集"), nullptr);
     QMenu *config = menuBar->addMenu(QStringLiteral("配置"));
@@ -301,6 +302,19 @@ void CHongzhilingBianyiKuangDlg::OnFileSave()
     }
     if (const QString m = m_doc.Save(m_editor->toPlainText()); !m.isEmpty())
         warn(m);
+}
+
+void CHongzhilingBianyiKuangDlg::OnFileSaveAs()
+{
+    // The way out for a text whose file is gone or damaged: it can always be written elsewhere.
+    const QString chosen = platform::ui::current().saveFileName(this, QString(), kProposedName, kFilter);
+    if (chosen.isEmpty())
+        return;
+    if (const QString m = m_doc.SaveAs(chosen, m_editor->toPlainText()); !m.isEmpty()) {
+        warn(m);
+        return;
+    }
+    setWindowTitle(m_doc.caption());
 }
 
 void CHongzhilingBianyiKuangDlg::OnCompile()

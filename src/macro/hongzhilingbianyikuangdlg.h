@@ -56,6 +56,7 @@ class CHongzhilingBianyiKuangDlg : public QDialog
     void OnFileNew();
     void OnFileOpen();
     void OnFileSave();
+    void OnFileSaveAs();
     void OnCompile();
     void OnDownload();
     void OnConfigSystem();

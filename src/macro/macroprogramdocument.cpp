@@ -81,6 +81,22 @@ QString MacroProgramDocument::Save(const QString &editorText)
     return failure(writeProgram(path, p));
 }
 
+QString MacroProgramDocument::SaveAs(const QString &chosen, const QString &editorText)
+{
+    const QString target = withHzlExtension(chosen);
+    MacroProgram p;
+    if (readProgram(path, p) != FileResult::Ok)
+        p = MacroProgram::created();
+    p.source = sourceFromEditor(editorText);
+    if (writeProgram(target, p) != FileResult::Ok)
+        return cannotOpenMessage(target);
+    path = target;
+    blocks = p.blocks;
+    model = p.model();
+    SetModel(model);
+    return {};
+}
+
 MacroProgramDocument::CompileOutcome MacroProgramDocument::Compile(const QString &editorText,
                                                                    const QDateTime &now)
 {

@@ -178,6 +178,62 @@ TEST_F(MacroWindowTest, SaveAndCompileWithoutPathAskForOne)
     EXPECT_TRUE(c.outputText().endsWith(QStringLiteral("成功1个，错误0个，警告0个\r\n")));
 }
 
+TEST_F(MacroWindowTest, SaveAsTakesTheProgramToANewFileAndRescuesTheText)
+{
+    CHongzhilingBianyiKuangDlg w;
+    newFile(w, QStringLiteral("a"));
+    const QString a = dir.filePath(QStringLiteral("a.hzl"));
+    w.editor()->setPlainText(QStringLiteral("END"));
+    w.OnCompile();
+    // A configuration of this file: COM1 station 9.
+    QByteArray original = fileBytes(a);
+    original[2 + 11] = char(9);
+    {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original);
+    }
+
+    // Cancelled: nothing changes.
+    w.editor()->setPlainText(QStringLiteral("MOV R1,R2,3\nEND"));
+    w.action(CHongzhilingBianyiKuangDlg::ID_FILE_SAVE_AS)->trigger();
+    EXPECT_EQ(w.document().path, a);
+
+    // The new text with the area and the image of the current file; the old file stays.
+    ui.files.push_back(dir.filePath(QStringLiteral("b")));
+    w.action(CHongzhilingBianyiKuangDlg::ID_FILE_SAVE_AS)->trigger();
+    const QString b = dir.filePath(QStringLiteral("b.hzl"));
+    EXPECT_EQ(w.document().path, b);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("宏指令编译器--") + b);
+    const QByteArray saved = fileBytes(b);
+    const QByteArray text = "MOV R1,R2,3\r\nEND";
+    ASSERT_EQ(saved.size(), 2058 + text.size() + 64);
+    EXPECT_EQ(saved.left(2050), original.left(2050));
+    EXPECT_EQ(saved.mid(2050, 8).toHex(' '), QByteArray("10 00 00 00 00 00 00 00"));
+    EXPECT_EQ(saved.mid(2058, text.size()), text);
+    EXPECT_EQ(saved.right(64), original.right(64));
+    EXPECT_EQ(fileBytes(a), original);
+    EXPECT_EQ(w.editor()->toPlainText(), QStringLiteral("MOV R1,R2,3\nEND"));
+
+    // Its file gone, Save refuses; Save As still writes the text, with the default area.
+    QFile::remove(b);
+    w.OnFileSave();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("无法打开") + b});
+    ui.files.push_back(dir.filePath(QStringLiteral("c.hzl")));
+    w.action(CHongzhilingBianyiKuangDlg::ID_FILE_SAVE_AS)->trigger();
+    const QByteArray rescued = fileBytes(dir.filePath(QStringLiteral("c.hzl")));
+    ASSERT_EQ(rescued.size(), 2058 + text.size());
+    EXPECT_EQ(rescued.mid(2, 2048), DefaultConfigArea(1));
+    EXPECT_EQ(rescued.mid(2058), text);
+
+    // A place that cannot be written: the message, and the window stays on its file.
+    ui.files.push_back(dir.filePath(QStringLiteral("no/such/folder/d")));
+    w.action(CHongzhilingBianyiKuangDlg::ID_FILE_SAVE_AS)->trigger();
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("无法打开") + dir.filePath(QStringLiteral("no/such/folder/d.hzl")));
+    EXPECT_EQ(w.document().path, dir.filePath(QStringLiteral("c.hzl")));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("宏指令编译器--") + dir.filePath(QStringLiteral("c.hzl")));
+}
+
 TEST_F(MacroWindowTest, SystemAndPortConfiguration)
 {
     CHongzhilingBianyiKuangDlg w;
