@@ -260,8 +260,30 @@ bool CHongzhilingBianyiKuangDlg::askNewPath()
     return true;
 }
 
+void CHongzhilingBianyiKuangDlg::markStored()
+{
+    m_editor->document()->setModified(false);
+}
+
+bool CHongzhilingBianyiKuangDlg::mayReplaceText()
+{
+    if (!m_editor->document()->isModified())
+        return true;
+    const QString name = m_doc.path.isEmpty() ? QStringLiteral("无标题") : m_doc.path;
+    const int answer = platform::ui::Ask(QStringLiteral("是否保存对 %1 的更改?").arg(name),
+                                         platform::ui::Buttons::YesNoCancel, platform::ui::IDYES,
+                                         platform::ui::Icon::Warning, this);
+    if (answer == platform::ui::IDNO)
+        return true;
+    if (answer == platform::ui::IDYES)
+        return saveText();
+    return false;
+}
+
 void CHongzhilingBianyiKuangDlg::OnFileNew()
 {
+    if (!mayReplaceText())
+        return;
     const QString chosen = platform::ui::current().saveFileName(this, QString(), kProposedName, kFilter);
     if (chosen.isEmpty())
         return;
@@ -273,10 +295,13 @@ void CHongzhilingBianyiKuangDlg::OnFileNew()
         return;
     }
     m_editor->setPlainText(text);
+    markStored();
 }
 
 void CHongzhilingBianyiKuangDlg::OnFileOpen()
 {
+    if (!mayReplaceText())
+        return;
     const QString chosen = platform::ui::current().openFileName(this, QString(), kProposedName, kFilter);
     if (chosen.isEmpty())
         return;
@@ -288,20 +313,30 @@ void CHongzhilingBianyiKuangDlg::OnFileOpen()
         return;
     }
     m_editor->setPlainText(text);
+    markStored();
 }
 
 void CHongzhilingBianyiKuangDlg::OnFileSave()
 {
+    saveText();
+}
+
+bool CHongzhilingBianyiKuangDlg::saveText()
+{
     if (m_doc.path.isEmpty()) {
         if (!askNewPath())
-            return;
+            return false;
         if (const QString m = m_doc.CreateHzlFile(m_doc.path); !m.isEmpty()) {
             warn(m);
-            return;
+            return false;
         }
     }
-    if (const QString m = m_doc.Save(m_editor->toPlainText()); !m.isEmpty())
+    if (const QString m = m_doc.Save(m_editor->toPlainText()); !m.isEmpty()) {
         warn(m);
+        return false;
+    }
+    markStored();
+    return true;
 }
 
 void CHongzhilingBianyiKuangDlg::OnFileSaveAs()
@@ -314,6 +349,7 @@ void CHongzhilingBianyiKuangDlg::OnFileSaveAs()
         warn(m);
         return;
     }
+    markStored();
     setWindowTitle(m_doc.caption());
 }
 
@@ -329,6 +365,8 @@ void CHongzhilingBianyiKuangDlg::OnCompile()
     }
     const MacroProgramDocument::CompileOutcome out = m_doc.Compile(m_editor->toPlainText());
     if (out.ran) {
+        if (out.stored)
+            markStored();
         m_output = out.result.output;
         showOutput(m_output);
     }

@@ -94,6 +94,11 @@ class CHongzhilingBianyiKuangDlg : public QDialog
     void build();
     void showOutput(const QString &text);
     bool askNewPath(); // the save dialog of New, Save and Compile; false when cancelled
+    bool saveText();   // Save; false when cancelled or failed
+    // Before New and Open replace the editor text: changes not yet in the file are saved, left
+    // or kept on request. False: the command stops and the text stays.
+    bool mayReplaceText();
+    void markStored();
     void warn(const QString &text);
     void runComDialog(int port);
 

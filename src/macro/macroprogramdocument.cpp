@@ -116,6 +116,7 @@ MacroProgramDocument::CompileOutcome MacroProgramDocument::Compile(const QString
         out.message = failure(r);
         return out;
     }
+    out.stored = true;
     const QString listing = listingPath(path);
     QFile::remove(listing);
     if (!platform::binio::replaceFile(listing, out.result.listing))

@@ -50,6 +50,7 @@ class MacroProgramDocument
     struct CompileOutcome {
         QString message; // a message box to show, or empty
         bool ran = false;
+        bool stored = false; // the text is in the program file
         MacroCompileResult result;
     };
     // Compile: stores the text, assembles it, replaces the image and writes the listing.

@@ -234,6 +234,85 @@ TEST_F(MacroWindowTest, SaveAsTakesTheProgramToANewFileAndRescuesTheText)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("宏指令编译器--") + dir.filePath(QStringLiteral("c.hzl")));
 }
 
+TEST_F(MacroWindowTest, ChangedTextIsNotReplacedWithoutAsking)
+{
+    using platform::ui::IDCANCEL;
+    using platform::ui::IDNO;
+    using platform::ui::IDYES;
+    CHongzhilingBianyiKuangDlg other;
+    other.editor()->setPlainText(QStringLiteral("END"));
+    ui.files.push_back(dir.filePath(QStringLiteral("other")));
+    other.OnFileSave();
+    const QString otherPath = dir.filePath(QStringLiteral("other.hzl"));
+
+    CHongzhilingBianyiKuangDlg w;
+    newFile(w, QStringLiteral("a"));
+    const QString a = dir.filePath(QStringLiteral("a.hzl"));
+    // Opening and creating leave nothing to ask about.
+    ui.files.push_back(otherPath);
+    w.OnFileOpen();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(w.editor()->toPlainText(), QStringLiteral("END"));
+
+    // Typed text: Cancel keeps it and asks for no file.
+    w.editor()->moveCursor(QTextCursor::Start);
+    w.editor()->insertPlainText(QStringLiteral("NOP\n"));
+    ui.answers.push_back(IDCANCEL);
+    ui.files.push_back(a);
+    w.OnFileOpen();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("是否保存对 ") + otherPath + QStringLiteral(" 的更改?"));
+    EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::YesNoCancel);
+    EXPECT_EQ(ui.files.size(), 1u);
+    EXPECT_EQ(w.editor()->toPlainText(), QStringLiteral("NOP\nEND"));
+    EXPECT_EQ(w.document().path, otherPath);
+
+    // Yes saves it into its file, then opens.
+    ui.answers.push_back(IDYES);
+    w.OnFileOpen();
+    EXPECT_EQ(fileBytes(otherPath).mid(2058), QByteArray("NOP\r\nEND"));
+    EXPECT_EQ(w.document().path, a);
+    EXPECT_EQ(w.editor()->toPlainText(), QStringLiteral(";MQ_程序\n\n\n;主程序\n\n\nEND\n"));
+
+    // No drops it.
+    w.editor()->insertPlainText(QStringLiteral("X"));
+    ui.answers.push_back(IDNO);
+    newFile(w, QStringLiteral("b"));
+    EXPECT_EQ(ui.messages.size(), 3);
+    EXPECT_EQ(w.document().path, dir.filePath(QStringLiteral("b.hzl")));
+    EXPECT_EQ(fileBytes(a).size(), 2090);
+
+    // Save and Compile store the text: nothing to ask afterwards.
+    w.editor()->insertPlainText(QStringLiteral("X"));
+    w.OnFileSave();
+    w.editor()->insertPlainText(QStringLiteral("Y"));
+    w.OnCompile();
+    ui.files.push_back(a);
+    w.OnFileOpen();
+    EXPECT_EQ(ui.messages.size(), 3);
+    EXPECT_EQ(w.document().path, a);
+
+    // Without a file, Yes asks for one; cancelling that keeps the text.
+    CHongzhilingBianyiKuangDlg fresh;
+    fresh.editor()->insertPlainText(QStringLiteral("END"));
+    ui.answers.push_back(IDYES);
+    fresh.OnFileNew();
+    EXPECT_EQ(ui.messages.size(), 4);
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("是否保存对 无标题 的更改?"));
+    EXPECT_TRUE(fresh.document().path.isEmpty());
+    EXPECT_EQ(fresh.editor()->toPlainText(), QStringLiteral("END"));
+
+    // A text that cannot be saved is not replaced either.
+    QFile::remove(a);
+    w.editor()->insertPlainText(QStringLiteral("Z"));
+    ui.answers.push_back(IDYES);
+    ui.files.push_back(otherPath);
+    w.OnFileOpen();
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("无法打开") + a);
+    EXPECT_EQ(w.document().path, a);
+    EXPECT_TRUE(w.editor()->toPlainText().startsWith(QStringLiteral("Z")));
+}
+
 TEST_F(MacroWindowTest, SystemAndPortConfiguration)
 {
     CHongzhilingBianyiKuangDlg w;
