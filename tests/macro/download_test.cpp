@@ -156,10 +156,10 @@ TEST_F(MacroDownloadOnPty, BadRepliesRunIntoTheTimeLimit)
         EXPECT_EQ(statuses.last(), QStringLiteral("串口连接不上!"));
         EXPECT_EQ(download.state(), MacroIdle);
         EXPECT_FALSE(download.timerRunning());
-        // Giving up leaves the port open and the list disabled.
+        // Giving up leaves the port open, but gives the list back for another choice.
         EXPECT_TRUE(download.portOpened());
         EXPECT_TRUE(download.link().isOpen());
-        EXPECT_FALSE(listEnabled);
+        EXPECT_TRUE(listEnabled);
     }
     // The next Download on the same port works.
     MacroProgram p = MacroProgram::created();

@@ -485,6 +485,56 @@ TEST_F(MacroWindowTest, DownloadFromTheWindow)
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
+TEST_F(MacroWindowTest, AFailedDownloadLeavesThePortListForAnotherPort)
+{
+    PtyPair silentLine, goodLine, stallingLine;
+    ASSERT_TRUE(silentLine.ok() && goodLine.ok() && stallingLine.ok());
+    ASSERT_TRUE(folder.link(4, silentLine.slavePath()));
+    ASSERT_TRUE(folder.link(6, goodLine.slavePath()));
+    ASSERT_TRUE(folder.link(7, stallingLine.slavePath()));
+    CHongzhilingBianyiKuangDlg w;
+    w.download().setTimerPeriod(5);
+    newFile(w);
+    w.OnCompile();
+    ASSERT_EQ(w.portList()->count(), 3);
+
+    // The wrong port: nothing answers, the download gives up and the list can be used again.
+    SimController silent(silentLine);
+    silent.reply = SimController::Reply::Silent;
+    w.action(1457)->trigger();
+    EXPECT_FALSE(w.portList()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !ui.messages.isEmpty(); }, 5000));
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。")});
+    EXPECT_EQ(w.statusBox()->text(), QStringLiteral("串口连接不上!"));
+    EXPECT_TRUE(w.portList()->isEnabled());
+
+    // The right port.
+    SimController good(goodLine);
+    w.portList()->setCurrentIndex(1);
+    w.OnCbnSelchangePort(1);
+    w.action(1457)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return w.statusBox()->text() == QStringLiteral("下载结束..."); }, 5000));
+    EXPECT_TRUE(good.errors().isEmpty()) << good.errors().join('\n').toStdString();
+    EXPECT_EQ(good.announcedImageLength(), 64);
+    EXPECT_EQ(silent.handshakes(), 3);
+
+    // A transfer that stalls, and its port is gone when Download is pressed again: the
+    // download is over and the list is free.
+    SimController stalling(stallingLine);
+    stalling.stopAfterAcks = 2;
+    w.OnCbnSelchangePort(2);
+    w.action(1457)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return w.download().state() == MacroConfigSent; }, 5000));
+    EXPECT_FALSE(w.portList()->isEnabled());
+    ASSERT_TRUE(QFile::remove(folder.path() + QStringLiteral("/com7")));
+    w.action(1457)->trigger();
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("串口不存在或被占用!"));
+    EXPECT_EQ(w.download().state(), MacroIdle);
+    EXPECT_FALSE(w.download().portOpened());
+    EXPECT_TRUE(w.portList()->isEnabled());
+}
+
 TEST_F(MacroWindowTest, WindowsAreIndependentAndCloseOnlyHides)
 {
     QWidget main;
