@@ -220,10 +220,17 @@ QAction *CHongzhilingBianyiKuangDlg::action(int id) const
 void CHongzhilingBianyiKuangDlg::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != m_editor) {
-        hide();
+        done(QDialog::Accepted);
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CHongzhilingBianyiKuangDlg::done(int result)
+{
+    if (!mayReplaceText())
+        return;
+    QDialog::done(result);
 }
 
 QComboBox *CHongzhilingBianyiKuangDlg::portList() const

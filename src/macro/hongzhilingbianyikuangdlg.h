@@ -86,6 +86,10 @@ class CHongzhilingBianyiKuangDlg : public QDialog
     QPlainTextEdit *helpBox() const { return m_help; }
     QToolBar *toolBar() const { return m_toolBar; }
 
+    // OK and Cancel (the close box, Esc, Enter outside the editor) only hide the window; changed
+    // text is offered for saving first, since a hidden window cannot be shown again.
+    void done(int result) override;
+
   protected:
     // Enter outside the editor hides the window, as Esc and the close box do.
     void keyPressEvent(QKeyEvent *event) override;

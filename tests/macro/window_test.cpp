@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,12 @@ template <class Dlg> std::function<int(QDialog *)> okWith(std::function<void(Dlg
         dlg->accept();
         return dlg->result();
     };
+}
+
+void pressKey(QWidget *w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
 }
 
 struct MacroWindowTest : ::testing::Test {
@@ -549,6 +557,50 @@ TEST_F(MacroWindowTest, WindowsAreIndependentAndCloseOnlyHides)
     EXPECT_FALSE(a->isVisible());
     EXPECT_EQ(main.findChildren<CHongzhilingBianyiKuangDlg *>().size(), 2);
     EXPECT_EQ(a->document().path, dir.filePath(QStringLiteral("prog.hzl")));
+}
+
+TEST_F(MacroWindowTest, HidingAskForChangedText)
+{
+    using platform::ui::IDCANCEL;
+    using platform::ui::IDNO;
+    using platform::ui::IDYES;
+    QWidget main;
+    CHongzhilingBianyiKuangDlg *w = OpenMacroWindow(&main);
+    // Unchanged: no question.
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    w->show();
+    w->editor()->insertPlainText(QStringLiteral("END"));
+    ui.answers.push_back(IDCANCEL);
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("是否保存对 无标题 的更改?"));
+
+    // Yes, and the save dialog cancelled: the window stays.
+    ui.answers.push_back(IDYES);
+    pressKey(w, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ui.messages.size(), 2);
+
+    // Yes with a file: saved, then hidden.
+    ui.answers.push_back(IDYES);
+    ui.files.push_back(dir.filePath(QStringLiteral("h")));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("h.hzl"))).mid(2058), QByteArray("END"));
+
+    // No: hidden with the text as it is.
+    w->show();
+    w->editor()->insertPlainText(QStringLiteral("X"));
+    ui.answers.push_back(IDNO);
+    w->categoryList()->setFocus();
+    pressKey(w, Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(ui.messages.size(), 4);
+    EXPECT_EQ(w->editor()->toPlainText(), QStringLiteral("ENDX"));
 }
 
 TEST(MacroInterfacePages, OptionsOfNoEntryAreNotWrittenAfterAFunctionChange)
