@@ -603,6 +603,61 @@ TEST_F(MacroWindowTest, HidingAskForChangedText)
     EXPECT_EQ(w->editor()->toPlainText(), QStringLiteral("ENDX"));
 }
 
+TEST_F(MacroWindowTest, PlainOkOnAForeignAreaWritesOnlyWhatEachDialogOwns)
+{
+    CHongzhilingBianyiKuangDlg w;
+    newFile(w);
+    const QString path = w.document().path;
+    QByteArray foreign = fileBytes(path);
+    for (int i = 2; i < 2 + 2048; ++i)
+        foreign[i] = char(0xFF);
+    foreign[2] = foreign[3] = 0; // model 0, the one with interface pages
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(foreign);
+    }
+    auto plainOk = [](QDialog *d) {
+        d->accept();
+        return d->result();
+    };
+
+    // COM1 and COM2: every byte stays (baud 255, station 255, time 65535 are kept as read).
+    ui.dialogHandlers.push_back(plainOk);
+    w.OnConfigCom1();
+    ui.dialogHandlers.push_back(plainOk);
+    w.OnConfigCom2();
+    EXPECT_EQ(fileBytes(path), foreign);
+
+    // System: the program space becomes 20 and the timer byte keeps its three bits.
+    ui.dialogHandlers.push_back(plainOk);
+    w.OnConfigSystem();
+    QByteArray expected = foreign;
+    expected[2 + 2] = 0x14;
+    expected[2 + 3] = 0x00;
+    expected[2 + 5] = 0x07;
+    EXPECT_EQ(fileBytes(path), expected);
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    // Interface: codes of no entry become 1, the edits of pins on "I/O" give 0, every other
+    // byte from 256 to 1023 becomes 0; 0 to 255 and 1024 on stay.
+    ui.dialogHandlers.push_back(plainOk);
+    w.OnConfigInterface();
+    const QByteArray after = fileBytes(path);
+    EXPECT_EQ(after.left(2 + 256), expected.left(2 + 256));
+    EXPECT_EQ(after.mid(2 + 1024), expected.mid(2 + 1024));
+    QByteArray pins(768, '\0');
+    for (int k = 0; k < 8; ++k)
+        pins[k] = 1;
+    for (int k = 0; k < 11; ++k)
+        pins[64 + k] = 1;
+    for (int k = 0; k < 11; ++k) {
+        pins[256 + 2 * k] = char(0xFF); // the option index as read: no entry of the list
+        pins[256 + 2 * k + 1] = char(0xFF);
+    }
+    EXPECT_EQ(after.mid(2 + 256, 768).toHex(' '), pins.toHex(' '));
+}
+
 TEST(MacroInterfacePages, OptionsOfNoEntryAreNotWrittenAfterAFunctionChange)
 {
     // Y6 as PWM with option 0 (which names no frequency): nothing is chosen, and a plain OK
