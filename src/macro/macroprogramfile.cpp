@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace macro
 {
 
@@ -152,7 +154,14 @@ QByteArray sourceFromEditor(const QString &text)
 
 QString editorFromSource(const QByteArray &source)
 {
-    QString t;
+    // The usual case: the whole text is GBK and comes back as it is.
+    QString t = platform::gbk::toUnicode(source);
+    if (!t.contains(QChar::ReplacementCharacter) &&
+        std::none_of(t.cbegin(), t.cend(), isRawByteChar) && platform::gbk::fromUnicode(t) == source) {
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return t;
+    }
+    t.clear();
     t.reserve(source.size());
     qsizetype pos = 0;
     while (pos < source.size()) {
