@@ -107,7 +107,8 @@ void CHongzhilingBianyiKuangDlg::build()
                                  &CHongzhilingBianyiKuangDlg::OnFileOpen);
     QAction *saveAct = addAction(file, ID_FILE_SAVE, QStringLiteral("保存"), QStringLiteral("保存"),
                                  &CHongzhilingBianyiKuangDlg::OnFileSave);
-    addAction(file, ID_FILE_SAVE_AS, QStringLiteral("另存为"), QStringLiteral("另存为"), nullptr);
+    addAction(file, ID_FILE_SAVE_AS, QStringLiteral("另存为"), QStringLiteral("另存为"),
+              &CHongzhilingBianyiKuangDlg::OnFileSaveAs);
     QMenu *edit = menuBar->addMenu(QStringLiteral("编辑"));
     addAction(edit, ID_EDIT_INSTRUCTIONS, QStringLiteral("指令集"), QStringLiteral("指令集"), nullptr);
     QMenu *config = menuBar->addMenu(QStringLiteral("配置"));
@@ -219,10 +220,17 @@ QAction *CHongzhilingBianyiKuangDlg::action(int id) const
 void CHongzhilingBianyiKuangDlg::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != m_editor) {
-        hide();
+        done(QDialog::Accepted);
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CHongzhilingBianyiKuangDlg::done(int result)
+{
+    if (!mayReplaceText())
+        return;
+    QDialog::done(result);
 }
 
 QComboBox *CHongzhilingBianyiKuangDlg::portList() const
@@ -259,8 +267,30 @@ bool CHongzhilingBianyiKuangDlg::askNewPath()
     return true;
 }
 
+void CHongzhilingBianyiKuangDlg::markStored()
+{
+    m_editor->document()->setModified(false);
+}
+
+bool CHongzhilingBianyiKuangDlg::mayReplaceText()
+{
+    if (!m_editor->document()->isModified())
+        return true;
+    const QString name = m_doc.path.isEmpty() ? QStringLiteral("无标题") : m_doc.path;
+    const int answer = platform::ui::Ask(QStringLiteral("是否保存对 %1 的更改?").arg(name),
+                                         platform::ui::Buttons::YesNoCancel, platform::ui::IDYES,
+                                         platform::ui::Icon::Warning, this);
+    if (answer == platform::ui::IDNO)
+        return true;
+    if (answer == platform::ui::IDYES)
+        return saveText();
+    return false;
+}
+
 void CHongzhilingBianyiKuangDlg::OnFileNew()
 {
+    if (!mayReplaceText())
+        return;
     const QString chosen = platform::ui::current().saveFileName(this, QString(), kProposedName, kFilter);
     if (chosen.isEmpty())
         return;
@@ -272,10 +302,13 @@ void CHongzhilingBianyiKuangDlg::OnFileNew()
         return;
     }
     m_editor->setPlainText(text);
+    markStored();
 }
 
 void CHongzhilingBianyiKuangDlg::OnFileOpen()
 {
+    if (!mayReplaceText())
+        return;
     const QString chosen = platform::ui::current().openFileName(this, QString(), kProposedName, kFilter);
     if (chosen.isEmpty())
         return;
@@ -287,20 +320,44 @@ void CHongzhilingBianyiKuangDlg::OnFileOpen()
         return;
     }
     m_editor->setPlainText(text);
+    markStored();
 }
 
 void CHongzhilingBianyiKuangDlg::OnFileSave()
 {
+    saveText();
+}
+
+bool CHongzhilingBianyiKuangDlg::saveText()
+{
     if (m_doc.path.isEmpty()) {
         if (!askNewPath())
-            return;
+            return false;
         if (const QString m = m_doc.CreateHzlFile(m_doc.path); !m.isEmpty()) {
             warn(m);
-            return;
+            return false;
         }
     }
-    if (const QString m = m_doc.Save(m_editor->toPlainText()); !m.isEmpty())
+    if (const QString m = m_doc.Save(m_editor->toPlainText()); !m.isEmpty()) {
         warn(m);
+        return false;
+    }
+    markStored();
+    return true;
+}
+
+void CHongzhilingBianyiKuangDlg::OnFileSaveAs()
+{
+    // The way out for a text whose file is gone or damaged: it can always be written elsewhere.
+    const QString chosen = platform::ui::current().saveFileName(this, QString(), kProposedName, kFilter);
+    if (chosen.isEmpty())
+        return;
+    if (const QString m = m_doc.SaveAs(chosen, m_editor->toPlainText()); !m.isEmpty()) {
+        warn(m);
+        return;
+    }
+    markStored();
+    setWindowTitle(m_doc.caption());
 }
 
 void CHongzhilingBianyiKuangDlg::OnCompile()
@@ -315,6 +372,8 @@ void CHongzhilingBianyiKuangDlg::OnCompile()
     }
     const MacroProgramDocument::CompileOutcome out = m_doc.Compile(m_editor->toPlainText());
     if (out.ran) {
+        if (out.stored)
+            markStored();
         m_output = out.result.output;
         showOutput(m_output);
     }

@@ -56,6 +56,7 @@ class CHongzhilingBianyiKuangDlg : public QDialog
     void OnFileNew();
     void OnFileOpen();
     void OnFileSave();
+    void OnFileSaveAs();
     void OnCompile();
     void OnDownload();
     void OnConfigSystem();
@@ -85,6 +86,10 @@ class CHongzhilingBianyiKuangDlg : public QDialog
     QPlainTextEdit *helpBox() const { return m_help; }
     QToolBar *toolBar() const { return m_toolBar; }
 
+    // OK and Cancel (the close box, Esc, Enter outside the editor) only hide the window; changed
+    // text is offered for saving first, since a hidden window cannot be shown again.
+    void done(int result) override;
+
   protected:
     // Enter outside the editor hides the window, as Esc and the close box do.
     void keyPressEvent(QKeyEvent *event) override;
@@ -93,6 +98,11 @@ class CHongzhilingBianyiKuangDlg : public QDialog
     void build();
     void showOutput(const QString &text);
     bool askNewPath(); // the save dialog of New, Save and Compile; false when cancelled
+    bool saveText();   // Save; false when cancelled or failed
+    // Before New and Open replace the editor text: changes not yet in the file are saved, left
+    // or kept on request. False: the command stops and the text stays.
+    bool mayReplaceText();
+    void markStored();
     void warn(const QString &text);
     void runComDialog(int port);
 

@@ -82,6 +82,16 @@ void MacroDownload::send(const QByteArray &bytes)
 bool MacroDownload::OnDownload(unsigned portNumber)
 {
     if (!m_link->open(portNumber, kMacroBaudRate, true)) {
+        // The port of an earlier download went with the close request: that download is over,
+        // and the port list is given back so that another port can be chosen.
+        if (m_portOpened && !m_link->isOpen()) {
+            m_timer->stop();
+            m_link->setExpect(devicelink::DownloadLink::Expect::Nothing);
+            m_portOpened = false;
+            m_state = MacroIdle;
+            m_image.clear();
+            emit portListEnabled(true);
+        }
         emit warning(QString::fromUtf8(platform::kPortOpenFailed));
         return false;
     }
@@ -110,6 +120,9 @@ void MacroDownload::OnTimer()
         m_link->setExpect(devicelink::DownloadLink::Expect::Nothing);
         m_ticks = 0;
         m_timer->stop();
+        // The port stays open for the next Download, but the list is given back: a wrong port
+        // can be corrected without another window.
+        emit portListEnabled(true);
         emit warning(QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。"));
     }
     ++m_ticks;

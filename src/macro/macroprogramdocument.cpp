@@ -81,6 +81,22 @@ QString MacroProgramDocument::Save(const QString &editorText)
     return failure(writeProgram(path, p));
 }
 
+QString MacroProgramDocument::SaveAs(const QString &chosen, const QString &editorText)
+{
+    const QString target = withHzlExtension(chosen);
+    MacroProgram p;
+    if (readProgram(path, p) != FileResult::Ok)
+        p = MacroProgram::created();
+    p.source = sourceFromEditor(editorText);
+    if (writeProgram(target, p) != FileResult::Ok)
+        return cannotOpenMessage(target);
+    path = target;
+    blocks = p.blocks;
+    model = p.model();
+    SetModel(model);
+    return {};
+}
+
 MacroProgramDocument::CompileOutcome MacroProgramDocument::Compile(const QString &editorText,
                                                                    const QDateTime &now)
 {
@@ -100,6 +116,7 @@ MacroProgramDocument::CompileOutcome MacroProgramDocument::Compile(const QString
         out.message = failure(r);
         return out;
     }
+    out.stored = true;
     const QString listing = listingPath(path);
     QFile::remove(listing);
     if (!platform::binio::replaceFile(listing, out.result.listing))

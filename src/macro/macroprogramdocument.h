@@ -41,10 +41,16 @@ class MacroProgramDocument
     QString Open(const QString &chosen, QString *editorText);
     // Save: the area and the image stay, the text is replaced.
     QString Save(const QString &editorText);
+    // Save As: the text goes to a new file under the chosen path, together with the configuration
+    // area and the image of the current file when it can be read (else the default area and no
+    // image). The window adopts the new path only when the file was written, so a failure
+    // leaves it on its old file.
+    QString SaveAs(const QString &chosen, const QString &editorText);
 
     struct CompileOutcome {
         QString message; // a message box to show, or empty
         bool ran = false;
+        bool stored = false; // the text is in the program file
         MacroCompileResult result;
     };
     // Compile: stores the text, assembles it, replaces the image and writes the listing.

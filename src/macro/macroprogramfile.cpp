@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace macro
 {
 
@@ -120,16 +122,74 @@ QString listingPath(const QString &programPath)
     return programPath + QStringLiteral(".h");
 }
 
+namespace
+{
+// A byte that is no GBK character is shown as the private-use character kRawByte + byte and
+// written back as that byte, so a program text from elsewhere survives Open and Save unchanged.
+constexpr char16_t kRawByte = 0xF700;
+
+bool isRawByteChar(QChar c)
+{
+    return c.unicode() >= kRawByte + 0x80 && c.unicode() <= kRawByte + 0xFF;
+}
+} // namespace
+
 QByteArray sourceFromEditor(const QString &text)
 {
     QString t = text;
     t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return platform::gbk::fromUnicode(t);
+    QByteArray out;
+    out.reserve(t.size() * 2);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= t.size(); ++i) {
+        if (i < t.size() && !isRawByteChar(t[i]))
+            continue;
+        out += platform::gbk::fromUnicode(t.mid(start, i - start));
+        if (i < t.size())
+            out += char(t[i].unicode() - kRawByte);
+        start = i + 1;
+    }
+    return out;
 }
 
 QString editorFromSource(const QByteArray &source)
 {
+    // The usual case: the whole text is GBK and comes back as it is.
     QString t = platform::gbk::toUnicode(source);
+    if (!t.contains(QChar::ReplacementCharacter) &&
+        std::none_of(t.cbegin(), t.cend(), isRawByteChar) && platform::gbk::fromUnicode(t) == source) {
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return t;
+    }
+    t.clear();
+    t.reserve(source.size());
+    qsizetype pos = 0;
+    while (pos < source.size()) {
+        const uint8_t lead = uint8_t(source[pos]);
+        if (lead < 0x80) {
+            t += QChar(lead);
+            ++pos;
+            continue;
+        }
+        // A character is taken when its bytes decode and encode back to themselves.
+        bool taken = false;
+        for (int n = 2; n >= 1 && !taken; --n) {
+            if (pos + n > source.size())
+                continue;
+            const QByteArray unit = source.mid(pos, n);
+            const QString c = platform::gbk::toUnicode(unit);
+            if (c.size() == 1 && c[0] != QChar::ReplacementCharacter && !isRawByteChar(c[0]) &&
+                platform::gbk::fromUnicode(c) == unit) {
+                t += c;
+                pos += n;
+                taken = true;
+            }
+        }
+        if (!taken) {
+            t += QChar(char16_t(kRawByte + lead));
+            ++pos;
+        }
+    }
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return t;
 }

@@ -75,7 +75,8 @@ QString withHzlExtension(const QString &path);
 // program never overwrites a file of another kind).
 QString listingPath(const QString &programPath);
 
-// Editor text (lines separated by '\n') to source bytes (GBK, CR LF) and back.
+// Editor text (lines separated by '\n') to source bytes (GBK, CR LF) and back. Bytes that are
+// no GBK character come through both ways unchanged.
 QByteArray sourceFromEditor(const QString &text);
 QString editorFromSource(const QByteArray &source);
 

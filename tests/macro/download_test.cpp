@@ -140,7 +140,8 @@ TEST_F(MacroDownloadOnPty, ReplyInPiecesOrAfterNoiseIsAccepted)
 TEST_F(MacroDownloadOnPty, BadRepliesRunIntoTheTimeLimit)
 {
     for (SimController::Reply r :
-         {SimController::Reply::Silent, SimController::Reply::BadCrc, SimController::Reply::WrongLength}) {
+         {SimController::Reply::Silent, SimController::Reply::BadCrc, SimController::Reply::WrongLength,
+          SimController::Reply::Partial}) {
         statuses.clear();
         warnings.clear();
         SimController controller(pty);
@@ -155,10 +156,10 @@ TEST_F(MacroDownloadOnPty, BadRepliesRunIntoTheTimeLimit)
         EXPECT_EQ(statuses.last(), QStringLiteral("串口连接不上!"));
         EXPECT_EQ(download.state(), MacroIdle);
         EXPECT_FALSE(download.timerRunning());
-        // Giving up leaves the port open and the list disabled.
+        // Giving up leaves the port open, but gives the list back for another choice.
         EXPECT_TRUE(download.portOpened());
         EXPECT_TRUE(download.link().isOpen());
-        EXPECT_FALSE(listEnabled);
+        EXPECT_TRUE(listEnabled);
     }
     // The next Download on the same port works.
     MacroProgram p = MacroProgram::created();
@@ -168,6 +169,57 @@ TEST_F(MacroDownloadOnPty, BadRepliesRunIntoTheTimeLimit)
     ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000));
     EXPECT_EQ(controller.frames().size(), 1); // never compiled: no image announcement
     EXPECT_EQ(controller.configuration(), p.area.left(1024));
+}
+
+TEST_F(MacroDownloadOnPty, WrongAcknowledgementHoldsAndDownloadAgainRestarts)
+{
+    MacroProgram p = MacroProgram::created();
+    for (int i = 0; i < 3000; ++i)
+        p.image.append(char(i % 253));
+    ASSERT_EQ(macro::writeProgram(doc.path, p), FileResult::Ok);
+
+    {
+        // The image announcement is answered with AA: nothing moves until a 55 comes.
+        SimController controller(pty);
+        controller.wrongAckAt = 2;
+        ASSERT_TRUE(download.OnDownload(5));
+        ASSERT_TRUE(waitUntil([&] { return controller.frames().size() == 2; }, 5000));
+        spin(100);
+        EXPECT_EQ(download.state(), MacroSendingImage);
+        EXPECT_EQ(download.chunkIndex(), 0);
+        EXPECT_EQ(controller.chunks().size(), 1);
+        EXPECT_EQ(statuses.last(), QStringLiteral("下载配置..."));
+        EXPECT_TRUE(warnings.isEmpty());
+        controller.acknowledge();
+        ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000));
+        EXPECT_TRUE(controller.errors().isEmpty()) << controller.errors().join('\n').toStdString();
+        EXPECT_EQ(controller.image(), p.image);
+    }
+
+    {
+        // A controller that stops in the middle of the image; the transfer waits.
+        SimController controller(pty);
+        controller.stopAfterAcks = 3;
+        statuses.clear();
+        ASSERT_TRUE(download.OnDownload(5));
+        ASSERT_TRUE(waitUntil([&] { return download.chunkIndex() == 1 && download.state() == MacroSendingImage; },
+                              5000));
+        spin(50);
+        EXPECT_FALSE(listEnabled);
+    }
+    // Download again: the port is opened anew and the whole transfer runs from the handshake.
+    spin(20);
+    SimController controller(pty);
+    statuses.clear();
+    ASSERT_TRUE(download.OnDownload(5));
+    EXPECT_EQ(download.state(), MacroHandshake);
+    EXPECT_EQ(download.chunkIndex(), 0);
+    EXPECT_EQ(statuses, QStringList{QStringLiteral("开始下载...")});
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000));
+    EXPECT_TRUE(controller.errors().isEmpty()) << controller.errors().join('\n').toStdString();
+    EXPECT_EQ(controller.configuration(), p.area.left(1024));
+    EXPECT_EQ(controller.image(), p.image);
+    EXPECT_TRUE(listEnabled);
 }
 
 TEST_F(MacroDownloadOnPty, MissingFileStallsAndMissingPortRefuses)

@@ -224,3 +224,37 @@ TEST(MacroProgramFile, BlockCountIsTakenFromTheFile)
     EXPECT_EQ(uint8_t(g[6]), 9);
     EXPECT_EQ(g.mid(7), f.mid(7));
 }
+
+TEST(MacroProgramFile, TextFromElsewhereSurvivesOpenSaveAndCompile)
+{
+    // GBK text, then bytes that are no GBK character: FF, a lead byte before CR LF, UTF-8 of an
+    // em dash, and a lead byte without its second half at the very end.
+    const QByteArray source = QByteArray::fromHex("3bd6f7b3ccd0f20d0a"       // ;主程序 CR LF
+                                                  "3bff0d0a"                 // ;FF CR LF
+                                                  "3b940d0a"                 // ;94 CR LF
+                                                  "3be280940d0a"             // ;UTF-8 em dash
+                                                  "454e440d0a3bb0");         // END CR LF ;B0
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.hzl");
+    MacroProgram p = MacroProgram::created();
+    p.source = source;
+    ASSERT_EQ(writeProgram(path, p), FileResult::Ok);
+
+    MacroProgramDocument doc;
+    QString text;
+    ASSERT_EQ(doc.Open(path, &text), QString());
+    EXPECT_TRUE(text.startsWith(QStringLiteral(";主程序\n;")));
+    EXPECT_EQ(text.count(QLatin1Char('\n')), 5);
+    EXPECT_EQ(sourceFromEditor(text), source);
+
+    ASSERT_EQ(doc.Save(text), QString());
+    EXPECT_EQ(fileBytes(path), p.bytes());
+    const auto c = doc.Compile(text);
+    ASSERT_TRUE(c.ran);
+    EXPECT_TRUE(c.result.output.contains(QStringLiteral("成功1个，错误0个")));
+    EXPECT_EQ(fileBytes(path).mid(2058, source.size()), source);
+
+    // Typed text is GBK as before.
+    EXPECT_EQ(sourceFromEditor(QStringLiteral("MOV R1,R2,3 ;复制\nEND")),
+              QByteArray::fromHex("4d4f562052312c52322c33203bb8b4d6c60d0a454e44"));
+}

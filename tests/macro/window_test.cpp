@@ -21,6 +21,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,12 @@ template <class Dlg> std::function<int(QDialog *)> okWith(std::function<void(Dlg
         dlg->accept();
         return dlg->result();
     };
+}
+
+void pressKey(QWidget *w, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
 }
 
 struct MacroWindowTest : ::testing::Test {
@@ -176,6 +184,141 @@ TEST_F(MacroWindowTest, SaveAndCompileWithoutPathAskForOne)
     c.OnCompile();
     EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("c.hzl"))).size(), 2058 + 3 + 64);
     EXPECT_TRUE(c.outputText().endsWith(QStringLiteral("成功1个，错误0个，警告0个\r\n")));
+}
+
+TEST_F(MacroWindowTest, SaveAsTakesTheProgramToANewFileAndRescuesTheText)
+{
+    CHongzhilingBianyiKuangDlg w;
+    newFile(w, QStringLiteral("a"));
+    const QString a = dir.filePath(QStringLiteral("a.hzl"));
+    w.editor()->setPlainText(QStringLiteral("END"));
+    w.OnCompile();
+    // A configuration of this file: COM1 station 9.
+    QByteArray original = fileBytes(a);
+    original[2 + 11] = char(9);
+    {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(original);
+    }
+
+    // Cancelled: nothing changes.
+    w.editor()->setPlainText(QStringLiteral("MOV R1,R2,3\nEND"));
+    w.action(CHongzhilingBianyiKuangDlg::ID_FILE_SAVE_AS)->trigger();
+    EXPECT_EQ(w.document().path, a);
+
+    // The new text with the area and the image of the current file; the old file stays.
+    ui.files.push_back(dir.filePath(QStringLiteral("b")));
+    w.action(CHongzhilingBianyiKuangDlg::ID_FILE_SAVE_AS)->trigger();
+    const QString b = dir.filePath(QStringLiteral("b.hzl"));
+    EXPECT_EQ(w.document().path, b);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("宏指令编译器--") + b);
+    const QByteArray saved = fileBytes(b);
+    const QByteArray text = "MOV R1,R2,3\r\nEND";
+    ASSERT_EQ(saved.size(), 2058 + text.size() + 64);
+    EXPECT_EQ(saved.left(2050), original.left(2050));
+    EXPECT_EQ(saved.mid(2050, 8).toHex(' '), QByteArray("10 00 00 00 00 00 00 00"));
+    EXPECT_EQ(saved.mid(2058, text.size()), text);
+    EXPECT_EQ(saved.right(64), original.right(64));
+    EXPECT_EQ(fileBytes(a), original);
+    EXPECT_EQ(w.editor()->toPlainText(), QStringLiteral("MOV R1,R2,3\nEND"));
+
+    // Its file gone, Save refuses; Save As still writes the text, with the default area.
+    QFile::remove(b);
+    w.OnFileSave();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("无法打开") + b});
+    ui.files.push_back(dir.filePath(QStringLiteral("c.hzl")));
+    w.action(CHongzhilingBianyiKuangDlg::ID_FILE_SAVE_AS)->trigger();
+    const QByteArray rescued = fileBytes(dir.filePath(QStringLiteral("c.hzl")));
+    ASSERT_EQ(rescued.size(), 2058 + text.size());
+    EXPECT_EQ(rescued.mid(2, 2048), DefaultConfigArea(1));
+    EXPECT_EQ(rescued.mid(2058), text);
+
+    // A place that cannot be written: the message, and the window stays on its file.
+    ui.files.push_back(dir.filePath(QStringLiteral("no/such/folder/d")));
+    w.action(CHongzhilingBianyiKuangDlg::ID_FILE_SAVE_AS)->trigger();
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("无法打开") + dir.filePath(QStringLiteral("no/such/folder/d.hzl")));
+    EXPECT_EQ(w.document().path, dir.filePath(QStringLiteral("c.hzl")));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("宏指令编译器--") + dir.filePath(QStringLiteral("c.hzl")));
+}
+
+TEST_F(MacroWindowTest, ChangedTextIsNotReplacedWithoutAsking)
+{
+    using platform::ui::IDCANCEL;
+    using platform::ui::IDNO;
+    using platform::ui::IDYES;
+    CHongzhilingBianyiKuangDlg other;
+    other.editor()->setPlainText(QStringLiteral("END"));
+    ui.files.push_back(dir.filePath(QStringLiteral("other")));
+    other.OnFileSave();
+    const QString otherPath = dir.filePath(QStringLiteral("other.hzl"));
+
+    CHongzhilingBianyiKuangDlg w;
+    newFile(w, QStringLiteral("a"));
+    const QString a = dir.filePath(QStringLiteral("a.hzl"));
+    // Opening and creating leave nothing to ask about.
+    ui.files.push_back(otherPath);
+    w.OnFileOpen();
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_EQ(w.editor()->toPlainText(), QStringLiteral("END"));
+
+    // Typed text: Cancel keeps it and asks for no file.
+    w.editor()->moveCursor(QTextCursor::Start);
+    w.editor()->insertPlainText(QStringLiteral("NOP\n"));
+    ui.answers.push_back(IDCANCEL);
+    ui.files.push_back(a);
+    w.OnFileOpen();
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("是否保存对 ") + otherPath + QStringLiteral(" 的更改?"));
+    EXPECT_EQ(ui.messages[0].buttons, platform::ui::Buttons::YesNoCancel);
+    EXPECT_EQ(ui.files.size(), 1u);
+    EXPECT_EQ(w.editor()->toPlainText(), QStringLiteral("NOP\nEND"));
+    EXPECT_EQ(w.document().path, otherPath);
+
+    // Yes saves it into its file, then opens.
+    ui.answers.push_back(IDYES);
+    w.OnFileOpen();
+    EXPECT_EQ(fileBytes(otherPath).mid(2058), QByteArray("NOP\r\nEND"));
+    EXPECT_EQ(w.document().path, a);
+    EXPECT_EQ(w.editor()->toPlainText(), QStringLiteral(";MQ_程序\n\n\n;主程序\n\n\nEND\n"));
+
+    // No drops it.
+    w.editor()->insertPlainText(QStringLiteral("X"));
+    ui.answers.push_back(IDNO);
+    newFile(w, QStringLiteral("b"));
+    EXPECT_EQ(ui.messages.size(), 3);
+    EXPECT_EQ(w.document().path, dir.filePath(QStringLiteral("b.hzl")));
+    EXPECT_EQ(fileBytes(a).size(), 2090);
+
+    // Save and Compile store the text: nothing to ask afterwards.
+    w.editor()->insertPlainText(QStringLiteral("X"));
+    w.OnFileSave();
+    w.editor()->insertPlainText(QStringLiteral("Y"));
+    w.OnCompile();
+    ui.files.push_back(a);
+    w.OnFileOpen();
+    EXPECT_EQ(ui.messages.size(), 3);
+    EXPECT_EQ(w.document().path, a);
+
+    // Without a file, Yes asks for one; cancelling that keeps the text.
+    CHongzhilingBianyiKuangDlg fresh;
+    fresh.editor()->insertPlainText(QStringLiteral("END"));
+    ui.answers.push_back(IDYES);
+    fresh.OnFileNew();
+    EXPECT_EQ(ui.messages.size(), 4);
+    EXPECT_EQ(ui.messages.last().text, QStringLiteral("是否保存对 无标题 的更改?"));
+    EXPECT_TRUE(fresh.document().path.isEmpty());
+    EXPECT_EQ(fresh.editor()->toPlainText(), QStringLiteral("END"));
+
+    // A text that cannot be saved is not replaced either.
+    QFile::remove(a);
+    w.editor()->insertPlainText(QStringLiteral("Z"));
+    ui.answers.push_back(IDYES);
+    ui.files.push_back(otherPath);
+    w.OnFileOpen();
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("无法打开") + a);
+    EXPECT_EQ(w.document().path, a);
+    EXPECT_TRUE(w.editor()->toPlainText().startsWith(QStringLiteral("Z")));
 }
 
 TEST_F(MacroWindowTest, SystemAndPortConfiguration)
@@ -350,6 +493,56 @@ TEST_F(MacroWindowTest, DownloadFromTheWindow)
     EXPECT_TRUE(ui.messageTexts().isEmpty());
 }
 
+TEST_F(MacroWindowTest, AFailedDownloadLeavesThePortListForAnotherPort)
+{
+    PtyPair silentLine, goodLine, stallingLine;
+    ASSERT_TRUE(silentLine.ok() && goodLine.ok() && stallingLine.ok());
+    ASSERT_TRUE(folder.link(4, silentLine.slavePath()));
+    ASSERT_TRUE(folder.link(6, goodLine.slavePath()));
+    ASSERT_TRUE(folder.link(7, stallingLine.slavePath()));
+    CHongzhilingBianyiKuangDlg w;
+    w.download().setTimerPeriod(5);
+    newFile(w);
+    w.OnCompile();
+    ASSERT_EQ(w.portList()->count(), 3);
+
+    // The wrong port: nothing answers, the download gives up and the list can be used again.
+    SimController silent(silentLine);
+    silent.reply = SimController::Reply::Silent;
+    w.action(1457)->trigger();
+    EXPECT_FALSE(w.portList()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return !ui.messages.isEmpty(); }, 5000));
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。")});
+    EXPECT_EQ(w.statusBox()->text(), QStringLiteral("串口连接不上!"));
+    EXPECT_TRUE(w.portList()->isEnabled());
+
+    // The right port.
+    SimController good(goodLine);
+    w.portList()->setCurrentIndex(1);
+    w.OnCbnSelchangePort(1);
+    w.action(1457)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return w.statusBox()->text() == QStringLiteral("下载结束..."); }, 5000));
+    EXPECT_TRUE(good.errors().isEmpty()) << good.errors().join('\n').toStdString();
+    EXPECT_EQ(good.announcedImageLength(), 64);
+    EXPECT_EQ(silent.handshakes(), 3);
+
+    // A transfer that stalls, and its port is gone when Download is pressed again: the
+    // download is over and the list is free.
+    SimController stalling(stallingLine);
+    stalling.stopAfterAcks = 2;
+    w.OnCbnSelchangePort(2);
+    w.action(1457)->trigger();
+    ASSERT_TRUE(waitUntil([&] { return w.download().state() == MacroConfigSent; }, 5000));
+    EXPECT_FALSE(w.portList()->isEnabled());
+    ASSERT_TRUE(QFile::remove(folder.path() + QStringLiteral("/com7")));
+    w.action(1457)->trigger();
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("串口不存在或被占用!"));
+    EXPECT_EQ(w.download().state(), MacroIdle);
+    EXPECT_FALSE(w.download().portOpened());
+    EXPECT_TRUE(w.portList()->isEnabled());
+}
+
 TEST_F(MacroWindowTest, WindowsAreIndependentAndCloseOnlyHides)
 {
     QWidget main;
@@ -364,6 +557,105 @@ TEST_F(MacroWindowTest, WindowsAreIndependentAndCloseOnlyHides)
     EXPECT_FALSE(a->isVisible());
     EXPECT_EQ(main.findChildren<CHongzhilingBianyiKuangDlg *>().size(), 2);
     EXPECT_EQ(a->document().path, dir.filePath(QStringLiteral("prog.hzl")));
+}
+
+TEST_F(MacroWindowTest, HidingAskForChangedText)
+{
+    using platform::ui::IDCANCEL;
+    using platform::ui::IDNO;
+    using platform::ui::IDYES;
+    QWidget main;
+    CHongzhilingBianyiKuangDlg *w = OpenMacroWindow(&main);
+    // Unchanged: no question.
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    w->show();
+    w->editor()->insertPlainText(QStringLiteral("END"));
+    ui.answers.push_back(IDCANCEL);
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(ui.messages.size(), 1);
+    EXPECT_EQ(ui.messages[0].text, QStringLiteral("是否保存对 无标题 的更改?"));
+
+    // Yes, and the save dialog cancelled: the window stays.
+    ui.answers.push_back(IDYES);
+    pressKey(w, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(ui.messages.size(), 2);
+
+    // Yes with a file: saved, then hidden.
+    ui.answers.push_back(IDYES);
+    ui.files.push_back(dir.filePath(QStringLiteral("h")));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(fileBytes(dir.filePath(QStringLiteral("h.hzl"))).mid(2058), QByteArray("END"));
+
+    // No: hidden with the text as it is.
+    w->show();
+    w->editor()->insertPlainText(QStringLiteral("X"));
+    ui.answers.push_back(IDNO);
+    w->categoryList()->setFocus();
+    pressKey(w, Qt::Key_Return);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(ui.messages.size(), 4);
+    EXPECT_EQ(w->editor()->toPlainText(), QStringLiteral("ENDX"));
+}
+
+TEST_F(MacroWindowTest, PlainOkOnAForeignAreaWritesOnlyWhatEachDialogOwns)
+{
+    CHongzhilingBianyiKuangDlg w;
+    newFile(w);
+    const QString path = w.document().path;
+    QByteArray foreign = fileBytes(path);
+    for (int i = 2; i < 2 + 2048; ++i)
+        foreign[i] = char(0xFF);
+    foreign[2] = foreign[3] = 0; // model 0, the one with interface pages
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(foreign);
+    }
+    auto plainOk = [](QDialog *d) {
+        d->accept();
+        return d->result();
+    };
+
+    // COM1 and COM2: every byte stays (baud 255, station 255, time 65535 are kept as read).
+    ui.dialogHandlers.push_back(plainOk);
+    w.OnConfigCom1();
+    ui.dialogHandlers.push_back(plainOk);
+    w.OnConfigCom2();
+    EXPECT_EQ(fileBytes(path), foreign);
+
+    // System: the program space becomes 20 and the timer byte keeps its three bits.
+    ui.dialogHandlers.push_back(plainOk);
+    w.OnConfigSystem();
+    QByteArray expected = foreign;
+    expected[2 + 2] = 0x14;
+    expected[2 + 3] = 0x00;
+    expected[2 + 5] = 0x07;
+    EXPECT_EQ(fileBytes(path), expected);
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    // Interface: codes of no entry become 1, the edits of pins on "I/O" give 0, every other
+    // byte from 256 to 1023 becomes 0; 0 to 255 and 1024 on stay.
+    ui.dialogHandlers.push_back(plainOk);
+    w.OnConfigInterface();
+    const QByteArray after = fileBytes(path);
+    EXPECT_EQ(after.left(2 + 256), expected.left(2 + 256));
+    EXPECT_EQ(after.mid(2 + 1024), expected.mid(2 + 1024));
+    QByteArray pins(768, '\0');
+    for (int k = 0; k < 8; ++k)
+        pins[k] = 1;
+    for (int k = 0; k < 11; ++k)
+        pins[64 + k] = 1;
+    for (int k = 0; k < 11; ++k) {
+        pins[256 + 2 * k] = char(0xFF); // the option index as read: no entry of the list
+        pins[256 + 2 * k + 1] = char(0xFF);
+    }
+    EXPECT_EQ(after.mid(2 + 256, 768).toHex(' '), pins.toHex(' '));
 }
 
 TEST(MacroInterfacePages, OptionsOfNoEntryAreNotWrittenAfterAFunctionChange)

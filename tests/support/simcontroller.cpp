@@ -126,6 +126,8 @@ void SimController::takeFrame(const QByteArray &frame)
             m_answered = true;
         if (reply == Reply::Noisy)
             r.prepend(hexBytes("7F 7F 09"));
+        if (reply == Reply::Partial)
+            r = r.left(9);
         if (reply == Reply::Split) {
             write(r.left(3));
             QTimer::singleShot(20, this, [this, r] { write(r.mid(3, 6)); });
@@ -154,8 +156,20 @@ void SimController::takeFrame(const QByteArray &frame)
 
 void SimController::ack()
 {
-    if (reply == Reply::Silent || (stopAfterAcks >= 0 && m_acks >= stopAfterAcks))
+    if (reply == Reply::Silent || (stopAfterAcks >= 0 && m_acks >= stopAfterAcks) || m_held)
         return;
+    if (m_acks == wrongAckAt) {
+        m_held = true;
+        write(QByteArray(1, char(0xAA)));
+        return;
+    }
+    ++m_acks;
+    write(QByteArray(1, char(0x55)));
+}
+
+void SimController::acknowledge()
+{
+    m_held = false;
     ++m_acks;
     write(QByteArray(1, char(0x55)));
 }

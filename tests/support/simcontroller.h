@@ -33,6 +33,7 @@ class SimController : public QObject
         WrongLength, // the reply with length byte 0x0A and a correct CRC
         Noisy,       // three stray bytes, then the reply, in one write
         Split,       // the reply in three writes
+        Partial,     // only the first 9 bytes of the reply, to every handshake
     };
 
     explicit SimController(PtyPair &pty, QObject *parent = nullptr);
@@ -41,6 +42,11 @@ class SimController : public QObject
     Reply reply = Reply::Normal;
     int answerHandshake = 0; // the handshake (0-based) that gets the reply; earlier ones get none
     int stopAfterAcks = -1;  // stop acknowledging after this many acknowledgements (-1: never)
+    int wrongAckAt = -1;     // this acknowledgement (0-based) goes out as 0xAA and the controller
+                             // then waits for acknowledge() (-1: never)
+
+    // Sends the acknowledgement 0x55 now (after a wrong one) and goes on acknowledging.
+    void acknowledge();
 
     int handshakes() const { return int(m_models.size()); }
     const QList<uint16_t> &handshakeModels() const { return m_models; }
@@ -78,6 +84,7 @@ class SimController : public QObject
     int m_acks = 0;
     bool m_answered = false;
     bool m_hungUp = false;
+    bool m_held = false;
     QStringList m_errors;
 };
 
