@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -416,6 +417,14 @@ void CMainFrame::closeEvent(QCloseEvent *event)
     // Every page frame asks its own question; a cancel keeps the program running.
     for (CChildFrame *frame : ChildFrames()) {
         if (!frame->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    // So does every open modeless window owned by the main window (a macro program with changed
+    // text asks before it goes); they would otherwise be destroyed with it without a word.
+    for (QDialog *window : findChildren<QDialog *>(Qt::FindDirectChildrenOnly)) {
+        if (window->isVisible() && !window->close()) {
             event->ignore();
             return;
         }
