@@ -325,7 +325,10 @@ void CInitKongjianDlg::OnBnClickedAdd()
     CInitKongjianTianjiaDlg add(m_nMode, this);
     if (platform::ui::RunModal(&add) != QDialog::Accepted)
         return;
-    m_table.AddRow(add.m_nRegisterType, add.m_nAddress, gbk::fromUnicode(add.m_strValue));
+    // Line breaks are kept as CR LF, as the input dialog keeps them.
+    QString value = add.m_strValue;
+    value.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    m_table.AddRow(add.m_nRegisterType, add.m_nAddress, gbk::fromUnicode(value));
     refreshList();
     m_listRegisters->scrollToBottom();
 }

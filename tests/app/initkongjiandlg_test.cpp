@@ -135,3 +135,26 @@ TEST(RegisterTableDialog, InputLimitCountsGbkBytesAndLineBreaksAsTwo)
                   c.accepted ? QStringList() : QStringList{QStringLiteral("输入的字符请不要多于 255 个。")});
     }
 }
+
+TEST(RegisterTableDialog, AddedTextKeepsLineBreaksAsCrLf)
+{
+    Project p;
+    ASSERT_TRUE(platform::binio::replaceFile(p.file(1), QByteArray()));
+    testsupport::ScriptedUi ui;
+    CInitKongjianDlg dlg(registertable::StringMode);
+    dlg.OnInitDialog();
+    ui.dialogHandlers.push_back([](QDialog *d) {
+        auto *add = static_cast<CInitKongjianTianjiaDlg *>(d);
+        add->addressEdit()->setText(QStringLiteral("1F"));
+        add->valueEdit()->setPlainText(QStringLiteral("ab\ncd"));
+        add->accept();
+        return add->result();
+    });
+    dlg.OnBnClickedAdd();
+    ASSERT_EQ(dlg.table().rows.size(), 1);
+    EXPECT_EQ(dlg.table().rows[0].cells[registertable::ColValue], QByteArray("ab\r\ncd"));
+    dlg.OnGenerateConfig();
+    const QByteArray out = *platform::binio::readFile(p.file(1));
+    ASSERT_EQ(out.size(), 6 + 400);
+    EXPECT_EQ(out.mid(6 + 7, 7), QByteArray("ab\r\ncd\0", 7));
+}
