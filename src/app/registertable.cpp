@@ -164,8 +164,9 @@ Row waveformRow(const QByteArray &rec, int r)
     return row;
 }
 
-// The records of each whole block of a file in order, each at least minRecordSize bytes long
-// (shorter records read as if zero-padded); a damaged tail is left out.
+// The records of each whole block of a file in order; a damaged tail is left out. A block whose
+// records are shorter than minRecordSize cannot hold a register's fields and lists nothing: its
+// header alone could otherwise claim 65535 records of no bytes at all.
 QList<std::pair<int, QList<QByteArray>>> blocks(const QByteArray &file, int minRecordSize, int maxBlocks = -1)
 {
     QList<registerconfig::Block> parsed;
@@ -175,12 +176,9 @@ QList<std::pair<int, QList<QByteArray>>> blocks(const QByteArray &file, int minR
         if (maxBlocks >= 0 && out.size() >= maxBlocks)
             break;
         QList<QByteArray> records;
-        for (int i = 0; i < b.count; ++i) {
-            QByteArray rec = b.record(i);
-            if (rec.size() < minRecordSize)
-                rec.append(QByteArray(minRecordSize - rec.size(), '\0'));
-            records.append(rec);
-        }
+        if (b.size >= minRecordSize)
+            for (int i = 0; i < b.count; ++i)
+                records.append(b.record(i));
         out.append({b.page, records});
     }
     return out;

@@ -259,3 +259,24 @@ TEST(RegisterTable, SortedViewIsStableByStartByteThenBit)
     EXPECT_EQ(s.rows[0].cells[ColAddress], QByteArray("001F"));
     EXPECT_EQ(SortByAddress(s.rows, s.settings())[0].cells[ColAddress], QByteArray("0x001F"));
 }
+
+TEST(RegisterTable, BlocksOfRecordsTooShortForTheFieldsListNothing)
+{
+    // A 6-byte header may claim 65535 records of 0 bytes, or records too short for a register's
+    // fields; such blocks are stepped over and the whole blocks around them still load.
+    QByteArray file = block(1, {varRecord(2, 5, 167, 7, "a")}, 50);
+    for (int i = 0; i < 8; ++i)
+        file += QByteArray::fromHex("0200FFFF0000");
+    file += block(3, {QByteArray(10, 'x'), QByteArray(10, 'y')}, 10);
+    file += block(4, {varRecord(1, 6, 161, 8, "b")}, 50);
+    const QList<Row> rows = Load(file, variableSettings());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].cells[ColName], QByteArray("a"));
+    EXPECT_EQ(rows[1].cells[ColName], QByteArray("b"));
+    EXPECT_EQ(rows[1].cells[ColPage], QByteArray("0004"));
+
+    Settings wave = variableSettings();
+    wave.mode = WaveformMode;
+    EXPECT_TRUE(Load(QByteArray::fromHex("FFFF19000000"), wave).isEmpty());
+    EXPECT_TRUE(Load(block(0xFFFF, QList<QByteArray>(25, QByteArray(10, '\0')), 10), wave).isEmpty());
+}
