@@ -515,7 +515,8 @@ QList<SortedRow> SortByAddress(const QList<Row> &rows, const Settings &s)
     for (const Row &row : rows) {
         SortedRow h;
         h.page = pageFromText(row.cells[ColPage]);
-        h.type = std::max(typeIndex(str ? stringTypes() : variableTypes(), row.cells[ColType]), 0);
+        // -1 for a type the table cannot name: its cells stay empty, as the table shows them.
+        h.type = typeIndex(str ? stringTypes() : variableTypes(), row.cells[ColType]);
         h.kind = kindCode(str ? stringKinds() : variableKinds(), row.cells[ColKind]).value_or(0);
         h.name = row.cells[ColName];
         h.comment = row.cells[ColComment];
@@ -543,10 +544,11 @@ QList<SortedRow> SortByAddress(const QList<Row> &rows, const Settings &s)
         h.cells[ColPage] = pageText(h.page);
         h.cells[ColKind] = kindText(str ? stringKinds() : variableKinds(), h.kind);
         if (str) {
-            h.cells[ColType] = g(stringTypes()[std::min<int>(h.type, 2)]);
+            if (h.type >= 0)
+                h.cells[ColType] = g(stringTypes()[h.type]);
             h.cells[ColAddress] = "0x" + hexUpper(h.address, 4);
             h.cells[ColValue] = h.text;
-        } else {
+        } else if (h.type >= 0) {
             h.cells[ColType] = VariableTypeText(h.type);
             h.cells[ColAddress] = h.type == 0 ? "0x" + hexUpper(h.address, 4) + "    ( 0x" + hexUpper(h.startByte, 4) +
                                                     " bit" + QByteArray::number(h.bit) + " )"

@@ -210,6 +210,17 @@ TEST(RegisterTable, AddDeleteAndUnknownTypes)
                                   QStringLiteral("该寄存器与控件相关联,删除会造成不可知影响，确定删除？")}));
     ASSERT_EQ(t.rows.size(), 1);
     EXPECT_EQ(t.rows[0].cells[ColName], QByteArray("odd"));
+
+    // The sorted view shows such a row as the table does, not as a bit register at 0.
+    const QList<SortedRow> sorted = SortByAddress(t.rows, t.settings());
+    ASSERT_EQ(sorted.size(), 1);
+    EXPECT_TRUE(sorted[0].cells[ColType].isEmpty());
+    EXPECT_TRUE(sorted[0].cells[ColAddress].isEmpty());
+    EXPECT_TRUE(sorted[0].cells[ColValue].isEmpty());
+    EXPECT_EQ(sorted[0].cells[ColKind], g(QStringLiteral("数值")));
+    Table s(stringSettings());
+    s.rows = Load(block(2, {strRecord(7, 0x21, 168, 64, "t", "odd")}, 400), s.settings());
+    EXPECT_TRUE(SortByAddress(s.rows, s.settings())[0].cells[ColType].isEmpty());
 }
 
 TEST(RegisterTable, WaveformRowsBySeries)
