@@ -31,6 +31,14 @@ QString tooLong()
     return QStringLiteral("输入的字符请不要多于 %1 个。").arg(kMaxInput);
 }
 
+// The length an entered text is limited by: its GBK bytes, each line break counted as the
+// carriage return and line feed it is stored as.
+bool tooLongInput(QString text)
+{
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return gbk::byteLength(text) > kMaxInput;
+}
+
 QDialogButtonBox *okCancel(QDialog *dialog)
 {
     auto *box = new QDialogButtonBox(dialog);
@@ -108,7 +116,7 @@ bool CInitKongjianInputDlg::eventFilter(QObject *watched, QEvent *event)
 void CInitKongjianInputDlg::accept()
 {
     const QString text = m_edit->toPlainText();
-    if (text.size() > kMaxInput) {
+    if (tooLongInput(text)) {
         platform::ui::WarningBox(tooLong(), this);
         m_edit->setFocus();
         return;
@@ -170,7 +178,7 @@ void CInitKongjianTianjiaDlg::accept()
         return;
     }
     const QString text = m_value->toPlainText();
-    if (text.size() > kMaxInput) {
+    if (tooLongInput(text)) {
         platform::ui::WarningBox(tooLong(), this);
         m_value->setFocus();
         return;
@@ -317,7 +325,10 @@ void CInitKongjianDlg::OnBnClickedAdd()
     CInitKongjianTianjiaDlg add(m_nMode, this);
     if (platform::ui::RunModal(&add) != QDialog::Accepted)
         return;
-    m_table.AddRow(add.m_nRegisterType, add.m_nAddress, gbk::fromUnicode(add.m_strValue));
+    // Line breaks are kept as CR LF, as the input dialog keeps them.
+    QString value = add.m_strValue;
+    value.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    m_table.AddRow(add.m_nRegisterType, add.m_nAddress, gbk::fromUnicode(value));
     refreshList();
     m_listRegisters->scrollToBottom();
 }

@@ -164,8 +164,9 @@ Row waveformRow(const QByteArray &rec, int r)
     return row;
 }
 
-// The records of each whole block of a file in order, each at least minRecordSize bytes long
-// (shorter records read as if zero-padded); a damaged tail is left out.
+// The records of each whole block of a file in order; a damaged tail is left out. A block whose
+// records are shorter than minRecordSize cannot hold a register's fields and lists nothing: its
+// header alone could otherwise claim 65535 records of no bytes at all.
 QList<std::pair<int, QList<QByteArray>>> blocks(const QByteArray &file, int minRecordSize, int maxBlocks = -1)
 {
     QList<registerconfig::Block> parsed;
@@ -175,12 +176,9 @@ QList<std::pair<int, QList<QByteArray>>> blocks(const QByteArray &file, int minR
         if (maxBlocks >= 0 && out.size() >= maxBlocks)
             break;
         QList<QByteArray> records;
-        for (int i = 0; i < b.count; ++i) {
-            QByteArray rec = b.record(i);
-            if (rec.size() < minRecordSize)
-                rec.append(QByteArray(minRecordSize - rec.size(), '\0'));
-            records.append(rec);
-        }
+        if (b.size >= minRecordSize)
+            for (int i = 0; i < b.count; ++i)
+                records.append(b.record(i));
         out.append({b.page, records});
     }
     return out;
@@ -517,7 +515,8 @@ QList<SortedRow> SortByAddress(const QList<Row> &rows, const Settings &s)
     for (const Row &row : rows) {
         SortedRow h;
         h.page = pageFromText(row.cells[ColPage]);
-        h.type = std::max(typeIndex(str ? stringTypes() : variableTypes(), row.cells[ColType]), 0);
+        // -1 for a type the table cannot name: its cells stay empty, as the table shows them.
+        h.type = typeIndex(str ? stringTypes() : variableTypes(), row.cells[ColType]);
         h.kind = kindCode(str ? stringKinds() : variableKinds(), row.cells[ColKind]).value_or(0);
         h.name = row.cells[ColName];
         h.comment = row.cells[ColComment];
@@ -545,10 +544,11 @@ QList<SortedRow> SortByAddress(const QList<Row> &rows, const Settings &s)
         h.cells[ColPage] = pageText(h.page);
         h.cells[ColKind] = kindText(str ? stringKinds() : variableKinds(), h.kind);
         if (str) {
-            h.cells[ColType] = g(stringTypes()[std::min<int>(h.type, 2)]);
+            if (h.type >= 0)
+                h.cells[ColType] = g(stringTypes()[h.type]);
             h.cells[ColAddress] = "0x" + hexUpper(h.address, 4);
             h.cells[ColValue] = h.text;
-        } else {
+        } else if (h.type >= 0) {
             h.cells[ColType] = VariableTypeText(h.type);
             h.cells[ColAddress] = h.type == 0 ? "0x" + hexUpper(h.address, 4) + "    ( 0x" + hexUpper(h.startByte, 4) +
                                                     " bit" + QByteArray::number(h.bit) + " )"

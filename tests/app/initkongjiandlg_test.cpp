@@ -101,3 +101,60 @@ TEST(RegisterTableDialog, AddDialogChecksAddress)
     EXPECT_EQ(add.result(), QDialog::Accepted);
     EXPECT_EQ(add.m_nAddress, 0x10u);
 }
+
+TEST(RegisterTableDialog, InputLimitCountsGbkBytesAndLineBreaksAsTwo)
+{
+    // The 255 limit counts the bytes the text is stored as: two per Chinese character, and a
+    // carriage return with the line feed for every line break.
+    const struct {
+        QString text;
+        bool accepted;
+    } cases[] = {
+        {QString(255, QLatin1Char('a')), true},
+        {QString(127, QChar(0x5B57)) + QLatin1Char('a'), true},     // 254 + 1 bytes
+        {QString(128, QChar(0x5B57)), false},                       // 256 bytes in 128 characters
+        {QString(253, QLatin1Char('a')) + QLatin1Char('\n'), true}, // 253 + CR LF
+        {QString(254, QLatin1Char('a')) + QLatin1Char('\n'), false},
+    };
+    for (const auto &c : cases) {
+        Project p;
+        testsupport::ScriptedUi ui;
+        CInitKongjianInputDlg input;
+        input.valueEdit()->setPlainText(c.text);
+        input.accept();
+        EXPECT_EQ(input.result() == QDialog::Accepted, c.accepted) << c.text.size();
+        EXPECT_EQ(ui.messages.isEmpty(), c.accepted) << c.text.size();
+
+        ui.messages.clear();
+        CInitKongjianTianjiaDlg add(registertable::StringMode);
+        add.addressEdit()->setText(QStringLiteral("1f"));
+        add.valueEdit()->setPlainText(c.text);
+        add.accept();
+        EXPECT_EQ(add.result() == QDialog::Accepted, c.accepted) << c.text.size();
+        EXPECT_EQ(ui.messageTexts(),
+                  c.accepted ? QStringList() : QStringList{QStringLiteral("输入的字符请不要多于 255 个。")});
+    }
+}
+
+TEST(RegisterTableDialog, AddedTextKeepsLineBreaksAsCrLf)
+{
+    Project p;
+    ASSERT_TRUE(platform::binio::replaceFile(p.file(1), QByteArray()));
+    testsupport::ScriptedUi ui;
+    CInitKongjianDlg dlg(registertable::StringMode);
+    dlg.OnInitDialog();
+    ui.dialogHandlers.push_back([](QDialog *d) {
+        auto *add = static_cast<CInitKongjianTianjiaDlg *>(d);
+        add->addressEdit()->setText(QStringLiteral("1F"));
+        add->valueEdit()->setPlainText(QStringLiteral("ab\ncd"));
+        add->accept();
+        return add->result();
+    });
+    dlg.OnBnClickedAdd();
+    ASSERT_EQ(dlg.table().rows.size(), 1);
+    EXPECT_EQ(dlg.table().rows[0].cells[registertable::ColValue], QByteArray("ab\r\ncd"));
+    dlg.OnGenerateConfig();
+    const QByteArray out = *platform::binio::readFile(p.file(1));
+    ASSERT_EQ(out.size(), 6 + 400);
+    EXPECT_EQ(out.mid(6 + 7, 7), QByteArray("ab\r\ncd\0", 7));
+}

@@ -210,6 +210,17 @@ TEST(RegisterTable, AddDeleteAndUnknownTypes)
                                   QStringLiteral("该寄存器与控件相关联,删除会造成不可知影响，确定删除？")}));
     ASSERT_EQ(t.rows.size(), 1);
     EXPECT_EQ(t.rows[0].cells[ColName], QByteArray("odd"));
+
+    // The sorted view shows such a row as the table does, not as a bit register at 0.
+    const QList<SortedRow> sorted = SortByAddress(t.rows, t.settings());
+    ASSERT_EQ(sorted.size(), 1);
+    EXPECT_TRUE(sorted[0].cells[ColType].isEmpty());
+    EXPECT_TRUE(sorted[0].cells[ColAddress].isEmpty());
+    EXPECT_TRUE(sorted[0].cells[ColValue].isEmpty());
+    EXPECT_EQ(sorted[0].cells[ColKind], g(QStringLiteral("数值")));
+    Table s(stringSettings());
+    s.rows = Load(block(2, {strRecord(7, 0x21, 168, 64, "t", "odd")}, 400), s.settings());
+    EXPECT_TRUE(SortByAddress(s.rows, s.settings())[0].cells[ColType].isEmpty());
 }
 
 TEST(RegisterTable, WaveformRowsBySeries)
@@ -258,4 +269,25 @@ TEST(RegisterTable, SortedViewIsStableByStartByteThenBit)
     s.AddRow(0, 0x1F, "abc");
     EXPECT_EQ(s.rows[0].cells[ColAddress], QByteArray("001F"));
     EXPECT_EQ(SortByAddress(s.rows, s.settings())[0].cells[ColAddress], QByteArray("0x001F"));
+}
+
+TEST(RegisterTable, BlocksOfRecordsTooShortForTheFieldsListNothing)
+{
+    // A 6-byte header may claim 65535 records of 0 bytes, or records too short for a register's
+    // fields; such blocks are stepped over and the whole blocks around them still load.
+    QByteArray file = block(1, {varRecord(2, 5, 167, 7, "a")}, 50);
+    for (int i = 0; i < 8; ++i)
+        file += QByteArray::fromHex("0200FFFF0000");
+    file += block(3, {QByteArray(10, 'x'), QByteArray(10, 'y')}, 10);
+    file += block(4, {varRecord(1, 6, 161, 8, "b")}, 50);
+    const QList<Row> rows = Load(file, variableSettings());
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].cells[ColName], QByteArray("a"));
+    EXPECT_EQ(rows[1].cells[ColName], QByteArray("b"));
+    EXPECT_EQ(rows[1].cells[ColPage], QByteArray("0004"));
+
+    Settings wave = variableSettings();
+    wave.mode = WaveformMode;
+    EXPECT_TRUE(Load(QByteArray::fromHex("FFFF19000000"), wave).isEmpty());
+    EXPECT_TRUE(Load(block(0xFFFF, QList<QByteArray>(25, QByteArray(10, '\0')), 10), wave).isEmpty());
 }
