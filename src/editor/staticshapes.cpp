@@ -43,6 +43,13 @@ void ensureSlots(CDrawTypeGraph &g, int names, int texts)
         g.SetSlotCounts(std::max(g.NameCount(), names), std::max(g.TextCount(), texts));
 }
 
+// The distance from a to b as the dialogs show a width: the 32-bit difference, taken without
+// overflow for the far-off points of a damaged record.
+unsigned span(int a, int b)
+{
+    return unsigned(b) - unsigned(a);
+}
+
 bool isOk(int result)
 {
     return result == platform::ui::IDOK;
@@ -177,8 +184,8 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         CJuXingDlg dlg;
         dlg.m_nX = x1;
         dlg.m_nY = y1;
-        dlg.m_nWidth = unsigned(x2 - x1);
-        dlg.m_nHeight = unsigned(y2 - y1);
+        dlg.m_nWidth = span(x1, x2);
+        dlg.m_nHeight = span(y1, y2);
         dlg.m_nFill = g.m_pAttr[1];
         dlg.m_bFloat = g.m_pAttr[12] & 1;
         dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
@@ -194,7 +201,7 @@ bool EditStaticProperties(CDrawTypeGraph &g)
     }
     case KIND_ELLIPSE: {
         CTuoyuanDlg dlg;
-        const int halfX = (x2 - x1) / 2, halfY = (y2 - y1) / 2;
+        const int halfX = int(((long long)x2 - x1) / 2), halfY = int(((long long)y2 - y1) / 2);
         dlg.m_nHalfX = unsigned(halfX);
         dlg.m_nHalfY = unsigned(halfY);
         dlg.m_nX = x1 + halfX;
@@ -248,8 +255,8 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         CJingtaiTuPianDlg dlg;
         dlg.m_nX = x1;
         dlg.m_nY = y1;
-        dlg.m_nWidth = unsigned(x2 - x1);
-        dlg.m_nHeight = unsigned(y2 - y1);
+        dlg.m_nWidth = span(x1, x2);
+        dlg.m_nHeight = span(y1, y2);
         dlg.m_bFloat = g.m_pAttr[12] & 1;
         dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
         dlg.m_strPicture = text(g.NameSlot(0));
@@ -267,8 +274,8 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         const uint32_t a10 = uint32_t(g.m_pAttr[10]);
         dlg.m_nX = unsigned(x1);
         dlg.m_nY = unsigned(y1);
-        dlg.m_nWidth = unsigned(x2 - x1);
-        dlg.m_nHeight = unsigned(y2 - y1);
+        dlg.m_nWidth = span(x1, x2);
+        dlg.m_nHeight = span(y1, y2);
         dlg.m_nCharset = int(a10 & 0xFF);
         dlg.m_bStrikeOut = int((a10 >> 8) & 0xFF);
         dlg.m_bUnderline = int((a10 >> 16) & 0xFF);
@@ -305,8 +312,8 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         CJingtaiMianbanDlg dlg;
         dlg.m_nX = unsigned(x1);
         dlg.m_nY = unsigned(y1);
-        dlg.m_nWidth = unsigned(x2 - x1);
-        dlg.m_nHeight = unsigned(y2 - y1);
+        dlg.m_nWidth = span(x1, x2);
+        dlg.m_nHeight = span(y1, y2);
         dlg.m_nState = g.m_pAttr[1];
         dlg.m_nThickness = unsigned(g.m_pAttr[2]);
         dlg.m_clrDark = g.m_pColor[0];

@@ -28,7 +28,6 @@ namespace
 // A record read from a file may claim any number of states; the rows never exceed this.
 constexpr int kMaxStateRows = CDrawTypeGraph::kMaxSlots;
 
-
 void unpackName(const CDrawTypeGraph &g, CAllKongjianName &page)
 {
     if (g.TextCount() > 0)
@@ -501,7 +500,7 @@ void UnpackQrCode(const CDrawTypeGraph &g, CQRCodeDlg &dlg)
     const int32_t *a = g.m_pAttr.data();
     l.m_nX = g.m_ptStart.x();
     l.m_nY = g.m_ptStart.y();
-    l.m_nSide = g.m_ptEnd.x() - g.m_ptStart.x();
+    l.m_nSide = decltype(l.m_nSide)(BoxWidth(g));
     r.m_nAddress = bits(a[9], 0, 16);
     r.m_nCount = bits(a[11], 0, 8);
     c.m_bFloat = bit(a[10], 0);

@@ -13,9 +13,16 @@
 namespace editor::widgetrecord
 {
 
-// Width and height of a record's box, and a box set from its corner and size.
-inline unsigned BoxWidth(const CDrawTypeGraph &g) { return unsigned(g.m_ptEnd.x() - g.m_ptStart.x()); }
-inline unsigned BoxHeight(const CDrawTypeGraph &g) { return unsigned(g.m_ptEnd.y() - g.m_ptStart.y()); }
+// Width and height of a record's box (the 32-bit difference, without overflow for the far-off
+// points of a damaged record), and a box set from its corner and size.
+inline unsigned BoxWidth(const CDrawTypeGraph &g)
+{
+    return unsigned(g.m_ptEnd.x()) - unsigned(g.m_ptStart.x());
+}
+inline unsigned BoxHeight(const CDrawTypeGraph &g)
+{
+    return unsigned(g.m_ptEnd.y()) - unsigned(g.m_ptStart.y());
+}
 inline void SetBox(CDrawTypeGraph &g, long long x, long long y, long long w, long long h)
 {
     g.m_ptStart = QPoint(int(x), int(y));

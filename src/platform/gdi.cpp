@@ -76,9 +76,21 @@ struct ResolvedFont {
     std::unique_ptr<QFontMetrics> metrics;
     int ascent = 0;
     int cell = 0;
+    // Width of a one-byte character in a fixed-pitch font, 0 for the face's own advances. A
+    // character then takes this width per GBK byte, its glyph scaled to fill that cell.
+    int byteWidth = 0;
     QHash<uint, int> advances; // by UTF-16 character
     std::unordered_map<uint, Glyph> glyphs;
 };
+
+// The Chinese system face that the records name: its characters are one half-width cell per
+// GBK byte (half the height at its natural width), whatever face stands in for it here.
+bool isFixedPitchFace(const QString &face)
+{
+    static const QStringList faces = {QStringLiteral("宋体"), QStringLiteral("新宋体"),
+                                      QStringLiteral("SimSun"), QStringLiteral("NSimSun")};
+    return faces.contains(face, Qt::CaseInsensitive);
+}
 
 std::string fontKey(const Font &f)
 {
@@ -126,6 +138,11 @@ ResolvedFont &resolve(const Font &f)
     g_lastFont = f;
     g_last = r;
     QFont q(f.face);
+    // Where the Chinese system face is not installed, a fixed-pitch face with Chinese
+    // characters stands in for it (the glyphs fill their cells without running together).
+    if (isFixedPitchFace(f.face))
+        q.setFamilies(
+            {f.face, QStringLiteral("WenQuanYi Micro Hei Mono"), QStringLiteral("DejaVu Sans Mono")});
     q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
     q.setWeight(QFont::Weight(std::clamp(f.weight / 10 * 10 == f.weight ? f.weight : 400, 1, 1000)));
     q.setItalic(f.italic);
@@ -145,11 +162,13 @@ ResolvedFont &resolve(const Font &f)
             cell = QFontMetrics(q).height();
         }
     }
-    if (f.width > 0) {
-        const int avg = QFontMetrics(q).averageCharWidth();
-        if (avg > 0)
-            q.setStretch(std::clamp(f.width * 100 / avg, 1, 4000));
-    }
+    // A character width asks for a font whose characters are that wide: one cell per GBK byte,
+    // as the terminal's fonts and the Chinese system face are laid out. The fixed-pitch face
+    // without a width keeps its own proportion, half the height per byte.
+    if (f.width > 0)
+        r->byteWidth = std::min(f.width, 4096);
+    else if (isFixedPitchFace(f.face))
+        r->byteWidth = std::max(1, h / 2);
     QFontMetrics fm(q);
     r->metrics = std::make_unique<QFontMetrics>(q);
     r->font = q;
@@ -158,15 +177,22 @@ ResolvedFont &resolve(const Font &f)
     return *r;
 }
 
+int advanceOf(ResolvedFont &r, QChar ch)
+{
+    auto it = r.advances.find(ch.unicode());
+    if (it == r.advances.end()) {
+        const int advance = r.byteWidth > 0 ? r.byteWidth * std::max(1, int(gbk::byteLength(QString(ch))))
+                                            : r.metrics->horizontalAdvance(ch);
+        it = r.advances.insert(ch.unicode(), advance);
+    }
+    return *it;
+}
+
 int advanceOf(ResolvedFont &r, const QString &text)
 {
     int w = 0;
-    for (QChar ch : text) {
-        auto it = r.advances.find(ch.unicode());
-        if (it == r.advances.end())
-            it = r.advances.insert(ch.unicode(), r.metrics->horizontalAdvance(ch));
-        w += *it;
-    }
+    for (QChar ch : text)
+        w += advanceOf(r, ch);
     return w;
 }
 
@@ -188,7 +214,15 @@ const Glyph &glyphOf(ResolvedFont &f, QChar ch, int advance)
         p.setRenderHint(QPainter::TextAntialiasing, false);
         p.setFont(f.font);
         p.setPen(Qt::black);
-        p.drawText(QPoint(pad, pad + f.ascent), QString(ch));
+        // In a fixed-pitch font the glyph is scaled to fill its cell.
+        const int natural = f.metrics->horizontalAdvance(ch);
+        if (f.byteWidth > 0 && natural > 0 && natural != advance) {
+            p.translate(pad, 0);
+            p.scale(double(advance) / natural, 1.0);
+            p.drawText(QPoint(0, pad + f.ascent), QString(ch));
+        } else {
+            p.drawText(QPoint(pad, pad + f.ascent), QString(ch));
+        }
     }
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y) {
@@ -572,7 +606,7 @@ QSize Dc::TextOut(int x, int y, const QByteArray &gbk)
     const QRgb colour = toRgb(m_textColor);
     int penX = x;
     for (QChar ch : text) {
-        const int advance = advanceOf(f, QString(ch));
+        const int advance = advanceOf(f, ch);
         const Glyph &g = glyphOf(f, ch, advance);
         for (int gy = 0; gy < g.height; ++gy) {
             const int py = y + g.top + gy;

@@ -8,8 +8,11 @@
 #include "app/velmdoc.h"
 #include "editor/drawrenderer.h"
 #include "editor/kindregistry.h"
+#include "editor/staticshapes.h"
+#include "editor/widgetkinds.h"
 #include "platform/gdi.h"
 #include "props/text/jingtaiwenbendlg.h"
+#include "props/text/juxingdlg.h"
 #include "props/text/tuoyuandlg.h"
 #include "support/scriptedui.h"
 
@@ -519,6 +522,35 @@ TEST_F(ViewFixture, DamagedRecordCanBeSelectedAndDrawn)
     view->OnMouseMove(QPoint(50, 50));
     view->OnKeyDown(Qt::Key_Down);
     EXPECT_EQ(view->m_nHandle, 0);
+}
+
+TEST_F(ViewFixture, PropertiesOfADamagedRecordOpenWithoutOverflow)
+{
+    // Corners at the ends of the int range, as a damaged page file may hold: the dialogs open
+    // on the 32-bit differences and cancelling leaves the record as it was.
+    editor::RegisterWidgetKinds();
+    std::array<int32_t, CDrawTypeGraph::kAttrCount> attr{};
+    for (int kind : {0x31, 0x32, 0x34, 0x35, 0x36, 0x62, 0x64, 0x66, 0x69, 0x6C, 0x6E, 0x6F, 0x73}) {
+        SCOPED_TRACE(kind);
+        attr[0] = kind;
+        attr[29] = 1;
+        CDrawTypeGraph g(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX), attr, {});
+        const CDrawTypeGraph before = g;
+        ui.dialogHandlers.push_back([kind](QDialog *d) {
+            if (kind == 0x31)
+                EXPECT_EQ(static_cast<CJuXingDlg *>(d)->m_nWidth, 0xFFFFFFFFu);
+            return int(QDialog::Rejected);
+        });
+        if (editor::IsStaticKind(kind)) {
+            EXPECT_FALSE(editor::EditStaticProperties(g));
+        } else {
+            const editor::WidgetKindHandlers *h = editor::FindWidgetKind(kind);
+            ASSERT_TRUE(h && h->edit);
+            EXPECT_FALSE(h->edit(g, editor::WidgetContext{}));
+        }
+        EXPECT_TRUE(ui.dialogHandlers.empty());
+        EXPECT_TRUE(g == before);
+    }
 }
 
 } // namespace

@@ -472,6 +472,48 @@ TEST(WidgetTextDrawing, NumberFillsItsBoxAndPlacesTheSampleByAlignment)
     EXPECT_EQ(canvas.extent(back), QRect(0, 0, 100, 50));
 }
 
+TEST(WidgetTextDrawing, SamplesFillTheBoxTheirCharacterCellsMake)
+{
+    // Every character of a sample takes its cell, the character width per GBK byte: the text,
+    // centred at the top, reaches into the last cell of the box that the cells size and never
+    // past it.
+    CVELMApp::resetInstance();
+    const COLORREF back = 0x00FF00, text = 0x0000FF;
+    struct Case {
+        CDrawTypeGraph g;
+        QRect box;
+        int lastCell; // width of the last character's cell
+    } cases[] = {
+        // four zeros of a 16-dot font, width half the height
+        {record(0x62, {0, 0}, {1, 1}, {{11, 4 | 16 << 24}, {14, 3}}, {{2, back}, {3, text}}),
+         {0, 0, 32, 16},
+         8},
+        // ten letters A of 8 x 16 dots
+        {record(0x64, {0, 0}, {1, 1}, {{11, 16 | 8 << 8 | 10 << 24}, {14, 3}}, {{2, back}, {3, text}}),
+         {0, 0, 80, 16},
+         8},
+        // narrow cells: 6 x 24 dots
+        {record(0x64, {0, 0}, {1, 1}, {{11, 24 | 6 << 8 | 12 << 24}, {14, 3}}, {{2, back}, {3, text}}),
+         {0, 0, 72, 24},
+         6},
+        // a name of four Chinese characters fills eight cells of 8
+        {record(0x6F, {0, 0}, {1, 1}, {{11, 16 | 8 << 24}, {14, 3}}, {{2, back}, {3, text}}, "动态文本"),
+         {0, 0, 64, 16},
+         16},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.g.Kind());
+        Canvas canvas;
+        canvas.draw(c.g);
+        ASSERT_EQ(QRect(c.g.m_ptStart, c.g.m_ptEnd - QPoint(1, 1)), c.box);
+        const QRect ink = canvas.extent(text);
+        ASSERT_FALSE(ink.isNull());
+        EXPECT_TRUE(c.box.contains(ink))
+            << ink.x() << "," << ink.y() << " " << ink.width() << "x" << ink.height();
+        EXPECT_GT(ink.right(), c.box.right() - c.lastCell) << ink.right();
+    }
+}
+
 TEST(WidgetTextDrawing, FloatingSemiTransparentSamplesCombineByXor)
 {
     CVELMApp::resetInstance();

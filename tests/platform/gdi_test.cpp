@@ -199,6 +199,13 @@ TEST(Gdi, FontWidthAndHeightChooseTheFont)
     EXPECT_GT(wide, narrow + 20);
     dc.SelectFont(Font{QStringLiteral("宋体"), 32});
     EXPECT_EQ(dc.GetTextExtent("A").height(), 32);
+    // A character width gives every GBK byte a cell of that width; the Chinese system face
+    // has cells of half its height without one.
+    const QByteArray mixed = "AB" + platform::gbk::fromUnicode(QStringLiteral("中"));
+    dc.SelectFont(Font{QStringLiteral("宋体"), 16, 6});
+    EXPECT_EQ(dc.GetTextExtent(mixed).width(), 6 + 6 + 12);
+    dc.SelectFont(Font{QStringLiteral("宋体"), 24});
+    EXPECT_EQ(dc.GetTextExtent(mixed).width(), 12 + 12 + 24);
 }
 
 } // namespace
