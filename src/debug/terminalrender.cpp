@@ -432,7 +432,7 @@ void CYanshiDrawGraph::DrawProgress(CDrawTypeGraph &record, QImage &surface, uin
                 w = x2 - x1;
         }
         if (sameSize)
-            record.m_ptEnd = QPoint(int(right), int(bottom));
+            record.m_ptEnd = QPoint(toField(right), toField(bottom));
         qint64 px = x1;
         qint64 py = y1;
         if (direction == 1)
@@ -440,7 +440,9 @@ void CYanshiDrawGraph::DrawProgress(CDrawTypeGraph &record, QImage &surface, uin
         else if (direction == 2)
             py = bottom - h;
         paintPicture(surface, picture, px, py, w, h, isPngName(record.NameSlot(0)), attrBit(record.m_pAttr[12], 1));
-        record.m_pAttr[13] = int32_t(uint32_t(w) * 65536u + uint32_t(h));
+        // Width in the high half, height in the low half, each kept to its 16 bits as the editor
+        // packs them, so an odd height never spills into the width the compiler registers.
+        record.m_pAttr[13] = int32_t(((uint32_t(w) & 0xFFFFu) << 16) | (uint32_t(h) & 0xFFFFu));
         return;
     }
     if (style != 1)

@@ -28,22 +28,24 @@
 #include "support/simregister.h"
 #include "support/simterminal.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QApplication>
-#include <QKeyEvent>
-#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -454,6 +456,23 @@ TEST(SmallDialogs, LookupSelectAllAndReference)
     edit.moveCursor(QTextCursor::End);
     key(&edit, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     EXPECT_EQ(edit.toPlainText(), QStringLiteral("12 34a"));
+    // A double click on one word selects the whole text, and the release keeps it.
+    edit.resize(200, 60);
+    edit.moveCursor(QTextCursor::End);
+    const QPoint onWord = edit.cursorRect(QTextCursor(edit.document())).center() + QPoint(2, 0);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, onWord, edit.viewport()->mapToGlobal(onWord), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit.viewport(), &click);
+    }
+    EXPECT_EQ(edit.textCursor().selectedText(), QStringLiteral("12 34a"));
+
+    // 复制 puts the pairs on the clipboard as plain text and closes the lookup as by OK.
+    QGuiApplication::clipboard()->clear();
+    lookup.OnBnClickedCopy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("41 d6 d0 "));
+    EXPECT_EQ(lookup.result(), int(QDialog::Accepted));
 
     CChaxunXitongJicunqiDlg reference;
     EXPECT_EQ(reference.windowTitle(), QStringLiteral("系统寄存器"));

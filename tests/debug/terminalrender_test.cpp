@@ -216,6 +216,20 @@ TEST_F(Renderer, ProgressBarStyles)
     EXPECT_EQ(countEqual(surface, QRect(0, 0, 70, 20), 1), 1400);
     EXPECT_EQ(pic.m_pAttr[13], 0x001E0014);
 
+    // Attribute 13 keeps each size in its own 16 bits and the end point stays in range, as the
+    // editor writes them: a box whose bottom lies above its top keeps the width 30, and a
+    // picture-sized bar at the bottom of the coordinate range does not wrap round.
+    CDrawTypeGraph upward = make({0x66, {0, 40}, {100, 20}, {{10, 0}}});
+    upward.SetNameSlot(0, "bar.bmp");
+    renderer.Draw(upward, surface);
+    EXPECT_EQ(upward.m_pAttr[13], 0x001EFFEC);
+    const int32_t top = std::numeric_limits<int32_t>::max() - 5;
+    CDrawTypeGraph low = make({0x66, {0, top}, {100, top}, {{10, 0}, {20, 1}}});
+    low.SetNameSlot(0, "bar.bmp");
+    renderer.Draw(low, surface);
+    EXPECT_EQ(low.m_ptEnd, QPoint(100, std::numeric_limits<int32_t>::max()));
+    EXPECT_EQ(low.m_pAttr[13], 0x001E0014);
+
     // Colour style, bottom to top, semi-transparent: box in B|1, lower third in F|1.
     surface = makeSurface(120, 60, kBack);
     CDrawTypeGraph col = make({0x66, {0, 0}, {10, 30}, {{10, (1 << 1) | (2 << 3)}, {12, 4}},
