@@ -17,6 +17,8 @@
 #include "platform/ui.h"
 
 #include <QColor>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -775,20 +777,54 @@ void CVELMView::SelectInRect(int x1, int y1, int x2, int y2)
     OnDraw();
 }
 
+void CVELMView::FillContextMenu(QMenu *menu)
+{
+    using namespace platform::cmd;
+    // The popup's own item texts; its delete item reads differently from the main menu's.
+    static const struct {
+        int id;
+        const char *text;
+    } items[] = {
+        {ID_EDIT_SELECT_ALL, "全选(&A)\tCtrl+A"}, {ID_EDIT_CUT, "剪切(&T)\tCtrl+X"},
+        {ID_EDIT_COPY, "复制(&C)\tCtrl+C"},       {ID_EDIT_PASTE, "粘贴(&P)\tCtrl+V"},
+        {ID_EDIT_DELETE, "删除(&D)\t Delete"},
+    };
+    // With a main window the commands take its route (the active view first) and refresh its
+    // bars; without one the view, which carries all five, answers them itself.
+    auto *frame = qobject_cast<CMainFrame *>(window());
+    platform::Commands *commands = frame ? frame->m_pCommands : nullptr;
+    for (const auto &item : items) {
+        const int id = item.id;
+        QAction *action = menu->addAction(QString::fromUtf8(item.text));
+        platform::CCmdUI state(id);
+        if (commands)
+            state = commands->Query(id);
+        else if (!DispatchUpdate(state))
+            state.Enable(false);
+        action->setEnabled(state.m_bEnabled);
+        connect(action, &QAction::triggered, this, [this, commands, id] {
+            if (commands)
+                commands->Execute(id);
+            else
+                DispatchCommand(id);
+        });
+    }
+}
+
 void CVELMView::OnContextMenu(QPoint globalPos)
 {
-    // The edit popup with the main window's own actions, so that the commands take their
-    // usual route and enable rules.
-    auto *frame = qobject_cast<CMainFrame *>(window());
-    if (!frame || !frame->m_pCommands)
-        return;
-    using namespace platform::cmd;
     QMenu menu(this);
-    for (int id : {ID_EDIT_SELECT_ALL, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_DELETE}) {
-        frame->m_pCommands->Update(id);
-        menu.addAction(frame->m_pCommands->action(id));
-    }
+    FillContextMenu(&menu);
     menu.exec(globalPos);
+}
+
+void CVELMView::contextMenuEvent(QContextMenuEvent *event)
+{
+    // A right click opens the popup from its button release (or starts the band with Ctrl);
+    // the context-menu key opens it at the pointer.
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        OnContextMenu(QCursor::pos());
 }
 
 // ---- keys ----

@@ -15,6 +15,7 @@
 #include <QPoint>
 
 class CDrawTypeGraph;
+class QMenu;
 
 namespace platform::gdi
 {
@@ -101,8 +102,12 @@ class CVELMView : public QAbstractScrollArea, public PageViewData, public platfo
     void OnRButtonUp(QPoint point);
     void OnKeyDown(int key);
     void OnKeyUp(int key);
-    // The edit popup ("全选", "剪切", "复制", "粘贴", "删除") at a screen position.
+    // The edit popup ("全选", "剪切", "复制", "粘贴", "删除") at a screen position; it opens on a
+    // right click without Ctrl and on the keyboard's context-menu key.
     void OnContextMenu(QPoint globalPos);
+    // The popup's items with their own texts, enabled by the commands' rules; a chosen item
+    // sends its command back along the usual route.
+    void FillContextMenu(QMenu *menu);
 
     // Selection steps.
     void HitTestHandles(int x1, int y1, int x2, int y2, int px, int py);
@@ -157,6 +162,7 @@ class CVELMView : public QAbstractScrollArea, public PageViewData, public platfo
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
   private:

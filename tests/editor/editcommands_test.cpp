@@ -15,12 +15,16 @@
 #include "platform/gdi.h"
 #include "support/scriptedui.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -225,6 +229,47 @@ TEST_F(EditFixture, SelectAllDeleteAndAlignThroughTheView)
     EXPECT_EQ(v.m_arrGraph[1]->m_ptStart, QPoint(30, 40));
     // The picture is back under the others, drawn at once.
     EXPECT_EQ(fromRgb(v.Canvas().pixel(40, 50)), 0x0000FFu);
+}
+
+TEST_F(EditFixture, EditPopupHasItsOwnItemsAndOpensFromTheMenuKey)
+{
+    CVELMView &v = view();
+    v.m_arrGraph = {box({10, 10}, {50, 50}), box({100, 10}, {150, 50})};
+    auto itemsOf = [](const QMenu &menu) {
+        QList<QPair<QString, bool>> out;
+        for (QAction *a : menu.actions())
+            out.append({a->text(), a->isEnabled()});
+        return out;
+    };
+    using Items = QList<QPair<QString, bool>>;
+    QMenu menu;
+    v.FillContextMenu(&menu);
+    EXPECT_EQ(itemsOf(menu), (Items{{QStringLiteral("全选(&A)\tCtrl+A"), true},
+                                    {QStringLiteral("剪切(&T)\tCtrl+X"), false},
+                                    {QStringLiteral("复制(&C)\tCtrl+C"), false},
+                                    {QStringLiteral("粘贴(&P)\tCtrl+V"), false},
+                                    {QStringLiteral("删除(&D)\t Delete"), false}}));
+    // A chosen item comes back to the view as its command.
+    menu.actions().first()->trigger();
+    EXPECT_EQ(v.m_arrSelection.size(), 2);
+    EXPECT_TRUE(v.m_bShowHandles);
+
+    // The keyboard's context-menu key opens the same popup, now with the selection's commands.
+    Items shown;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *popup = qobject_cast<QMenu *>(w);
+            if (popup && popup->isVisible()) {
+                shown = itemsOf(*popup);
+                popup->close();
+            }
+        }
+    });
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), v.mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(&v, &key);
+    ASSERT_EQ(shown.size(), 5);
+    EXPECT_EQ(shown[1], qMakePair(QStringLiteral("剪切(&T)\tCtrl+X"), true));
+    EXPECT_EQ(shown[4], qMakePair(QStringLiteral("删除(&D)\t Delete"), true));
 }
 
 TEST_F(EditFixture, FullScreenShowsThePageWithoutBorderAndEscCloses)
