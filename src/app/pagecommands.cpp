@@ -283,6 +283,10 @@ bool CanAddPageToProject(const CVELMDoc &doc, const CVELMApp &app)
 
 void OnDeletePage(CVELMDoc &doc, CVELMApp &app)
 {
+    // The project tree runs this without the update rule; a page that is not entered at its
+    // own number would otherwise free a slot (and register blocks) of another page.
+    if (!CanDeletePage(doc, app))
+        return;
     CShanchuHuamianDlg dlg;
     if (dlg.DoModal() != ui::IDOK)
         return;

@@ -15,7 +15,9 @@ namespace {
 // No project file the program writes is larger than the header, the slot table and the
 // largest picture table; anything far beyond that is not a project file.
 constexpr qsizetype kMaxFileSize = 64 * 1024 * 1024;
-constexpr unsigned kMinHeaderSize = OffHeight + 2;
+// The block that the settings rewrite and the compiler sends covers file offsets 2..2049; a
+// smaller header would put the slot count and the page table inside it.
+constexpr unsigned kMinHeaderSize = kHeaderSize;
 
 constexpr uint8_t kUnset = 0xCD;
 

@@ -97,9 +97,9 @@ struct PageSlot {
     QByteArray name; // GBK, up to the first zero byte
 };
 
-// Reads the header and checks that H, S and P describe a file that holds them:
-// H at least 1032 (the block's fixed fields), S from 1 to 1024, the whole slot table and P
-// inside the file.
+// Reads the header and checks that H, S and P describe a file that holds them: H at least
+// 2048 (the block image of file offsets 2..2049 lies before the slot count), S from 1 to
+// 1024, the whole slot table and P inside the file.
 Status ReadLayout(const QByteArray &file, Layout *layout);
 
 // Open Project's read: the settings with the 0xCD repairs, which are written back to the file

@@ -671,3 +671,31 @@ TEST_F(PageCommands, TreeCommandsActOnTheirOwnPageOnly)
     EXPECT_EQ(shell.closed, QList<CVELMDoc *>{other});
     EXPECT_EQ(uint8_t(project()[2052 + 2]), 0);
 }
+
+TEST_F(PageCommands, TreeDeleteOfAPageFileCarryingAnotherNumberLeavesThatSlotAlone)
+{
+    // Slot 0 holds "Main"; slot 5 holds "Moved", whose page file still carries number 0 (a
+    // renumbering that was never saved). Deleting "0005:Moved" from the tree must not take
+    // "Main" out of the project nor remove Main's register blocks.
+    makePage(0, "Main", 0);
+    makePage(5, "Moved", 0);
+    ASSERT_TRUE(
+        replaceFile(path("Moved"), CVELMDoc::PageFileBytes(CHuaTypeGraph::Make(0, 0, 0, 0, 0xFFFFFF), {})));
+    const QString var = registerconfig::VariableFilePath(theApp().ConfigDir());
+    const QByteArray mainBlock("\x00\x00\x01\x00\x32\x00", 6);
+    ASSERT_TRUE(replaceFile(var, mainBlock + QByteArray(50, '\x33')));
+    CVELMDoc *moved = open("Moved");
+    EXPECT_FALSE(CanDeletePage(*moved, theApp()));
+    const QByteArray before = project();
+
+    ui.dialogHandlers.push_back([](QDialog *d) {
+        static_cast<CShanchuHuamianDlg *>(d)->m_btnRemove->click();
+        return d->result();
+    });
+    OnTreeDeletePage(theApp(), "0005:Moved");
+    EXPECT_EQ(project(), before);
+    EXPECT_EQ(project().mid(3076, 10), QByteArray("Main\0\0\0\0\0\0", 10));
+    EXPECT_EQ(*readFile(var), mainBlock + QByteArray(50, '\x33'));
+    EXPECT_TRUE(shell.closed.isEmpty());
+    EXPECT_TRUE(QFile::exists(path("Moved")));
+}

@@ -210,6 +210,32 @@ TEST(SettingsApply, WritesBlockAndPictureCapacityAndUpdatesApp)
     EXPECT_EQ(r.error, QStringLiteral("无法找到") + app.m_strProjectFile);
 }
 
+TEST(SettingsApply, AHeaderTooSmallForTheBlockIsNeverWrittenOver)
+{
+    // A project file whose header size H is 1500: the slot count lies at 1502 and the slot
+    // table from 1504, inside the 2048 bytes the settings write from offset 2. Writing them
+    // would wipe the page table; the file is refused and stays as it was.
+    QTemporaryDir dir;
+    CVELMApp app;
+    app.InitProjectDefaults();
+    app.m_strProjectFile = dir.filePath("p.kvgc");
+    app.m_nWidth = 800;
+    app.m_nHeight = 480;
+    QByteArray d(1504 + 11 * 1024 + 2, '\0');
+    d[0] = char(0xDC); // H = 1500
+    d[1] = 0x05;
+    d[1503] = 0x04; // S = 1024
+    d[1504] = 1;    // slot 0 used: "Main"
+    d.replace(1504 + 1024, 4, "Main");
+    ASSERT_TRUE(platform::binio::replaceFile(app.m_strProjectFile, d));
+
+    projectfile::ProjectSettings opened;
+    EXPECT_EQ(projectfile::OpenProject(app.m_strProjectFile, &opened), projectfile::Status::Damaged);
+    const ApplyResult r = ApplySystemSettings(app, ReadSystemSettings(QByteArray(2048, '\0')), 0, false);
+    EXPECT_FALSE(r.written);
+    EXPECT_EQ(*readFile(app.m_strProjectFile), d);
+}
+
 TEST(SettingsStartPages, NormalPagesOnlyAndFallBackToFirst)
 {
     QTemporaryDir dir;
