@@ -237,8 +237,17 @@ CompileOutcome ProjectCompiler::Run()
             const int kind = rec->Kind();
             if (IsWidgetKind(kind))
                 ++page.widgetCount;
+            const auto enc = m_encoders.find(kind);
+            if (enc == m_encoders.end()) {
+                if (IsWidgetKind(kind))
+                    log.Error(u("1>error: 画面%1 控件%2 类型0x%3 无法编译！\r\n")
+                                  .arg(QString::number(slot), platform::gbk::toUnicode(rec->TextSlot(0)),
+                                       QString::asprintf("%02X", unsigned(kind))));
+                continue;
+            }
             // Screen commands carry coordinates as unsigned 16-bit fields: a control moved past
-            // the page's left or top edge would reach the terminal at a wrapped position.
+            // the page's left or top edge would reach the terminal at a wrapped position. Kinds
+            // that send no command (static text, group box, panel) may lie there freely.
             if (!FitsCommandCoordinates(*rec)) {
                 log.Error(u("1>error: 画面%1 控件%2 坐标(%3,%4)-(%5,%6)超出范围！\r\n")
                               .arg(QString::number(slot), platform::gbk::toUnicode(rec->TextSlot(0)))
@@ -246,14 +255,6 @@ CompileOutcome ProjectCompiler::Run()
                               .arg(rec->m_ptStart.y())
                               .arg(rec->m_ptEnd.x())
                               .arg(rec->m_ptEnd.y()));
-                continue;
-            }
-            const auto enc = m_encoders.find(kind);
-            if (enc == m_encoders.end()) {
-                if (IsWidgetKind(kind))
-                    log.Error(u("1>error: 画面%1 控件%2 类型0x%3 无法编译！\r\n")
-                                  .arg(QString::number(slot), platform::gbk::toUnicode(rec->TextSlot(0)),
-                                       QString::asprintf("%02X", unsigned(kind))));
                 continue;
             }
             const EncodeResult r = enc->second(*rec, ctx);

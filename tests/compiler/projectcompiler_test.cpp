@@ -385,6 +385,22 @@ TEST_F(ProjectCompilerTest, CompilesTheControlListTheSaveKept)
     EXPECT_EQ(tidying.saved.size(), 1);
 }
 
+// Static texts, group boxes and panels send nothing to the terminal, so a place past the page's
+// left or top edge is no error for them.
+TEST_F(ProjectCompilerTest, KindsWithoutCommandMayLiePastThePageEdge)
+{
+    writeProject();
+    addPage(0, "main", 0, 0x0000FF,
+            {control(KIND_STATIC_TEXT, {-4, 10}, {40, 30}, {}, "t"),
+             control(KIND_GROUP_BOX, {-4, -3}, {50, 50}), control(KIND_PANEL, {10, -8}, {20, 20})});
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    EXPECT_EQ(out.buildSucceeded, 1u) << host.lines.join(QString()).toStdString();
+    const QByteArray img = read("HuamianBianyi.byp");
+    EXPECT_VALID_IMAGE(img);
+    EXPECT_EQ(img.mid(4122, 6), hex("1B1B0342007C"));
+    EXPECT_EQ(img.mid(4128, 2042), QByteArray(2042, '\xFF'));
+}
+
 // The image validator finds a damaged CRC, broken padding, a wrong start block and a short file.
 TEST_F(ProjectCompilerTest, ImageValidatorFindsDamage)
 {
