@@ -24,10 +24,13 @@ namespace compiler {
 
 namespace {
 
-bool FitsCommandCoordinates(const CDrawTypeGraph &r)
+// Whether the points a screen command carries fit its unsigned 16-bit fields. These are the
+// device points: in portrait a control past the page's right edge would get a negative Y.
+bool FitsCommandCoordinates(const CDrawTypeGraph &r, const CompileSettings &settings)
 {
-    auto fits = [](int v) { return v >= 0 && v <= 0xFFFF; };
-    return fits(r.m_ptStart.x()) && fits(r.m_ptStart.y()) && fits(r.m_ptEnd.x()) && fits(r.m_ptEnd.y());
+    auto fits = [](int64_t v) { return v >= 0 && v <= 0xFFFF; };
+    const DevicePoints p = TransformPoints(r, settings);
+    return fits(p.x1) && fits(p.y1) && fits(p.x2) && fits(p.y2);
 }
 
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
@@ -237,23 +240,25 @@ CompileOutcome ProjectCompiler::Run()
             const int kind = rec->Kind();
             if (IsWidgetKind(kind))
                 ++page.widgetCount;
-            // Screen commands carry coordinates as unsigned 16-bit fields: a control moved past
-            // the page's left or top edge would reach the terminal at a wrapped position.
-            if (!FitsCommandCoordinates(*rec)) {
-                log.Error(u("1>error: 画面%1 控件%2 坐标(%3,%4)-(%5,%6)超出范围！\r\n")
-                              .arg(QString::number(slot), platform::gbk::toUnicode(rec->TextSlot(0)))
-                              .arg(rec->m_ptStart.x())
-                              .arg(rec->m_ptStart.y())
-                              .arg(rec->m_ptEnd.x())
-                              .arg(rec->m_ptEnd.y()));
-                continue;
-            }
             const auto enc = m_encoders.find(kind);
             if (enc == m_encoders.end()) {
                 if (IsWidgetKind(kind))
                     log.Error(u("1>error: 画面%1 控件%2 类型0x%3 无法编译！\r\n")
                                   .arg(QString::number(slot), platform::gbk::toUnicode(rec->TextSlot(0)),
                                        QString::asprintf("%02X", unsigned(kind))));
+                continue;
+            }
+            // Screen commands carry coordinates as unsigned 16-bit fields: a control moved past
+            // the page's left or top edge (in portrait, its left or right edge) would reach the
+            // terminal at a wrapped position. Kinds that send no command (static text, group
+            // box, panel) may lie there freely.
+            if (!FitsCommandCoordinates(*rec, settings)) {
+                log.Error(u("1>error: 画面%1 控件%2 坐标(%3,%4)-(%5,%6)超出范围！\r\n")
+                              .arg(QString::number(slot), platform::gbk::toUnicode(rec->TextSlot(0)))
+                              .arg(rec->m_ptStart.x())
+                              .arg(rec->m_ptStart.y())
+                              .arg(rec->m_ptEnd.x())
+                              .arg(rec->m_ptEnd.y()));
                 continue;
             }
             const EncodeResult r = enc->second(*rec, ctx);

@@ -385,6 +385,48 @@ TEST_F(ProjectCompilerTest, CompilesTheControlListTheSaveKept)
     EXPECT_EQ(tidying.saved.size(), 1);
 }
 
+// Static texts, group boxes and panels send nothing to the terminal, so a place past the page's
+// left or top edge is no error for them.
+TEST_F(ProjectCompilerTest, KindsWithoutCommandMayLiePastThePageEdge)
+{
+    writeProject();
+    addPage(0, "main", 0, 0x0000FF,
+            {control(KIND_STATIC_TEXT, {-4, 10}, {40, 30}, {}, "t"),
+             control(KIND_GROUP_BOX, {-4, -3}, {50, 50}), control(KIND_PANEL, {10, -8}, {20, 20})});
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    EXPECT_EQ(out.buildSucceeded, 1u) << host.lines.join(QString()).toStdString();
+    const QByteArray img = read("HuamianBianyi.byp");
+    EXPECT_VALID_IMAGE(img);
+    EXPECT_EQ(img.mid(4122, 6), hex("1B1B0342007C"));
+    EXPECT_EQ(img.mid(4128, 2042), QByteArray(2042, '\xFF'));
+}
+
+// In portrait the commands carry turned points (X = y, Y = W - x): a control past the page's left
+// edge still fits, one past its right edge would get a negative Y and is refused.
+TEST_F(ProjectCompilerTest, PortraitCoordinateCheckLooksAtTheTurnedPoints)
+{
+    np.portrait = true;
+    writeProject();
+    state.settings.width = 480;
+    state.settings.height = 800;
+    addPage(0, "main", 0, 0x0000FF, {control(KIND_RECTANGLE, {-2, 10}, {30, 40})});
+    ASSERT_EQ(ProjectCompiler(state, host).Run().buildSucceeded, 1u)
+        << host.lines.join(QString()).toStdString();
+    const QByteArray img = read("HuamianBianyi.byp");
+    EXPECT_VALID_IMAGE(img);
+    // X1 = 10, Y1 = 480 - 30 = 450, width 30, height 482 - 450 = 32.
+    // 1B 1B 0D 5A, colour 0000, 0A00, C201, 1E00, 2000, style 00, FF.
+    const QByteArray rectangle = hex("1B1B0D5A00000A00C2011E00200000FF");
+    EXPECT_EQ(img.mid(4128, 16).toHex(), rectangle.toHex());
+
+    host.lines.clear();
+    host.pages[file("main.kvx")].controls = {control(KIND_RECTANGLE, {470, 10}, {500, 40})};
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    EXPECT_EQ(out.buildErrors, 2u);
+    EXPECT_TRUE(host.lines.contains(u("1>error: 画面0 控件 坐标(470,10)-(500,40)超出范围！\r\n")))
+        << host.lines.join(QString()).toStdString();
+}
+
 // The image validator finds a damaged CRC, broken padding, a wrong start block and a short file.
 TEST_F(ProjectCompilerTest, ImageValidatorFindsDamage)
 {
