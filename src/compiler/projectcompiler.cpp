@@ -24,11 +24,13 @@ namespace compiler {
 
 namespace {
 
-// Whether the points a screen command carries fit its unsigned 16-bit fields. These are the
-// device points: in portrait a control past the page's right edge would get a negative Y.
+// Whether the points a screen command carries fit its 16-bit fields. A point just past the page's
+// edge goes out as its signed 16-bit value (-5 as FB FF), which the terminal places off the screen;
+// a point that fits no 16-bit value would reach the terminal at a wrapped position. These are the
+// device points: in portrait, Y counts from the page's right edge.
 bool FitsCommandCoordinates(const CDrawTypeGraph &r, const CompileSettings &settings)
 {
-    auto fits = [](int64_t v) { return v >= 0 && v <= 0xFFFF; };
+    auto fits = [](int64_t v) { return v >= -0x8000 && v <= 0xFFFF; };
     const DevicePoints p = TransformPoints(r, settings);
     return fits(p.x1) && fits(p.y1) && fits(p.x2) && fits(p.y2);
 }
@@ -248,10 +250,10 @@ CompileOutcome ProjectCompiler::Run()
                                        QString::asprintf("%02X", unsigned(kind))));
                 continue;
             }
-            // Screen commands carry coordinates as unsigned 16-bit fields: a control moved past
-            // the page's left or top edge (in portrait, its left or right edge) would reach the
-            // terminal at a wrapped position. Kinds that send no command (static text, group
-            // box, panel) may lie there freely.
+            // Screen commands carry coordinates as 16-bit fields: a control whose points fit no
+            // 16-bit value (a damaged record, a control moved tens of thousands of pixels away)
+            // would reach the terminal at a wrapped position. Kinds that send no command (static
+            // text, group box, panel) may lie anywhere.
             if (!FitsCommandCoordinates(*rec, settings)) {
                 log.Error(u("1>error: 画面%1 控件%2 坐标(%3,%4)-(%5,%6)超出范围！\r\n")
                               .arg(QString::number(slot), platform::gbk::toUnicode(rec->TextSlot(0)))

@@ -402,7 +402,8 @@ TEST_F(ProjectCompilerTest, KindsWithoutCommandMayLiePastThePageEdge)
 }
 
 // In portrait the commands carry turned points (X = y, Y = W - x): a control past the page's left
-// edge still fits, one past its right edge would get a negative Y and is refused.
+// edge gets a Y beyond W, one past its right edge a negative Y sent as its signed 16-bit value;
+// one whose turned Y fits no 16-bit value is refused.
 TEST_F(ProjectCompilerTest, PortraitCoordinateCheckLooksAtTheTurnedPoints)
 {
     np.portrait = true;
@@ -419,11 +420,19 @@ TEST_F(ProjectCompilerTest, PortraitCoordinateCheckLooksAtTheTurnedPoints)
     const QByteArray rectangle = hex("1B1B0D5A00000A00C2011E00200000FF");
     EXPECT_EQ(img.mid(4128, 16).toHex(), rectangle.toHex());
 
+    // Past the right edge: X1 = 10, Y1 = 480 - 500 = -20 (EC FF), width 30, height 30.
     host.lines.clear();
     host.pages[file("main.kvx")].controls = {control(KIND_RECTANGLE, {470, 10}, {500, 40})};
+    ASSERT_EQ(ProjectCompiler(state, host).Run().buildSucceeded, 1u)
+        << host.lines.join(QString()).toStdString();
+    EXPECT_EQ(read("HuamianBianyi.byp").mid(4128, 16).toHex(),
+              hex("1B1B0D5A00000A00ECFF1E001E0000FF").toHex());
+
+    host.lines.clear();
+    host.pages[file("main.kvx")].controls = {control(KIND_RECTANGLE, {40000, 10}, {40010, 40})};
     const CompileOutcome out = ProjectCompiler(state, host).Run();
     EXPECT_EQ(out.buildErrors, 2u);
-    EXPECT_TRUE(host.lines.contains(u("1>error: 画面0 控件 坐标(470,10)-(500,40)超出范围！\r\n")))
+    EXPECT_TRUE(host.lines.contains(u("1>error: 画面0 控件 坐标(40000,10)-(40010,40)超出范围！\r\n")))
         << host.lines.join(QString()).toStdString();
 }
 
