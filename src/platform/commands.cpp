@@ -69,7 +69,7 @@ const QList<CommandInfo> &commandTable()
         {ID_EDIT_COPY, "复制(&C)\tCtrl+C", "复制所选内容，将其放入剪贴板(Copy)"},
         {ID_EDIT_PASTE, "粘贴(&P)\tCtrl+V", "插入剪贴板内容(Paste)"},
         {ID_EDIT_DELETE, "删除(&D)\tDel", "删除所选内容(Delete)"},
-        {ID_CONTROL_PROPERTIES, "图元属性", ""},
+        {ID_CONTROL_PROPERTIES, "图元属性", "查看图元属性"},
         {ID_BRING_TO_TOP, "移至顶层", ""},
         {ID_SEND_TO_BOTTOM, "移至底层", ""},
         {ID_ALIGN_TOP, "顶端对齐", "顶端对齐(Top Alignment)"},

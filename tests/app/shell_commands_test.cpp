@@ -96,6 +96,8 @@ TEST_F(ShellTest, ToolbarsCarryTheirButtonsAndTooltips)
     for (QAction *a : frame->m_wndToolBar->actions() + frame->m_wndControlToolBar->actions())
         if (!a->isSeparator())
             EXPECT_FALSE(a->icon().isNull()) << a->data().toInt();
+    // A menu-only command shows its prompt in the status bar.
+    EXPECT_EQ(frame->m_pCommands->action(32806)->statusTip(), QString::fromUtf8("查看图元属性"));
     // One pane in the status bar.
     EXPECT_EQ(frame->m_wndStatusBar->findChildren<QLabel *>().size(), 1);
 }

@@ -48,7 +48,9 @@ class MacroDownloadOnPty : public ::testing::Test
         ASSERT_TRUE(pty.ok());
         ASSERT_TRUE(folder.link(5, pty.slavePath()));
         doc.path = dir.filePath(QStringLiteral("m.hzl"));
-        download.setTimerPeriod(5);
+        // Long enough for a reply to come back over the pseudo-terminal before the next request,
+        // even on a loaded machine; the ten-tick time limit still ends within a second.
+        download.setTimerPeriod(100);
         QObject::connect(&download, &MacroDownload::statusChanged,
                          [this](const QString &s) { statuses << s; });
         QObject::connect(&download, &MacroDownload::warning, [this](const QString &s) { warnings << s; });

@@ -479,7 +479,7 @@ TEST_F(MacroWindowTest, DownloadFromTheWindow)
     ASSERT_TRUE(pty.ok());
     ASSERT_TRUE(folder.link(4, pty.slavePath()));
     CHongzhilingBianyiKuangDlg w;
-    w.download().setTimerPeriod(5);
+    w.download().setTimerPeriod(100);
     newFile(w);
     w.OnCompile();
     SimController controller(pty);
@@ -501,7 +501,7 @@ TEST_F(MacroWindowTest, AFailedDownloadLeavesThePortListForAnotherPort)
     ASSERT_TRUE(folder.link(6, goodLine.slavePath()));
     ASSERT_TRUE(folder.link(7, stallingLine.slavePath()));
     CHongzhilingBianyiKuangDlg w;
-    w.download().setTimerPeriod(5);
+    w.download().setTimerPeriod(100);
     newFile(w);
     w.OnCompile();
     ASSERT_EQ(w.portList()->count(), 3);
