@@ -14,61 +14,17 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace debug {
 
-SpinButton::SpinButton(QWidget *parent) : QSpinBox(parent)
+SpinButton::SpinButton(QWidget *parent) : platform::ArrowSpin(16, parent)
 {
-    // The spin box keeps the value and the range; what shows is a pair of arrow buttons (the
-    // same 16 px arrows the property sheets use) covering it, each stepping by one.
-    lineEdit()->hide();
-    setFrame(false);
-    setFixedWidth(16);
+    // The same 16 px arrows the property sheets use, each stepping by one.
     setRange(0, 65535);
     setFocusPolicy(Qt::NoFocus);
-    m_arrows = new QWidget(this);
-    auto *layout = new QVBoxLayout(m_arrows);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    for (int delta : {1, -1}) {
-        auto *b = new QToolButton(m_arrows);
-        b->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
-        b->setAccessibleName(delta > 0 ? QStringLiteral("+") : QStringLiteral("-"));
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setAutoRepeat(true);
-        b->setMinimumHeight(11);
-        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        b->setFixedWidth(16);
-        layout->addWidget(b);
-        connect(b, &QToolButton::clicked, this, [this, delta] { stepBy(delta); });
-    }
-}
-
-QSize SpinButton::sizeHint() const
-{
-    return {16, 22};
-}
-
-QSize SpinButton::minimumSizeHint() const
-{
-    return {16, 22};
-}
-
-void SpinButton::resizeEvent(QResizeEvent *event)
-{
-    QSpinBox::resizeEvent(event);
-    // Centred on the row, no taller than the edit beside it usually is.
-    const int h = std::min(height(), 24);
-    m_arrows->setGeometry(0, (height() - h) / 2, width(), h);
-}
-
-void SpinButton::paintEvent(QPaintEvent *)
-{
-    // Nothing of the spin box itself: the arrow buttons are all there is to see.
 }
 
 void SpinButton::setPosition(int value)

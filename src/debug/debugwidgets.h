@@ -3,6 +3,8 @@
 // port group ("COM口设置": port list rebuilt on every drop-down, baud list, open and close) and
 // the log group ("通讯记录": the read-only log box, 保存记录 and 清除记录).
 
+#include "platform/arrowspin.h"
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QList>
@@ -19,7 +21,7 @@ namespace debug {
 class DebugLink;
 
 // The arrows of an up-down control; the value is shown by the edit beside it.
-class SpinButton : public QSpinBox
+class SpinButton : public platform::ArrowSpin
 {
     Q_OBJECT
 
@@ -27,15 +29,6 @@ public:
     explicit SpinButton(QWidget *parent = nullptr);
     // Sets the position without announcing it.
     void setPosition(int value);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QWidget *m_arrows = nullptr;
 };
 
 // A drop-down list that announces each drop-down before it opens.
