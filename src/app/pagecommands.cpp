@@ -42,6 +42,10 @@ void notFound(const QString &path)
 {
     plain(QStringLiteral("无法找到") + path);
 }
+void writeFailed(const QString &path, const QString &error)
+{
+    ui::WarningBox(binio::writeFailedMessage(path, error));
+}
 QString numberTaken(int m)
 {
     return QStringLiteral("已存在%1编号画面").arg(m, 4, 10, QLatin1Char('0'));
@@ -68,8 +72,9 @@ bool slotUsed(const QString &projectFile, int n, bool *used)
     return projectfile::ReadSlot(projectFile, n, used, &stored) == projectfile::Status::Ok;
 }
 
-// Frees slot n and enters name in slot m in one replacement of the project file.
-bool moveSlot(const QString &projectFile, int n, int m, const QByteArray &name)
+// Frees slot n and enters name in slot m in one replacement of the project file. A file that
+// cannot be read as a project gives false with an empty error; a failed write gives its reason.
+bool moveSlot(const QString &projectFile, int n, int m, const QByteArray &name, QString *error)
 {
     const auto file = binio::readFile(projectFile, kMaxProjectFileSize);
     projectfile::Layout layout;
@@ -83,12 +88,17 @@ bool moveSlot(const QString &projectFile, int n, int m, const QByteArray &name)
     d[layout.flagsOffset() + m] = 1;
     d.replace(layout.namesOffset() + qsizetype(kPageNameBytes) * m, kPageNameBytes,
               gbk::zeroPadded(name, kPageNameBytes));
-    return binio::replaceFile(projectFile, d);
+    if (binio::replaceFile(projectFile, d, error))
+        return true;
+    if (error && error->isEmpty())
+        *error = QStringLiteral("写入失败");
+    return false;
 }
 
 // The page's blocks in the variable and string register files move from number n to number m,
 // so its initial values follow it and no block is left under a number without a page. A stale
-// block already under m (m's slot was free) goes first.
+// block already under m (m's slot was free) goes first. A file that cannot be read or written is
+// named to the user and left as it was.
 void carryRegisterBlocks(const QString &configDir, int n, int m)
 {
     for (const QString &path :
@@ -96,8 +106,10 @@ void carryRegisterBlocks(const QString &configDir, int n, int m)
         if (!QFile::exists(path))
             continue;
         const auto file = binio::readFile(path, registerconfig::kMaxFileSize);
-        if (!file)
+        if (!file) {
+            ui::WarningBox(QStringLiteral("无法读取文件 %1").arg(path));
             continue;
+        }
         QByteArray d = *file;
         const registerconfig::TakenBlock old = registerconfig::TakePageBlock(d, n);
         if (!old.found)
@@ -105,7 +117,9 @@ void carryRegisterBlocks(const QString &configDir, int n, int m)
         registerconfig::TakePageBlock(d, m);
         d += registerconfig::BlockHeader(uint16_t(m), uint16_t(old.count), uint16_t(old.size));
         d += old.records;
-        binio::replaceFile(path, d);
+        QString error;
+        if (!binio::replaceFile(path, d, &error))
+            writeFailed(path, error);
     }
 }
 
@@ -211,8 +225,12 @@ void ApplyPageAttributes(CVELMDoc &doc, CVELMApp &app, const PageAttributes &v)
                 plain(numberTaken(m));
                 return;
             }
-            if (!moveSlot(projectFile, n, m, titleBytes)) {
-                notFound(projectFile);
+            QString error;
+            if (!moveSlot(projectFile, n, m, titleBytes, &error)) {
+                if (error.isEmpty())
+                    plain(QStringLiteral("意外的文件格式。\n") + projectFile);
+                else
+                    writeFailed(projectFile, error);
                 return;
             }
             carryRegisterBlocks(app.ConfigDir(), n, m);
@@ -246,10 +264,11 @@ void ApplyPageAttributes(CVELMDoc &doc, CVELMApp &app, const PageAttributes &v)
             plain(QStringLiteral("无法将") + oldPath + QStringLiteral("改名为") + newPath);
             return;
         }
-        if (renameSlot && !projectfile::WriteSlot(projectFile, m, true, gbk::fromUnicode(v.name))) {
+        QString error;
+        if (renameSlot && !projectfile::WriteSlot(projectFile, m, true, gbk::fromUnicode(v.name), &error)) {
             if (moved)
                 QFile::rename(newPath, oldPath);
-            notFound(projectFile);
+            writeFailed(projectFile, error);
             return;
         }
         doc.SetTitle(v.name + QStringLiteral(".kvx"));
@@ -320,9 +339,20 @@ bool DeletePage(CVELMDoc &doc, CVELMApp &app, bool deleteFile)
         notFound(projectFile);
         return true;
     }
-    projectfile::WriteSlot(projectFile, n, false, QByteArray());
+    QString error;
+    if (!projectfile::WriteSlot(projectFile, n, false, QByteArray(), &error)) {
+        // The page stays in the project with its register blocks; the user is told.
+        writeFailed(projectFile, error);
+        refreshTree(app);
+        return false;
+    }
     refreshTree(app);
-    registerconfig::RemovePageBlocks(app.ConfigDir(), n);
+    for (const QString &config : {registerconfig::VariableFilePath(app.ConfigDir()),
+                                  registerconfig::StringFilePath(app.ConfigDir())}) {
+        QString blockError;
+        if (!registerconfig::RemovePageBlock(config, n, &blockError))
+            writeFailed(config, blockError);
+    }
     const QString file = pagePath(app, name);
     if (deleteFile && !file.isEmpty() && QFile::exists(file))
         QFile::remove(file);
@@ -355,7 +385,11 @@ void OnAddPageToProject(CVELMDoc &doc, CVELMApp &app)
         plain(numberTaken(n));
         return;
     }
-    projectfile::WriteSlot(projectFile, n, true, name);
+    QString error;
+    if (!projectfile::WriteSlot(projectFile, n, true, name, &error)) {
+        writeFailed(projectFile, error);
+        return;
+    }
     refreshTree(app);
 }
 
@@ -424,12 +458,12 @@ bool CopyPage(CVELMApp &app, const QString &sourceName, const QString &newName, 
     binio::putU16(copy, kPageNumberOffset, uint16_t(slot));
     QString error;
     if (!binio::replaceFile(dest, copy, &error)) {
-        plain(QStringLiteral("画面复制失败：") + dest);
+        plain(QStringLiteral("画面复制失败：") + dest + QLatin1Char('\n') + error);
         return false;
     }
-    if (!projectfile::WriteSlot(projectFile, slot, true, gbk::fromUnicode(newName))) {
+    if (!projectfile::WriteSlot(projectFile, slot, true, gbk::fromUnicode(newName), &error)) {
         QFile::remove(dest);
-        notFound(projectFile);
+        writeFailed(projectFile, error);
         return false;
     }
     return true;

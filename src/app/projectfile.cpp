@@ -15,9 +15,6 @@ namespace {
 // No project file the program writes is larger than the header, the slot table and the
 // largest picture table; anything far beyond that is not a project file.
 constexpr qsizetype kMaxFileSize = 64 * 1024 * 1024;
-// The block that the settings rewrite and the compiler sends covers file offsets 2..2049; a
-// smaller header would put the slot count and the page table inside it.
-constexpr unsigned kMinHeaderSize = kHeaderSize;
 
 constexpr uint8_t kUnset = 0xCD;
 
@@ -68,7 +65,9 @@ bool CreateProjectFile(const QString &path, const NewProjectSettings &settings, 
 Status ReadLayout(const QByteArray &file, Layout *layout)
 {
     const auto h = binio::u16At(file, 0);
-    if (!h || *h < kMinHeaderSize)
+    // Every writer and the compiler's frames assume the 2048-byte header (the block sent to the
+    // terminal is file offsets 2..2049); a file with another size is not one of ours.
+    if (!h || *h != kHeaderSize)
         return Status::Damaged;
     const auto s = binio::u16At(file, qsizetype(*h) + 2);
     if (!s || *s == 0 || *s > kPageSlots)
@@ -107,7 +106,8 @@ Status OpenProject(const QString &path, ProjectSettings *out)
     s.rotate180 = rotation & 1;
     s.portrait = rotation & 2;
 
-    // Fields an older writer left unset (0xCD) read as 0 and are written back repaired.
+    // Fields an older writer left unset (0xCD) read as 0 and are written back repaired; when
+    // the file cannot be written the repair holds in memory only.
     QList<std::pair<qsizetype, QByteArray>> repairs;
     auto byteField = [&](int offset) {
         const uint8_t v = uint8_t(d[offset]);
@@ -134,9 +134,11 @@ Status OpenProject(const QString &path, ProjectSettings *out)
         }
     }
     s.pictureSlots = *binio::u16At(d, s.layout.pictureCountOffset());
-    for (const auto &[offset, bytes] : repairs)
-        if (!WriteAt(path, offset, bytes))
-            return Status::Unreadable;
+    if (!repairs.isEmpty()) {
+        for (const auto &[offset, bytes] : repairs)
+            d.replace(offset, bytes.size(), bytes);
+        s.repairNotSaved = !binio::replaceFile(path, d, &s.repairError);
+    }
     *out = s;
     return Status::Ok;
 }
@@ -183,15 +185,19 @@ Status ReadSlot(const QString &path, int number, bool *used, QByteArray *name)
     return Status::Ok;
 }
 
-bool WriteSlot(const QString &path, int number, bool used, const QByteArray &name)
+bool WriteSlot(const QString &path, int number, bool used, const QByteArray &name, QString *error)
 {
     QByteArray d;
     Layout layout;
-    if (readChecked(path, &d, &layout) != Status::Ok || number < 0 || unsigned(number) >= layout.pageSlots)
+    if (readChecked(path, &d, &layout) != Status::Ok || number < 0 || unsigned(number) >= layout.pageSlots) {
+        if (error)
+            *error = QStringLiteral("意外的文件格式。");
         return false;
-    return WriteAt(path, layout.namesOffset() + qsizetype(kPageNameSize) * number,
-                   gbk::zeroPadded(name, kPageNameSize)) &&
-           WriteAt(path, layout.flagsOffset() + number, QByteArray(1, used ? '\1' : '\0'));
+    }
+    d.replace(layout.namesOffset() + qsizetype(kPageNameSize) * number, kPageNameSize,
+              gbk::zeroPadded(name, kPageNameSize));
+    d[layout.flagsOffset() + number] = used ? '\1' : '\0';
+    return binio::replaceFile(path, d, error);
 }
 
 int FirstFreeSlot(const QList<PageSlot> &pages, unsigned pageSlots)
@@ -242,14 +248,19 @@ QString PageListEntry(int number, const QByteArray &name)
     return QStringLiteral("%1:").arg(number, 4, 10, QLatin1Char('0')) + gbk::toUnicode(name);
 }
 
-bool WriteAt(const QString &path, qsizetype offset, const QByteArray &bytes)
+bool WriteAt(const QString &path, qsizetype offset, const QByteArray &bytes, QString *error)
 {
-    QFile f(path);
-    if (!f.exists() || !f.open(QIODevice::ReadWrite))
+    // The whole file is replaced: a failed write leaves every byte of the old one.
+    if (!QFile::exists(path) || offset < 0)
         return false;
-    if (!f.seek(offset))
+    auto d = binio::readFile(path, kMaxFileSize);
+    if (!d || offset + bytes.size() > d->size()) {
+        if (error)
+            *error = QStringLiteral("意外的文件格式。");
         return false;
-    return f.write(bytes) == bytes.size() && f.flush();
+    }
+    d->replace(offset, bytes.size(), bytes);
+    return binio::replaceFile(path, *d, error);
 }
 
 } // namespace projectfile

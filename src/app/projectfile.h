@@ -90,6 +90,10 @@ struct ProjectSettings {
     unsigned width = 0;
     unsigned height = 0;
     unsigned pictureSlots = 0; // P
+    // A repair of unset fields that could not be written back (read-only file or folder): the
+    // settings hold it, the file does not.
+    bool repairNotSaved = false;
+    QString repairError;
 };
 
 struct PageSlot {
@@ -97,21 +101,22 @@ struct PageSlot {
     QByteArray name; // GBK, up to the first zero byte
 };
 
-// Reads the header and checks that H, S and P describe a file that holds them: H at least
+// Reads the header and checks that H, S and P describe a file that holds them: H exactly
 // 2048 (the block image of file offsets 2..2049 lies before the slot count), S from 1 to
 // 1024, the whole slot table and P inside the file.
 Status ReadLayout(const QByteArray &file, Layout *layout);
 
 // Open Project's read: the settings with the 0xCD repairs, which are written back to the file
-// (series at 171, flash code at 1026, colour depth at 1027, width and height at 1028..1031).
+// (series at 171, flash code at 1026, colour depth at 1027, width and height at 1028..1031)
+// when it can be written (repairNotSaved tells otherwise).
 Status OpenProject(const QString &path, ProjectSettings *settings);
 
 // The used slots in increasing order.
 Status ReadPages(const QString &path, QList<PageSlot> *pages, Layout *layout = nullptr);
 // One slot: whether it is used and its name (empty for a free slot).
 Status ReadSlot(const QString &path, int number, bool *used, QByteArray *name);
-// Writes a slot's name and then its flag (1 used, 0 free) in place.
-bool WriteSlot(const QString &path, int number, bool used, const QByteArray &name);
+// Writes a slot's name and its flag (1 used, 0 free) in one replacement of the file.
+bool WriteSlot(const QString &path, int number, bool used, const QByteArray &name, QString *error = nullptr);
 // The first free slot, or -1.
 int FirstFreeSlot(const QList<PageSlot> &pages, unsigned pageSlots);
 
@@ -128,7 +133,7 @@ bool WritePictureName(const QString &path, unsigned index, const QByteArray &nam
 // "%04d:" followed by the page name, as the page lists show it.
 QString PageListEntry(int number, const QByteArray &name);
 
-// Writes bytes in place at an offset of an existing file.
-bool WriteAt(const QString &path, qsizetype offset, const QByteArray &bytes);
+// Writes bytes at an offset of an existing file (which must hold them), replacing the whole file.
+bool WriteAt(const QString &path, qsizetype offset, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace projectfile

@@ -23,7 +23,7 @@ QString VariableFilePath(const QString &configDir) { return configDir + QLatin1C
 QString StringFilePath(const QString &configDir) { return configDir + QLatin1Char('/') + StringFileName(); }
 QString WaveformFilePath(const QString &configDir) { return configDir + QLatin1Char('/') + WaveformFileName(); }
 
-bool ParseBlocks(const QByteArray &file, QList<Block> *blocks, qsizetype *validLength)
+bool ForEachBlock(const QByteArray &file, const std::function<bool(const Block &)> &visit, qsizetype *validLength)
 {
     qsizetype pos = 0;
     bool whole = true;
@@ -42,15 +42,28 @@ bool ParseBlocks(const QByteArray &file, QList<Block> *blocks, qsizetype *validL
             whole = false;
             break;
         }
-        if (blocks) {
-            b.records = file.mid(pos + kBlockHeaderSize, length);
-            blocks->append(b);
-        }
         pos += kBlockHeaderSize + length;
+        if (!visit(b))
+            break;
     }
     if (validLength)
         *validLength = pos;
     return whole;
+}
+
+bool ParseBlocks(const QByteArray &file, QList<Block> *blocks, qsizetype *validLength)
+{
+    return ForEachBlock(
+        file,
+        [&](const Block &header) {
+            if (blocks) {
+                Block b = header;
+                b.records = file.mid(b.offset + kBlockHeaderSize, qsizetype(b.count) * b.size);
+                blocks->append(b);
+            }
+            return true;
+        },
+        validLength);
 }
 
 ReadStatus ReadBlocks(const QString &path, QList<Block> *blocks)
@@ -189,20 +202,20 @@ TakenBlock TakePageBlock(QByteArray &file, int page)
 {
     TakenBlock taken;
     qsizetype valid = 0;
-    QList<Block> blocks;
-    taken.damaged = !ParseBlocks(file, &blocks, &valid);
+    taken.damaged = !ForEachBlock(file, [](const Block &) { return true; }, &valid);
     if (taken.damaged)
         file.truncate(valid);
-    for (const Block &b : blocks) {
+    ForEachBlock(file, [&](const Block &b) {
         if (b.page != page)
-            continue;
+            return true;
+        const qsizetype length = qsizetype(b.count) * b.size;
         taken.found = true;
         taken.count = b.count;
         taken.size = b.size;
-        taken.records = b.records;
-        file.remove(b.offset, kBlockHeaderSize + b.records.size());
-        break;
-    }
+        taken.records = file.mid(b.offset + kBlockHeaderSize, length);
+        file.remove(b.offset, kBlockHeaderSize + length);
+        return false;
+    });
     return taken;
 }
 
@@ -262,9 +275,9 @@ void AppendStringRecord(QByteArray &collector, int recordSize, const OldRecords 
 
 namespace {
 
-void reportWriteFailure(const QString &path)
+void reportWriteFailure(const QString &path, const QString &error)
 {
-    platform::ui::WarningBox(QStringLiteral("无法写入文件 %1").arg(path));
+    platform::ui::WarningBox(binio::writeFailedMessage(path, error));
 }
 
 void reportReadFailure(const QString &path)
@@ -515,11 +528,12 @@ UpdateResult UpdatePageRegisters(const UpdateContext &ctx, QList<std::shared_ptr
         platform::ui::WarningBox(QStringLiteral("画面 %1 的寄存器记录过多，只记录了前面的部分。").arg(ctx.page));
 
     const uint16_t page = uint16_t(ctx.page);
+    QString writeError;
     if (varOk) {
         vars += BlockHeader(page, uint16_t(c.varCount), uint16_t(ctx.varRecordSize));
         vars += c.variables;
-        if (!binio::replaceFile(varPath, vars)) {
-            reportWriteFailure(varPath);
+        if (!binio::replaceFile(varPath, vars, &writeError)) {
+            reportWriteFailure(varPath, writeError);
             result.ok = false;
         }
     } else {
@@ -528,8 +542,8 @@ UpdateResult UpdatePageRegisters(const UpdateContext &ctx, QList<std::shared_ptr
     if (strOk) {
         strs += BlockHeader(page, uint16_t(c.strCount), uint16_t(ctx.stringRecordSize));
         strs += c.strings;
-        if (!binio::replaceFile(strPath, strs)) {
-            reportWriteFailure(strPath);
+        if (!binio::replaceFile(strPath, strs, &writeError)) {
+            reportWriteFailure(strPath, writeError);
             result.ok = false;
         }
     } else {
@@ -543,8 +557,8 @@ UpdateResult UpdatePageRegisters(const UpdateContext &ctx, QList<std::shared_ptr
             const uint32_t channels = *binio::u32At(wave, kChannelSwitchOffset) | c.channelMask;
             binio::putU32(wave, kChannelSwitchOffset, channels);
         }
-        if ((waveNew || c.hasWaveform) && !binio::replaceFile(wavePath, wave)) {
-            reportWriteFailure(wavePath);
+        if ((waveNew || c.hasWaveform) && !binio::replaceFile(wavePath, wave, &writeError)) {
+            reportWriteFailure(wavePath, writeError);
             result.ok = false;
         }
     } else {

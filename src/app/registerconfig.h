@@ -99,6 +99,11 @@ struct Block {
 // is damaged: parsing stops there, blocks holds the whole blocks before it and the result is
 // false. *validLength (when given) is the length of the whole blocks.
 bool ParseBlocks(const QByteArray &file, QList<Block> *blocks, qsizetype *validLength = nullptr);
+// The same walk without a list: visit sees each whole block in order (its records left empty;
+// they lie at offset + 6 in the file) and returns false to stop. Readers that look for one block
+// or skip blocks without records use it, so a file of countless empty blocks costs no memory.
+bool ForEachBlock(const QByteArray &file, const std::function<bool(const Block &)> &visit,
+                  qsizetype *validLength = nullptr);
 
 enum class ReadStatus { Ok, Missing, Damaged };
 // Reads a file's blocks (bounded in size); a damaged file yields the whole blocks before the damage.

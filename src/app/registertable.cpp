@@ -169,22 +169,45 @@ Row waveformRow(const QByteArray &rec, int r)
 // header alone could otherwise claim 65535 records of no bytes at all.
 QList<std::pair<int, QList<QByteArray>>> blocks(const QByteArray &file, int minRecordSize, int maxBlocks = -1)
 {
-    QList<registerconfig::Block> parsed;
-    registerconfig::ParseBlocks(file, &parsed);
+    // Walked without a list of all blocks: when every block is wanted, one that lists nothing
+    // adds nothing, so a file of countless empty blocks costs no memory.
     QList<std::pair<int, QList<QByteArray>>> out;
-    for (const registerconfig::Block &b : parsed) {
+    registerconfig::ForEachBlock(file, [&](const registerconfig::Block &b) {
         if (maxBlocks >= 0 && out.size() >= maxBlocks)
-            break;
+            return false;
         QList<QByteArray> records;
         if (b.size >= minRecordSize)
             for (int i = 0; i < b.count; ++i)
-                records.append(b.record(i));
-        out.append({b.page, records});
-    }
+                records.append(file.mid(b.offset + registerconfig::kBlockHeaderSize + qsizetype(i) * b.size, b.size));
+        if (maxBlocks >= 0 || !records.isEmpty())
+            out.append({b.page, records});
+        return true;
+    });
     return out;
 }
 
 QByteArray lastChars(const QByteArray &s, int n) { return s.size() <= n ? s : s.right(n); }
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// The register address an address cell shows: a variable cell holds "0x" and the digits up to
+// the first other character, a string cell the digits alone (or, typed otherwise, its last four
+// characters). A damaged record's address beyond 0xFFFF is shown with all its digits and read
+// back with all of them, so a regeneration never moves it to another address.
+uint32_t addressFromCell(const QByteArray &cell, bool str)
+{
+    if (str) {
+        const bool allHex = !cell.isEmpty() && std::all_of(cell.cbegin(), cell.cend(), isHexDigit);
+        return ParseHex(allHex ? cell : lastChars(cell, 4));
+    }
+    qsizetype end = 2;
+    while (end < cell.size() && isHexDigit(cell[end]))
+        ++end;
+    return ParseHex(cell.mid(2, std::max<qsizetype>(end - 2, 4)));
+}
 
 int typeWidth(int type)
 {
@@ -462,11 +485,7 @@ QByteArray Table::Generate() const
         } else {
             rec[0] = char(std::max(type, 0));
             uint32_t address;
-            if (str) {
-                address = ParseHex(lastChars(row.cells[ColAddress], 4));
-            } else {
-                address = ParseHex(row.cells[ColAddress].mid(2, 4));
-            }
+            address = addressFromCell(row.cells[ColAddress], str);
             platform::binio::putU32(rec, 1, address);
             const auto kind = kindCode(kinds, row.cells[ColKind]);
             rec[5] = char(kind ? *kind : (row.raw.size() > 5 ? uint8_t(row.raw[5]) : 0));
@@ -522,10 +541,10 @@ QList<SortedRow> SortByAddress(const QList<Row> &rows, const Settings &s)
         h.comment = row.cells[ColComment];
         const QByteArray &a = row.cells[ColAddress];
         if (str) {
-            h.address = h.startByte = ParseHex(lastChars(a, 4));
+            h.address = h.startByte = addressFromCell(a, true);
             h.text = row.cells[ColValue];
         } else {
-            h.address = ParseHex(a.mid(2, 4));
+            h.address = addressFromCell(a, false);
             const qsizetype second = a.indexOf("0x", 2);
             h.startByte = second >= 0 ? ParseHex(a.mid(second + 2, 4)) : h.address;
             const qsizetype bit = a.indexOf("bit");

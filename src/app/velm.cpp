@@ -458,9 +458,9 @@ void ClearProjectPanes(CMainFrame *frame, const QString &rootText)
     frame->m_wndProjectPane->SetRootText(rootText);
 }
 
-bool WriteWholeFile(const QString &path, const QByteArray &bytes)
+bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
-    return platform::binio::replaceFile(path, bytes);
+    return platform::binio::replaceFile(path, bytes, error);
 }
 
 } // namespace
@@ -543,7 +543,7 @@ void CVELMApp::OnNewProject()
     settings.height = m_nHeight;
     QString error;
     if (!projectfile::CreateProjectFile(file, settings, &error)) {
-        platform::ui::WarningBox(QStringLiteral("工程文件创建失败：%1").arg(file), m_pMainWnd);
+        platform::ui::WarningBox(QStringLiteral("工程文件创建失败：%1").arg(file) + QLatin1Char('\n') + error, m_pMainWnd);
         before.Restore(*this);
         return;
     }
@@ -561,10 +561,17 @@ void CVELMApp::OnNewProject()
     project.mkpath(QStringLiteral("图片文件"));
     project.mkpath(QStringLiteral("Configuration"));
     const QString config = ConfigDir();
-    WriteWholeFile(config + QStringLiteral("/UserHZK.hex"), kEmptyFontRegistry);
-    WriteWholeFile(registerconfig::VariableFilePath(config), QByteArray());
-    WriteWholeFile(registerconfig::StringFilePath(config), QByteArray());
-    WriteWholeFile(registerconfig::WaveformFilePath(config), registerconfig::StandardWaveformBlock());
+    const std::pair<QString, QByteArray> configFiles[] = {
+        {config + QStringLiteral("/UserHZK.hex"), kEmptyFontRegistry},
+        {registerconfig::VariableFilePath(config), QByteArray()},
+        {registerconfig::StringFilePath(config), QByteArray()},
+        {registerconfig::WaveformFilePath(config), registerconfig::StandardWaveformBlock()},
+    };
+    for (const auto &[path, bytes] : configFiles) {
+        QString fileError;
+        if (!WriteWholeFile(path, bytes, &fileError))
+            platform::ui::WarningBox(platform::binio::writeFailedMessage(path, fileError), m_pMainWnd);
+    }
 
     m_nBuildSucceeded = 0;
     m_nBuildErrors = 0;
@@ -604,6 +611,10 @@ void CVELMApp::OnOpenProject()
         platform::ui::WarningBox(QStringLiteral("意外的文件格式。\n") + path, m_pMainWnd);
         return;
     }
+    if (settings.repairNotSaved)
+        platform::ui::WarningBox(QStringLiteral("工程文件中有未设置的项，已在内存中修复，但无法写回文件，工程无法保存：%1\n")
+                                     .arg(path) + settings.repairError,
+                                 m_pMainWnd);
 
     const QFileInfo info(path);
     m_bProjectOpen = true;
@@ -750,7 +761,11 @@ void CVELMApp::OnNewPage()
             ui::WarningBox(QStringLiteral("已存在%1编号画面").arg(values.number, 4, 10, QLatin1Char('0')), m_pMainWnd);
             return;
         }
-        projectfile::WriteSlot(m_strProjectFile, int(values.number), true, gbk::fromUnicode(values.name));
+        QString error;
+        if (!projectfile::WriteSlot(m_strProjectFile, int(values.number), true, gbk::fromUnicode(values.name), &error)) {
+            ui::WarningBox(platform::binio::writeFailedMessage(m_strProjectFile, error), m_pMainWnd);
+            return;
+        }
     }
 
     m_arrPageInfo.clear();

@@ -11,6 +11,7 @@
 #include "platform/gbk.h"
 #include "platform/ui.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -258,6 +259,13 @@ bool CVELMDoc::OnSaveDocument(const QString &path)
         return false;
     }
     const std::shared_ptr<CHuaTypeGraph> page = m_pView->PageRecord();
+    // A page file that is a link to a file elsewhere is never written through, and nothing of
+    // the project is updated for it.
+    if (platform::binio::isLinkLeavingFolder(path)) {
+        platform::ui::WarningBox(QStringLiteral("保存文档失败。\n%1 是指向工程文件夹以外的链接，不能写入。")
+                                     .arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
     if (!page->IsDrawingPage()) {
         if (!QFile::exists(app.m_strProjectFile)) {
             platform::ui::PlainBox(QStringLiteral("无法找到") + app.m_strProjectFile);

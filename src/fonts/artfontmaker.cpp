@@ -2,6 +2,7 @@
 
 #include "fonts/userhzk.h"
 #include "platform/filename.h"
+#include "platform/binio.h"
 #include "platform/gbk.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QSaveFile>
 
 namespace fonts
 {
@@ -194,11 +194,11 @@ FontNotices ArtFontMaker::OnMakeArtFont(const QString &widthText, const QString 
     header.semiTransparent = m_bSemiTransparent;
 
     // The new font goes to a temporary file and replaces the old one only when complete.
-    QSaveFile out(m_strFilePath);
-    if (!out.open(QIODevice::WriteOnly))
+    platform::binio::FileReplacer out(m_strFilePath);
+    if (!out.open())
         return {plainNotice(msg(kMsgCannotOpen) + m_strFilePath)};
     const auto fail = [&](const QString &text) {
-        out.cancelWriting();
+        out.cancel();
         return FontNotices{plainNotice(text)};
     };
     QByteArray head = header.toBytes();
@@ -208,7 +208,7 @@ FontNotices ArtFontMaker::OnMakeArtFont(const QString &widthText, const QString 
                                                                     : platform::gbk::fromUnicode(g.m_strName),
                                               kArtNameRecordSize));
     }
-    if (out.write(head) != head.size())
+    if (!out.write(head))
         return fail(msg(kMsgCannotOpen) + m_strFilePath);
 
     const qint64 blockSize = artBlockSize(m_nColourFormat, m_nWidth, m_nHeight);
@@ -234,7 +234,7 @@ FontNotices ArtFontMaker::OnMakeArtFont(const QString &widthText, const QString 
                 appendArtGlyphBlock(block, glyph, m_nColourFormat, m_bVertical, m_bSemiTransparent);
             }
         }
-        if (out.write(block) != block.size())
+        if (!out.write(block))
             return fail(msg(kMsgCannotOpen) + m_strFilePath);
         if (progress)
             progress(i * 100 / std::max(m_nGlyphCount, 1));

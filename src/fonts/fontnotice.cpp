@@ -1,8 +1,10 @@
 #include "fonts/fontnotice.h"
 
+#include "platform/binio.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
 
 namespace fonts
 {
@@ -12,22 +14,17 @@ bool copyFileReplacing(const QString &source, const QString &target)
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    platform::binio::FileReplacer out(target);
+    if (!out.open())
         return false;
-    QByteArray chunk;
     while (!in.atEnd()) {
-        chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return false; // the replacer cancels when it goes out of scope
+        if (!out.write(chunk))
             return false;
-        }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
     }
-    return out.commit();
+    return in.error() == QFileDevice::NoError && out.commit();
 }
 
 bool isSameFile(const QString &a, const QString &b)

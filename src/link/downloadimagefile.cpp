@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace devicelink {
 
@@ -128,22 +127,22 @@ QString DownloadImageFile::Generate(const QString &target, const DownloadImageOp
                                     const QString &projectDir, const DownloadSizes &sizes,
                                     DownloadSectionBuilder &builder)
 {
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return kNotFound + target;
+    platform::binio::FileReplacer out(target);
+    if (!out.open())
+        return platform::binio::writeFailedMessage(target, out.errorString());
     const QString configDir = QDir(projectDir).filePath(QStringLiteral("Configuration"));
 
     if (options.project || options.pictures) {
         const QString imagePath = QDir(projectDir).filePath(QStringLiteral("HuamianBianyi.byp"));
         QFile image(imagePath);
         if (!image.exists() || !image.open(QIODevice::ReadOnly)) {
-            out.cancelWriting();
+            out.cancel();
             return kNotFound + imagePath;
         }
         const auto start = findPictureSection(image);
         if (!start) {
             // No picture registry frame where the compiler puts it: the image is damaged.
-            out.cancelWriting();
+            out.cancel();
             return QStringLiteral("编译文件丢失，请编译后下载！");
         }
         const qint64 P = start->offset();
@@ -151,7 +150,7 @@ QString DownloadImageFile::Generate(const QString &target, const DownloadImageOp
             QByteArray head = readAt(image, 0, P);
             if (head.size() > 21)
                 head[21] = char(options.station & 0xFF); // project-properties block byte 15
-            out.write(head);
+            out.write(head); // a failed write fails the commit below
         }
         if (options.pictures)
             out.write(readAt(image, P, image.size() - P));
@@ -162,7 +161,7 @@ QString DownloadImageFile::Generate(const QString &target, const DownloadImageOp
         section.open(QIODevice::ReadWrite);
         const QString missing = builder.WriteRegisterSection(section, 0, sizes, configDir);
         if (!missing.isEmpty()) {
-            out.cancelWriting();
+            out.cancel();
             if (missing.startsWith(QStringLiteral("变量")))
                 return QStringLiteral("变量配置文件丢失！");
             if (missing.startsWith(QStringLiteral("波形")))
@@ -176,7 +175,7 @@ QString DownloadImageFile::Generate(const QString &target, const DownloadImageOp
         QByteArray registry;
         QList<FontDownloadEntry> fonts;
         if (!builder.BuildFontRegistry(configDir, sizes, registry, fonts)) {
-            out.cancelWriting();
+            out.cancel();
             return QStringLiteral("用户字库配置文件丢失！");
         }
         out.write(FontRegistryFrame(uint16_t(sizes.F)));
@@ -184,7 +183,7 @@ QString DownloadImageFile::Generate(const QString &target, const DownloadImageOp
         for (const FontDownloadEntry &font : fonts) {
             const QString path = fontFilePath(configDir, font.fileName);
             if (path.isEmpty() || !QFileInfo::exists(path)) {
-                out.cancelWriting();
+                out.cancel();
                 return QStringLiteral("字库%1文件无法打开\r\n").arg(font.fontNumber);
             }
             out.write(FontFrame(font.startBlock, font.pageCount, font.fontNumber, font.pageSize));
@@ -192,7 +191,7 @@ QString DownloadImageFile::Generate(const QString &target, const DownloadImageOp
             for (qint64 i = 0; i < font.pageCount; ++i) {
                 const auto page = readFontPage(path, font, i);
                 if (!page) {
-                    out.cancelWriting();
+                    out.cancel();
                     return QStringLiteral("字库%1文件无法打开\r\n").arg(font.fontNumber);
                 }
                 out.write(*page);
@@ -201,7 +200,7 @@ QString DownloadImageFile::Generate(const QString &target, const DownloadImageOp
     }
 
     if (!out.commit())
-        return kNotFound + target;
+        return platform::binio::writeFailedMessage(target, out.errorString());
     return {};
 }
 
@@ -277,22 +276,20 @@ QString DownloadImageFile::sixteenBitPicturesAmongTwentyFour(const QStringList &
 
 QString DownloadImageFile::Join(const QStringList &paths, const QString &target)
 {
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return kNotFound + target;
+    platform::binio::FileReplacer out(target);
+    if (!out.open())
+        return platform::binio::writeFailedMessage(target, out.errorString());
     for (const QString &path : paths) {
         const auto bytes = platform::binio::readFile(path);
         if (!bytes) {
-            out.cancelWriting();
+            out.cancel();
             return kNotFound + path;
         }
-        if (out.write(*bytes) != bytes->size()) {
-            out.cancelWriting();
-            return kNotFound + target;
-        }
+        if (!out.write(*bytes))
+            return platform::binio::writeFailedMessage(target, out.errorString());
     }
     if (!out.commit())
-        return kNotFound + target;
+        return platform::binio::writeFailedMessage(target, out.errorString());
     return {};
 }
 

@@ -259,10 +259,15 @@ void CHongzhilingBianyiKuangDlg::updateLineDisplay()
 
 bool CHongzhilingBianyiKuangDlg::askNewPath()
 {
+    // The text goes to the chosen file in one write of a new program; only once it is there does
+    // the window take the file as its own. A failed write leaves the chosen file as it was.
     const QString chosen = platform::ui::current().saveFileName(this, QString(), kProposedName, kFilter);
     if (chosen.isEmpty())
         return false;
-    m_doc.adoptChosenPath(chosen);
+    if (const QString m = m_doc.SaveAs(chosen, m_editor->toPlainText()); !m.isEmpty()) {
+        warn(m);
+        return false;
+    }
     setWindowTitle(m_doc.caption());
     return true;
 }
@@ -333,10 +338,8 @@ bool CHongzhilingBianyiKuangDlg::saveText()
     if (m_doc.path.isEmpty()) {
         if (!askNewPath())
             return false;
-        if (const QString m = m_doc.CreateHzlFile(m_doc.path); !m.isEmpty()) {
-            warn(m);
-            return false;
-        }
+        markStored();
+        return true;
     }
     if (const QString m = m_doc.Save(m_editor->toPlainText()); !m.isEmpty()) {
         warn(m);
@@ -365,10 +368,6 @@ void CHongzhilingBianyiKuangDlg::OnCompile()
     if (m_doc.path.isEmpty()) {
         if (!askNewPath())
             return;
-        if (const QString m = m_doc.CreateHzlFile(m_doc.path); !m.isEmpty()) {
-            warn(m);
-            return;
-        }
     }
     const MacroProgramDocument::CompileOutcome out = m_doc.Compile(m_editor->toPlainText());
     if (out.ran) {

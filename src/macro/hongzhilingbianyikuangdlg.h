@@ -97,7 +97,7 @@ class CHongzhilingBianyiKuangDlg : public QDialog
   private:
     void build();
     void showOutput(const QString &text);
-    bool askNewPath(); // the save dialog of New, Save and Compile; false when cancelled
+    bool askNewPath(); // the save dialog of Save and Compile, which writes the text there; false when cancelled or failed
     bool saveText();   // Save; false when cancelled or failed
     // Before New and Open replace the editor text: changes not yet in the file are saved, left
     // or kept on request. False: the command stops and the text stays.

@@ -39,25 +39,35 @@ void appendHex(QByteArray &out, const uint8_t (&b)[4], bool comma)
 
 } // namespace
 
-QList<QByteArray> MacroAssembler::SplitLines(const QByteArray &source)
+// Lines end at CR LF, at a lone CR and at a lone LF, as the editor shows them, so that a text
+// saved from the editor (always CR LF) assembles to the same program as the text it was opened
+// from. Leading blanks of a line are dropped.
+template <typename Sink>
+static void forEachLine(const QByteArray &source, Sink &&sink)
 {
-    QList<QByteArray> lines;
     QByteArray line;
+    int number = 0;
     const qsizetype n = source.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char c = source[i];
-        if (c == '\r' && i + 1 < n && source[i + 1] == '\n') {
-            lines.append(line);
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < n && source[i + 1] == '\n')
+                ++i;
+            sink(line, number++);
             line.clear();
-            ++i;
             continue;
         }
-        const bool last = i + 1 == n;
-        if (!(c == ' ' && line.isEmpty()) && !(last && c == '\r'))
+        if (!(c == ' ' && line.isEmpty()))
             line.append(c);
-        if (last)
-            lines.append(line);
+        if (i + 1 == n)
+            sink(line, number++);
     }
+}
+
+QList<QByteArray> MacroAssembler::SplitLines(const QByteArray &source)
+{
+    QList<QByteArray> lines;
+    forEachLine(source, [&](const QByteArray &line, int) { lines.append(line); });
     return lines;
 }
 
@@ -101,9 +111,8 @@ void MacroAssembler::handleLine(QByteArray line, int lineNumber)
 
 void MacroAssembler::firstPass(const QByteArray &source)
 {
-    const QList<QByteArray> lines = SplitLines(source);
-    for (int n = 0; n < lines.size(); ++n)
-        handleLine(lines[n], n);
+    // Line by line, without a copy of the whole source cut into lines.
+    forEachLine(source, [this](const QByteArray &line, int number) { handleLine(line, number); });
 }
 
 void MacroAssembler::resolveLabels()

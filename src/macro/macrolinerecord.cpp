@@ -41,8 +41,13 @@ int MacroLineEncoder::HexDigitValue(char c)
 
 void MacroLineEncoder::reportError(const QString &text)
 {
+    // Every error counts; only the first ones are listed, so a source of nothing but errors
+    // cannot blow the output up to many times its own size.
     ++errors;
-    output += text;
+    if (errors <= kMaxListedErrors)
+        output += text;
+    else if (errors == kMaxListedErrors + 1)
+        output += QStringLiteral("1>error: 错误过多，其余错误不再列出\r\n");
 }
 
 void MacroLineEncoder::codeError(int line)

@@ -36,8 +36,9 @@ class MacroLineEncoder
     // 0..15 for a hexadecimal digit, 16 for any other character.
     static int HexDigitValue(char c);
 
-    // Counts one error and appends its line to the output.
+    // Counts one error and appends its line to the output (the first kMaxListedErrors of them).
     void reportError(const QString &text);
+    static constexpr int kMaxListedErrors = 1000;
     void codeError(int line);
 
     void clear();

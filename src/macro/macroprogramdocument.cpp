@@ -20,11 +20,6 @@ void MacroProgramDocument::SetModel(int m)
     outputs = 11;
 }
 
-void MacroProgramDocument::adoptChosenPath(const QString &chosen)
-{
-    path = withHzlExtension(chosen);
-}
-
 QString MacroProgramDocument::failure(FileResult r) const
 {
     return r == FileResult::Ok ? QString() : cannotOpenMessage(path);
@@ -42,16 +37,17 @@ QString MacroProgramDocument::CreateHzlFile(const QString &filePath)
 
 QString MacroProgramDocument::New(const QString &chosen, QString *editorText)
 {
-    adoptChosenPath(chosen);
-    if (QString m = CreateHzlFile(path); !m.isEmpty())
-        return m;
-    MacroProgram p;
-    if (FileResult r = readProgram(path, p); r != FileResult::Ok)
-        return failure(r);
-    blocks = p.blocks;
+    // The new program is written in one replacement; when it fails, the file that was there
+    // and the window's current program both stay as they were.
+    const QString target = withHzlExtension(chosen);
+    MacroProgram p = MacroProgram::created();
     p.source = NewProgramText();
-    if (FileResult r = writeProgram(path, p); r != FileResult::Ok)
-        return failure(r);
+    if (writeProgram(target, p) != FileResult::Ok)
+        return cannotOpenMessage(target);
+    path = target;
+    model = 0;
+    SetModel(0);
+    blocks = p.blocks;
     if (editorText)
         *editorText = editorFromSource(p.source);
     return {};
@@ -118,7 +114,7 @@ MacroProgramDocument::CompileOutcome MacroProgramDocument::Compile(const QString
     }
     out.stored = true;
     const QString listing = listingPath(path);
-    QFile::remove(listing);
+    // Replaced whole: a failed write keeps the previous listing.
     if (!platform::binio::replaceFile(listing, out.result.listing))
         out.message = cannotOpenMessage(listing);
     return out;

@@ -30,9 +30,6 @@ class MacroProgramDocument
     // Program space 20, 8 inputs and 11 outputs, for every model.
     void SetModel(int m);
 
-    // Adopts a path chosen in a save dialog (".hzl" appended unless present).
-    void adoptChosenPath(const QString &chosen);
-
     // A new file at path with the default area and no text (an existing file is replaced).
     QString CreateHzlFile(const QString &filePath);
     // New: the file with the template text; on success the editor text is the template.

@@ -132,11 +132,20 @@ bool isRawByteChar(QChar c)
 {
     return c.unicode() >= kRawByte + 0x80 && c.unicode() <= kRawByte + 0xFF;
 }
+
+// The editor's lines end in '\n'. CR LF, a lone CR and a lone LF each end a line, for the
+// editor as for the assembler.
+QString editorLines(QString t)
+{
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
 } // namespace
 
 QByteArray sourceFromEditor(const QString &text)
 {
-    QString t = text;
+    QString t = editorLines(text);
     t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     QByteArray out;
     out.reserve(t.size() * 2);
@@ -158,8 +167,7 @@ QString editorFromSource(const QByteArray &source)
     QString t = platform::gbk::toUnicode(source);
     if (!t.contains(QChar::ReplacementCharacter) &&
         std::none_of(t.cbegin(), t.cend(), isRawByteChar) && platform::gbk::fromUnicode(t) == source) {
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        return t;
+        return editorLines(t);
     }
     t.clear();
     t.reserve(source.size());
@@ -190,8 +198,7 @@ QString editorFromSource(const QByteArray &source)
             ++pos;
         }
     }
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return t;
+    return editorLines(t);
 }
 
 } // namespace macro

@@ -178,6 +178,13 @@ std::shared_ptr<CObject> CArchive::ReadObject(const char *expectedClass)
             Fail("object of an unexpected class");
             return nullptr;
         }
+        // A writer repeats an object only where a list holds it twice; a file of more
+        // references than objects is damaged, and reading it on would grow the lists far
+        // beyond the size of the file.
+        if (++m_backReferences > m_objectsRead) {
+            Fail("more back references than objects");
+            return nullptr;
+        }
         return object;
     }
 
@@ -230,6 +237,7 @@ std::shared_ptr<CObject> CArchive::ReadObject(const char *expectedClass)
         m_loaded[index].object.reset();
         return nullptr;
     }
+    ++m_objectsRead;
     return object;
 }
 

@@ -93,6 +93,10 @@ private:
         std::shared_ptr<CObject> object; // set for an object entry
     };
     std::vector<LoadedEntry> m_loaded;
+    // Objects read in full and back references read: a reference costs its reader far more
+    // than its two bytes, so no archive may hold more references than objects.
+    size_t m_objectsRead = 0;
+    size_t m_backReferences = 0;
 };
 
 } // namespace platform

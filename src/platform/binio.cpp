@@ -1,6 +1,8 @@
 #include "platform/binio.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace platform::binio {
@@ -138,38 +140,149 @@ bool Reader::skip(qsizetype n)
 std::optional<QByteArray> readFile(const QString &path, qsizetype maxSize)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (maxSize < 0 || !f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    if (maxSize < 0 || f.size() > maxSize)
+    const qint64 size = f.size();
+    if (size > maxSize)
         return std::nullopt;
-    // A device or pipe reports no size: read one byte beyond the limit to tell it is too large
-    // instead of reading without end.
-    QByteArray data = f.read(maxSize + 1);
+    QByteArray data;
+    if (!f.isSequential()) {
+        // A regular file: exactly what it holds. Reading one byte more tells a file that grew
+        // meanwhile beyond its reported size.
+        data.resize(qsizetype(size));
+        qsizetype got = 0;
+        while (got < data.size()) {
+            const qint64 n = f.read(data.data() + got, data.size() - got);
+            if (n <= 0)
+                break;
+            got += qsizetype(n);
+        }
+        if (f.error() != QFileDevice::NoError)
+            return std::nullopt;
+        data.truncate(got);
+        if (got < size)
+            return data;
+    }
+    // A device or pipe reports no size (and a regular file may have grown): read in chunks,
+    // stopping one byte past the limit, so the buffer grows with what arrives.
+    constexpr qsizetype kChunk = 64 * 1024;
+    char chunk[kChunk];
+    for (;;) {
+        const qsizetype room = maxSize + 1 - data.size();
+        if (room <= 0)
+            break;
+        const qint64 n = f.read(chunk, qMin(room, kChunk));
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        data.append(chunk, qsizetype(n));
+    }
     if (f.error() != QFileDevice::NoError || data.size() > maxSize)
         return std::nullopt;
     return data;
 }
 
+bool isLinkLeavingFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return false;
+    const QString folder = info.absoluteDir().canonicalPath();
+    // A dangling link has no canonical path: follow its text, relative to the link's folder.
+    QString target = info.canonicalFilePath();
+    if (target.isEmpty())
+        target = QDir::cleanPath(info.absoluteDir().absoluteFilePath(info.symLinkTarget()));
+    if (folder.isEmpty())
+        return true;
+    return !target.startsWith(folder + QLatin1Char('/'));
+}
+
+struct FileReplacer::Impl {
+    explicit Impl(const QString &path) : file(path) {}
+    QSaveFile file;
+};
+
+FileReplacer::FileReplacer(const QString &path) : m_path(path) {}
+
+FileReplacer::~FileReplacer()
+{
+    cancel();
+}
+
+bool FileReplacer::fail(const QString &error)
+{
+    if (!m_failed)
+        m_error = error;
+    m_failed = true;
+    cancel();
+    return false;
+}
+
+bool FileReplacer::open()
+{
+    if (m_impl || m_failed)
+        return fail(QStringLiteral("文件已打开"));
+    if (isLinkLeavingFolder(m_path))
+        return fail(QStringLiteral("该文件是指向文件夹以外的链接，不能写入"));
+    m_impl = new Impl(m_path);
+    if (!m_impl->file.open(QIODevice::WriteOnly))
+        return fail(m_impl->file.errorString());
+    return true;
+}
+
+bool FileReplacer::write(const QByteArray &data)
+{
+    if (m_failed || !m_impl)
+        return false;
+    if (m_impl->file.write(data) != data.size())
+        return fail(m_impl->file.errorString());
+    return true;
+}
+
+bool FileReplacer::commit()
+{
+    if (m_failed || !m_impl)
+        return false;
+    // Data that fits the write buffer reaches the disk only here. QSaveFile::commit() in some
+    // Qt versions ignores a failure of this last flush and renames a short file over the old
+    // one, so the flush is made and checked first.
+    QSaveFile &f = m_impl->file;
+    if (!f.flush() || f.error() != QFileDevice::NoError)
+        return fail(f.errorString());
+    if (!f.commit())
+        return fail(f.errorString());
+    delete m_impl;
+    m_impl = nullptr;
+    return true;
+}
+
+void FileReplacer::cancel()
+{
+    if (!m_impl)
+        return;
+    if (m_impl->file.isOpen())
+        m_impl->file.cancelWriting();
+    delete m_impl; // an uncommitted QSaveFile removes its temporary file
+    m_impl = nullptr;
+}
+
 bool replaceFile(const QString &path, const QByteArray &data, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    if (f.write(data) != data.size()) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    FileReplacer out(path);
+    if (out.open() && out.write(data) && out.commit())
+        return true;
+    if (error)
+        *error = out.errorString();
+    return false;
+}
+
+QString writeFailedMessage(const QString &path, const QString &error)
+{
+    QString text = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path));
+    if (!error.isEmpty())
+        text += QLatin1Char('\n') + error;
+    return text;
 }
 
 } // namespace platform::binio

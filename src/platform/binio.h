@@ -53,10 +53,49 @@ private:
 };
 
 // Reads a whole file of at most maxSize bytes. Fails (nullopt) when missing, unreadable or larger;
-// a device or pipe that delivers more than maxSize bytes counts as larger.
+// a device or pipe that delivers more than maxSize bytes counts as larger. Only what the file
+// holds is allocated, never the limit.
 std::optional<QByteArray> readFile(const QString &path, qsizetype maxSize = qsizetype(1) << 30);
 
-// Replaces the whole file through a temporary file and rename: on failure the old file stays.
+// The one safe writer of whole files. The bytes go to a temporary file beside the target, which
+// replaces the target only when every write and the final flush succeeded: a failed write (full
+// disk, read-only folder) leaves the old file byte for byte. A target that is a symbolic link
+// leading out of the folder that holds it is refused, so nothing outside a project folder is
+// ever written through a link inside it.
+class FileReplacer {
+public:
+    explicit FileReplacer(const QString &path);
+    ~FileReplacer();
+    FileReplacer(const FileReplacer &) = delete;
+    FileReplacer &operator=(const FileReplacer &) = delete;
+
+    bool open();
+    // Appends bytes; false once anything failed (the replacement is then cancelled).
+    bool write(const QByteArray &data);
+    // Flushes, checks and renames the temporary file over the target.
+    bool commit();
+    // Drops the temporary file; the target stays as it was.
+    void cancel();
+    // The reason of the first failure.
+    QString errorString() const { return m_error; }
+
+private:
+    bool fail(const QString &error);
+    QString m_path;
+    QString m_error;
+    struct Impl;
+    Impl *m_impl = nullptr;
+    bool m_failed = false;
+};
+
+// Replaces the whole file through FileReplacer: on failure the old file stays.
 bool replaceFile(const QString &path, const QByteArray &data, QString *error = nullptr);
+
+// The message shown when a file could not be written: "无法写入文件" and the path, with the
+// reason on a second line when there is one.
+QString writeFailedMessage(const QString &path, const QString &error = QString());
+
+// True when path is a symbolic link whose final target lies outside the folder holding the link.
+bool isLinkLeavingFolder(const QString &path);
 
 } // namespace platform::binio

@@ -124,8 +124,18 @@ TEST(ProjectFile, DamagedHeadersAreRefused)
     platform::binio::putU16(zeroS, 2050, 0);
     QByteArray bigS = NewProjectBytes({});
     platform::binio::putU16(bigS, 2050, 5000);
-    const Case cases[] = {{"empty", {}}, {"small H", smallH}, {"huge H", hugeH}, {"zero S", zeroS},
-                          {"big S", bigS}, {"truncated", NewProjectBytes({}).left(13000)}};
+    // A header of 4096 bytes with a slot table and picture count where H puts them: whole in
+    // itself, but no frame of the compiler or field of the settings fits it.
+    QByteArray otherH = NewProjectBytes({}).left(2048);
+    platform::binio::putU16(otherH, 0, 4096);
+    otherH.append(QByteArray(4096 - 2048, '\0'));
+    otherH.append(NewProjectBytes({}).mid(2048));
+    QByteArray nextH = otherH;
+    platform::binio::putU16(nextH, 0, 2049);
+    nextH.remove(2048, 4096 - 2049);
+    const Case cases[] = {{"empty", {}},          {"small H", smallH}, {"huge H", hugeH},
+                          {"zero S", zeroS},      {"big S", bigS},     {"truncated", NewProjectBytes({}).left(13000)},
+                          {"H 4096", otherH},     {"H 2049", nextH}};
     for (const Case &c : cases) {
         const QString path = writeProject(dir, c.bytes);
         ProjectSettings s;
