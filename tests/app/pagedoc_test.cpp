@@ -4,6 +4,7 @@
 #include "app/velm.h"
 #include "app/velmdoc.h"
 #include "platform/archive.h"
+#include "platform/binio.h"
 #include "editor/velmview.h"
 #include "support/scriptedui.h"
 
@@ -375,4 +376,34 @@ TEST_F(PageDocTest, ViewWidgetShowsAnEmptyPageAndMarksTheDocument)
     }
     EXPECT_EQ(document.GetView(), nullptr);
     EXPECT_EQ(theApp().m_nOpenPages, 0u);
+}
+
+// A record that stands twice in the list is written once and referenced after; a file of more
+// references than objects is damaged, however many it claims, and reading it stops at once
+// instead of growing the list by a record per two bytes.
+TEST(PageFileReferences, RepeatsAreReadButFloodsAreRefused)
+{
+    const auto page = CHuaTypeGraph::Make(3, 0, 0, 0, 0xFFFFFF);
+    const auto r = rec(0x31, {1, 1}, {9, 9});
+    const QByteArray twice = CVELMDoc::PageFileBytes(page, {r, r});
+    EXPECT_EQ(twice.right(2), QByteArray::fromHex("0400")); // object index 4
+    std::shared_ptr<CHuaTypeGraph> p;
+    QList<std::shared_ptr<CDrawTypeGraph>> g;
+    ASSERT_TRUE(CVELMDoc::ReadPageFile(twice, &p, &g));
+    ASSERT_EQ(g.size(), 2);
+    EXPECT_EQ(g[0], g[1]);
+
+    struct Case {
+        int references;
+        bool accepted;
+    };
+    for (const Case c : {Case{2, true}, Case{3, false}, Case{100000, false}}) {
+        QByteArray flood = CVELMDoc::PageFileBytes(page, {r});
+        platform::binio::putU32(flood, 67, uint32_t(1 + c.references));
+        flood += QByteArray::fromHex("0400").repeated(c.references);
+        g.clear();
+        EXPECT_EQ(CVELMDoc::ReadPageFile(flood, &p, &g), c.accepted) << c.references;
+        if (c.accepted)
+            EXPECT_EQ(g.size(), 1 + c.references);
+    }
 }

@@ -2,6 +2,7 @@
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
 #include "app/registerconfig.h"
+#include "app/registertable.h"
 #include "app/velm.h"
 #include "app/velmdoc.h"
 #include "platform/gbk.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <sys/resource.h>
 #include <utility>
 
 namespace {
@@ -340,4 +342,35 @@ TEST_F(RegisterConfigTest, ReadersDecodeRecords)
     shortRec[30] = char(200);
     EXPECT_EQ(registerconfig::VariableRecord::Parse(shortRec).comment.size(), 19);
     EXPECT_EQ(registerconfig::StringRecord::Parse(QByteArray(3, '\1')).number, 0x0101u);
+}
+
+// Two million empty blocks (12 MB) before a page's block: the block is found and the register
+// table lists its one record, and neither walk keeps a list entry per empty block (which cost
+// several times the file's size).
+TEST(RegisterBlocks, CountlessEmptyBlocksCostNoMemory)
+{
+    const QByteArray empty = QByteArray::fromHex("090000003200").repeated(2'000'000);
+    QByteArray file = empty + QByteArray::fromHex("050001003200") + QByteArray(50, '\x01');
+    file[6 * 2'000'000 + 6] = 2; // a word register
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+
+    QByteArray copy = file;
+    const registerconfig::TakenBlock taken = registerconfig::TakePageBlock(copy, 5);
+    EXPECT_TRUE(taken.found);
+    EXPECT_EQ(taken.count, 1);
+    EXPECT_EQ(copy, empty);
+    const registerconfig::TakenBlock first = registerconfig::TakePageBlock(copy, 9);
+    EXPECT_TRUE(first.found);
+    EXPECT_EQ(first.count, 0);
+    EXPECT_EQ(copy.size(), empty.size() - 6);
+
+    registertable::Table t{registertable::Settings{}};
+    t.rows = registertable::Load(file, t.settings());
+    EXPECT_EQ(t.rows.size(), 1);
+
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    // ru_maxrss is in kilobytes: the walks may add copies of the file, not lists per block.
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 4 * file.size() / 1024);
 }

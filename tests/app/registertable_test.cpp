@@ -291,3 +291,31 @@ TEST(RegisterTable, BlocksOfRecordsTooShortForTheFieldsListNothing)
     EXPECT_TRUE(Load(QByteArray::fromHex("FFFF19000000"), wave).isEmpty());
     EXPECT_TRUE(Load(block(0xFFFF, QList<QByteArray>(25, QByteArray(10, '\0')), 10), wave).isEmpty());
 }
+
+// A damaged record with an address beyond four hex digits is shown with all its digits and
+// regenerated at the same address, however often the table is generated.
+TEST(RegisterTable, AddressesBeyondFourDigitsStayWhereTheyAre)
+{
+    struct Case {
+        Settings settings;
+        QByteArray file;
+        QByteArray cell;
+    };
+    const Case cases[] = {
+        {variableSettings(), block(1, {varRecord(2, 0x12345, 167, 7, "w")}, 50), "0x12345    ( 0x2468A )"},
+        {variableSettings(), block(1, {varRecord(1, 0x10000, 167, 7, "b")}, 50), "0x10000    ( 0x10000 )"},
+        {variableSettings(), block(1, {varRecord(3, 0xFFFFFFFF, 167, 7, "d")}, 50), "0xFFFFFFFF    ( 0xFFFFFFFC )"},
+        {stringSettings(), block(2, {strRecord(0, 0x10005, 166, 64, "t", "s")}, 400), "10005"},
+        {variableSettings(), block(1, {varRecord(2, 0xFFFF, 167, 7, "w")}, 50), "0xFFFF    ( 0x1FFFE )"},
+    };
+    for (const Case &c : cases) {
+        Table t(c.settings);
+        t.rows = Load(c.file, t.settings());
+        ASSERT_EQ(t.rows.size(), 1);
+        EXPECT_EQ(t.rows[0].cells[ColAddress], c.cell);
+        const QByteArray once = t.Generate();
+        EXPECT_EQ(once, c.file) << c.cell.constData();
+        t.rows = Load(once, t.settings());
+        EXPECT_EQ(t.Generate(), c.file) << c.cell.constData();
+    }
+}

@@ -192,11 +192,13 @@ TEST(MacroAssembler, SourceTextAndCommentsInTheListing)
     EXPECT_EQ(errorLines(l), QStringList{QStringLiteral("1>error: 0行，代码错误")});
     EXPECT_TRUE(l.records[0].source.endsWith(";c"));
 
-    // A CR or LF on its own stays in the line; a last line without CR LF is still a line.
+    // A CR or LF on its own ends a line as CR LF does (as the editor shows it); a last line
+    // without a line end is still a line.
     const auto cr = compile("MOVA\rEND");
-    EXPECT_EQ(errorLines(cr), (QStringList{QStringLiteral("1>error: 0行，代码错误"),
-                                           QStringLiteral("1>error: 程序缺少END结束符")}));
-    EXPECT_EQ(MacroAssembler::SplitLines("  A\r\n\r\n B\rC\r"), (QList<QByteArray>{"A", "", "B\rC"}));
+    EXPECT_EQ(cr.errors, 0);
+    EXPECT_EQ(cr.records.size(), 2);
+    EXPECT_EQ(MacroAssembler::SplitLines("  A\r\n\r\n B\rC\r"), (QList<QByteArray>{"A", "", "B", "C"}));
+    EXPECT_EQ(MacroAssembler::SplitLines("A\n\rB\r\r\nC"), (QList<QByteArray>{"A", "", "B", "", "C"}));
 }
 
 TEST(MacroAssembler, ProgramSpace)
@@ -319,4 +321,19 @@ TEST(MacroAssembler, AnyBytesAssembleIntoAConsistentImage)
         for (const MacroLineRecord &rec : r.records)
             EXPECT_NE(rec.mnemonic, int(LabelLine));
     }
+}
+
+// A source of nothing but errors: every error counts, only the first ones are listed, so the
+// output stays bounded whatever the size of the source.
+TEST(MacroAssembler, ErrorOutputIsBounded)
+{
+    const QByteArray bad = QByteArray("XYZ 1,2,3\r\n").repeated(200000); // 2.2 MB
+    const auto r = compile(bad);
+    EXPECT_EQ(r.errors, 200000 + 1); // and no END
+    const QStringList lines = errorLines(r);
+    ASSERT_EQ(lines.size(), MacroLineEncoder::kMaxListedErrors + 1);
+    EXPECT_EQ(lines[0], QStringLiteral("1>error: 0行，指令不存在"));
+    EXPECT_EQ(lines.back(), QStringLiteral("1>error: 错误过多，其余错误不再列出"));
+    EXPECT_LT(r.output.size(), 64 * 1024);
+    EXPECT_TRUE(r.output.endsWith(QStringLiteral("1>编译完毕! 成功0个，错误200001个，警告0个\r\n")));
 }

@@ -1,10 +1,13 @@
 // The program file and the file side of the macro window's commands.
+#include "macro/macroassembler.h"
 #include "macro/macroprogramdocument.h"
 #include "macro/macroprogramfile.h"
 
 #include "platform/binio.h"
 
 #include <QDir>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -257,4 +260,39 @@ TEST(MacroProgramFile, TextFromElsewhereSurvivesOpenSaveAndCompile)
     // Typed text is GBK as before.
     EXPECT_EQ(sourceFromEditor(QStringLiteral("MOV R1,R2,3 ;复制\nEND")),
               QByteArray::fromHex("4d4f562052312c52322c33203bb8b4d6c60d0a454e44"));
+}
+
+// A lone CR, a lone LF and CR LF each end a line for the editor and for the assembler alike, so
+// a program opened and saved without an edit (the editor writes CR LF) compiles as before.
+TEST(MacroProgramFile, LineEndsMeanTheSameAfterOpenAndSave)
+{
+    const QByteArray source = ";a\rMOVA\r\n;b\nMOVA\r\n\r;c\n\rEND\r\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("l.hzl");
+    MacroProgram p = MacroProgram::created();
+    p.source = source;
+    ASSERT_EQ(writeProgram(path, p), FileResult::Ok);
+
+    MacroProgramDocument doc;
+    QString text;
+    ASSERT_EQ(doc.Open(path, &text), QString());
+    // Through the editor the window uses, as the user sees it.
+    QPlainTextEdit editor;
+    editor.setPlainText(text);
+    EXPECT_EQ(editor.document()->blockCount(), 9);
+    ASSERT_EQ(doc.Save(editor.toPlainText()), QString());
+    MacroProgram saved;
+    ASSERT_EQ(readProgram(path, saved), FileResult::Ok);
+    EXPECT_EQ(saved.source, QByteArray(";a\r\nMOVA\r\n;b\r\nMOVA\r\n\r\n;c\r\n\r\nEND\r\n"));
+
+    const QDateTime now(QDate(2026, 1, 1), QTime(0, 0));
+    const MacroCompileResult before = MacroAssembler().Assemble(source, now);
+    const MacroCompileResult after = MacroAssembler().Assemble(saved.source, now);
+    EXPECT_EQ(before.errors, 0);
+    EXPECT_EQ(before.records.size(), 3);
+    EXPECT_EQ(after.image, before.image);
+    EXPECT_EQ(after.listing, before.listing);
+    ASSERT_EQ(after.records.size(), before.records.size());
+    for (qsizetype i = 0; i < after.records.size(); ++i)
+        EXPECT_EQ(after.records[i].line, before.records[i].line) << i;
 }
