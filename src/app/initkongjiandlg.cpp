@@ -375,11 +375,11 @@ void CInitKongjianDlg::OnGenerateConfig()
         for (int r = 0; r < values.size(); ++r)
             platform::binio::putU32(*bytes, qsizetype(r) * 50 + 12, values[r]);
         if (!platform::binio::replaceFile(path, *bytes, &error)) {
-            platform::ui::WarningBox(error, this);
+            platform::ui::WarningBox(platform::binio::writeFailedMessage(path, error), this);
             return;
         }
     } else if (!platform::binio::replaceFile(path, m_table.Generate(), &error)) {
-        platform::ui::WarningBox(error, this);
+        platform::ui::WarningBox(platform::binio::writeFailedMessage(path, error), this);
         return;
     }
     accept();

@@ -5,9 +5,11 @@
 
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
+#include "app/initkongjiandlg.h"
 #include "app/pagecommands.h"
 #include "app/projectfile.h"
 #include "app/registerconfig.h"
+#include "app/registertable.h"
 #include "app/velm.h"
 #include "app/velmdoc.h"
 #include "fonts/fontnotice.h"
@@ -22,6 +24,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -269,6 +272,17 @@ TEST_P(SaveMatrix, OpenProjectWithUnsetField)
     EXPECT_EQ(status, projectfile::Status::Ok);
     EXPECT_EQ(s.series, 0);
     EXPECT_TRUE(s.repairNotSaved);
+}
+
+TEST_P(SaveMatrix, RegisterTableGenerate)
+{
+    CInitKongjianDlg dlg(registertable::VariableMode);
+    dlg.OnInitDialog();
+    ASSERT_EQ(dlg.list()->rowCount(), 1);
+    ASSERT_TRUE(ui.messages.isEmpty());
+    expectNothingLost([&] { dlg.OnGenerateConfig(); });
+    EXPECT_TRUE(ui.messageTexts().value(0).startsWith(QStringLiteral("无法写入文件")));
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
 }
 
 TEST_P(SaveMatrix, UserFontRegistrySave)
