@@ -4,9 +4,11 @@
 #include "link/downloadimagefile.h"
 #include "link/fontregistryanswer.h"
 #include "link/downloadlink.h"
+#include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/serial.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +39,7 @@ ProjectDownload::ProjectDownload(QObject *parent) : QObject(parent)
     connect(m_link, &DownloadLink::handshakeRejected, this, &ProjectDownload::onHandshakeRejected);
     connect(m_link, &DownloadLink::handshakeTimedOut, this, &ProjectDownload::onHandshakeTimedOut);
     connect(m_link, &DownloadLink::acknowledged, this, &ProjectDownload::onAcknowledged);
+    connect(m_link, &DownloadLink::acknowledgementTimedOut, this, &ProjectDownload::onAcknowledgementTimedOut);
     connect(m_link, &DownloadLink::wrongAcknowledgement, this, &ProjectDownload::onWrongAcknowledgement);
     connect(m_link, &DownloadLink::lineFailed, this, &ProjectDownload::onLineFailed);
     connect(m_link, &DownloadLink::bytesReceived, this, &ProjectDownload::onBytesReceived);
@@ -163,17 +166,15 @@ bool ProjectDownload::buildRegisterFile()
 {
     QFile::remove(configHexPath());
     QDir().mkpath(configDir());
-    QFile file(configHexPath());
-    QString missing = QStringLiteral("?");
-    if (m_builder && file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-        missing = m_builder->WriteRegisterSection(file, 0, m_sizes, configDir());
-    file.close();
+    QBuffer section;
+    section.open(QIODevice::ReadWrite);
+    const QString missing = m_builder ? m_builder->WriteRegisterSection(section, 0, m_sizes, configDir())
+                                      : QStringLiteral("?");
     if (!missing.isEmpty()) {
-        QFile::remove(configHexPath());
         emit warning(QStringLiteral("配置文件丢失，无法下载！"));
         return false;
     }
-    return true;
+    return writeTemporaryFile(configHexPath(), section.data());
 }
 
 bool ProjectDownload::buildFontFiles()
@@ -187,14 +188,22 @@ bool ProjectDownload::buildFontFiles()
     }
     QFile::remove(fontRegistryPath());
     QDir().mkpath(configDir());
-    QFile file(fontRegistryPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(registry) != registry.size()) {
-        file.close();
-        QFile::remove(fontRegistryPath());
-        emit warning(QStringLiteral("用户字库配置文件丢失，无法下载！"));
+    if (!writeTemporaryFile(fontRegistryPath(), registry)) {
+        m_fonts.clear();
         return false;
     }
     return true;
+}
+
+bool ProjectDownload::writeTemporaryFile(const QString &path, const QByteArray &bytes)
+{
+    // Written whole and checked (a full disk fails here, not later as a short unit in the stream).
+    if (platform::binio::replaceFile(path, bytes))
+        return true;
+    QFile::remove(path);
+    m_writeFailed = true;
+    emit warning(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path)));
+    return false;
 }
 
 // --- start and stop ------------------------------------------------------------------------
@@ -216,10 +225,20 @@ bool ProjectDownload::OnBnClickedDownload(unsigned portNumber, int baudIndex, co
     emit transferChanged(true);
     m_station = ParseStation(stationField);
 
-    if (registers && !buildRegisterFile())
+    m_writeFailed = false;
+    if ((registers && !buildRegisterFile()) || (userFonts && !buildFontFiles())) {
+        if (m_writeFailed) {
+            // A temporary file could not be written (a full disk): nothing can be sent, so the
+            // start ends here and the port is released; nothing has reached the terminal.
+            removeTemporaryFiles();
+            m_link->close();
+            m_link->setExpect(DownloadLink::Expect::Nothing);
+            m_state = 0;
+            m_portOpened = false;
+            emit transferChanged(false);
+        }
         return false;
-    if (userFonts && !buildFontFiles())
-        return false;
+    }
 
     m_headerBytes = m_blocks = m_packets = 0;
     m_regHeaderBytes = m_regBlocks = 0;
@@ -305,6 +324,19 @@ void ProjectDownload::onHandshakeRejected()
     if (m_state != 1 && m_state != 100)
         return;
     commit(QStringLiteral("串口握手出错!"));
+}
+
+void ProjectDownload::onAcknowledgementTimedOut()
+{
+    // The terminal stopped answering in the middle of the transfer: the transfer ends as a stop
+    // does (soft reset, temporary files removed, port released), so the next "下载" can start at
+    // once on the same port.
+    if (m_state < 2 || m_state > 22)
+        return;
+    StopDownload();
+    m_state = 0;
+    commit(QStringLiteral("\r\n") + QString::fromUtf8(kAckTimeoutMessage) + QStringLiteral("\r\n"));
+    emit warning(QString::fromUtf8(kAckTimeoutMessage));
 }
 
 void ProjectDownload::onWrongAcknowledgement()

@@ -84,6 +84,7 @@ private:
     void onHandshakeRejected();
     void onHandshakeTimedOut();
     void onAcknowledged();
+    void onAcknowledgementTimedOut();
     void onWrongAcknowledgement();
     void onLineFailed();
     void onBytesReceived();
@@ -110,6 +111,7 @@ private:
     void showOnly(const QString &text);
     bool buildRegisterFile();
     bool buildFontFiles();
+    bool writeTemporaryFile(const QString &path, const QByteArray &bytes);
     void removeTemporaryFiles();
 
     DownloadLink *m_link = nullptr;
@@ -119,6 +121,7 @@ private:
 
     int m_state = 0;
     bool m_portOpened = false;
+    bool m_writeFailed = false;
     unsigned m_station = 0;
 
     // Position in the image and the register file.

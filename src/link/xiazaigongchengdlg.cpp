@@ -249,8 +249,11 @@ void CXiazaiGongchengDlg::OnBnClickedReadTerminalFonts()
 
 void CXiazaiGongchengDlg::showFontRegistry(const QByteArray &table)
 {
-    CXiazaiGetHZKZhucebiao viewer(table, this);
-    platform::ui::RunModal(&viewer);
+    // The answer completes inside the receive handler: the viewer's loop runs after it.
+    platform::ui::afterReceive(this, [this, table] {
+        CXiazaiGetHZKZhucebiao viewer(table, this);
+        platform::ui::RunModal(&viewer);
+    });
 }
 
 void CXiazaiGongchengDlg::StopDownload()

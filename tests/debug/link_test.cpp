@@ -244,8 +244,23 @@ TEST_F(OnPty, WaveChannelSwitchParametersAndData)
     f.write("01 02 03\r\n");
     f.close();
     ui.files.push_back(f.fileName());
+    const qsizetype messagesBefore = ui.messages.size();
     dlg.OnAddWaveFile();
     EXPECT_EQ(dlg.dataEdit->toPlainText(), QStringLiteral("01 02 03\n"));
+    EXPECT_EQ(ui.messages.size(), messagesBefore); // a whole file says nothing
+
+    // A file past the box's 16 MiB is cut there, and the user is told.
+    QFile big(dir.filePath(QStringLiteral("big.txt")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    const QByteArray line = QByteArray("00 ").repeated(21) + "\r\n"; // 65 bytes
+    const qint64 limit = qint64(16) << 20;
+    for (qint64 written = 0; written <= limit; written += line.size())
+        ASSERT_EQ(big.write(line), line.size());
+    big.close();
+    ui.files.push_back(big.fileName());
+    dlg.OnAddWaveFile();
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("File Too Large, Only The First 16 MB Loaded: ") + big.fileName());
+    EXPECT_TRUE(dlg.dataEdit->toPlainText().startsWith(QStringLiteral("00 00 ")));
 }
 
 namespace {
@@ -350,6 +365,21 @@ TEST_F(OnPty, LinkedDebuggingPagesRequestsAndReplies)
     EXPECT_EQ(peer.frames()[before + 1], withCrc(hexBytes("1B 00 04 1C 02 00 48")));
     EXPECT_EQ(dlg.variablePage->readValueEdit->text(), QStringLiteral("0"));
     EXPECT_EQ(uint8_t(peer.variableRegs[2]), 0x48);
+
+    // A reply that answers no read of this page (a stray or late one, still in write mode) is
+    // shown but writes nothing: only the reply to the page's own bit read completes a write.
+    const int received = countOf(dlg.link().log().text(), QStringLiteral("收到"));
+    peer.inject(peer.readReply(0x1D, 2, hexBytes("00")));
+    ASSERT_TRUE(waitUntil([&] { return countOf(dlg.link().log().text(), QStringLiteral("收到")) == received + 1; }, 3000));
+    spin(50);
+    EXPECT_EQ(peer.frames().size(), before + 2);
+    EXPECT_EQ(uint8_t(peer.variableRegs[2]), 0x48);
+    // The reply must be for the register read: another address, or a second reply, writes nothing.
+    dlg.variablePage->RequestSent();
+    EXPECT_TRUE(dlg.variablePage->ShowReply(peer.readReply(0x1D, 3, hexBytes("00"))).isEmpty());
+    EXPECT_TRUE(dlg.variablePage->ShowReply(peer.readReply(0x1B, 2, hexBytes("00"))).isEmpty());
+    EXPECT_EQ(dlg.variablePage->ShowReply(peer.readReply(0x1D, 2, hexBytes("00"))), hexBytes("1C 02 00 08"));
+    EXPECT_TRUE(dlg.variablePage->ShowReply(peer.readReply(0x1D, 2, hexBytes("00"))).isEmpty());
 
     // String page: two reads give two lines; zero bytes are left out.
     dlg.tab->setCurrentIndex(2);

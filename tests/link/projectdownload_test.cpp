@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace testsupport;
 using namespace devicelink;
 
@@ -533,4 +536,74 @@ TEST_F(ProjectDownloadTest, LogBoxShowsEveryCommittedAndTransientLineInOrder)
     ASSERT_EQ(shown.size(), want.size()) << shown.join(QStringLiteral("|")).toStdString();
     for (qsizetype i = 0; i < want.size(); ++i)
         EXPECT_EQ(shown[i], want[i]) << "change " << i;
+}
+
+// A terminal that stops answering after the handshake: after the acknowledgement period the
+// transfer ends with its message (box and log), the temporary files are removed, the soft reset
+// goes out, and the next download on the same port runs through without "停止".
+TEST_F(ProjectDownloadTest, ATerminalThatFallsSilentEndsTheTransferAfterTheAcknowledgementPeriod)
+{
+    const QString message = QString::fromUtf8(kAckTimeoutMessage);
+    const QByteArray reset = hexBytes("1B 00 04 1A AA 00 AA E6 86");
+    download.link().setAckTimeout(300);
+    setOptions(true, true, true, true);
+    {
+        SimTerminal terminal(pty);
+        terminal.mode = SimTerminal::Mode::FallSilent;
+        terminal.silentAt = 5; // the first page block
+        ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+        EXPECT_TRUE(QFile::exists(download.configHexPath()));
+        EXPECT_TRUE(QFile::exists(download.fontRegistryPath()));
+        ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000));
+        EXPECT_EQ(warnings, QStringList{message});
+        EXPECT_TRUE(download.logText().endsWith(message + QStringLiteral("\r\n"))) << download.logText().toStdString();
+        EXPECT_EQ(download.DownloadState(), 0);
+        EXPECT_FALSE(download.link().isOpen());
+        EXPECT_FALSE(QFile::exists(download.configHexPath()));
+        EXPECT_FALSE(QFile::exists(download.fontRegistryPath()));
+        ASSERT_TRUE(waitUntil([&] { return terminal.received().endsWith(reset); }, 3000));
+    }
+    warnings.clear();
+    SimTerminal terminal(pty);
+    terminal.expected = projectUnits(0) + pictureUnits() + registerUnits() + fontUnits();
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(terminal.expected.isEmpty());
+}
+
+// A temporary file that cannot be written whole (the disk is full) ends the start with a message:
+// nothing is sent, the port is released and no partial file stays behind.
+TEST_F(ProjectDownloadTest, AFullDiskWhileTheTemporaryFilesAreWrittenEndsTheStartWithAMessage)
+{
+    SimTerminal terminal(pty);
+    setOptions(true, true, false, true);
+    // Files of this process may not grow past 4 KiB: the 8 KiB font registry cannot be written,
+    // as on a disk that fills up.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool started = download.OnBnClickedDownload(5, 0, QString());
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(started);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(download.fontRegistryPath()))});
+    EXPECT_FALSE(download.portOpened());
+    EXPECT_FALSE(download.link().isOpen());
+    EXPECT_FALSE(QFile::exists(download.fontRegistryPath()));
+    EXPECT_TRUE(QDir(download.configDir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("hzkzhuce")).isEmpty());
+    spin(50);
+    EXPECT_TRUE(terminal.received().isEmpty());
+
+    // With room on the disk the same start goes through.
+    warnings.clear();
+    terminal.expected = projectUnits(0) + pictureUnits() + fontUnits();
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(terminal.expected.isEmpty());
 }
