@@ -27,6 +27,7 @@
 #include "support/scriptedui.h"
 #include "support/simregister.h"
 #include "support/simterminal.h"
+#include "support/simuser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -46,6 +48,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -683,5 +686,52 @@ TEST_F(OnPty, OnlineConsoleWritesAndReadsBackEachRegisterKind)
         EXPECT_TRUE(dlg.link().log().text().endsWith(QString::fromLatin1(reply.toHex(' ')) + QStringLiteral(" \r\n")))
             << c.read;
     }
+    EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
+}
+
+// Real message boxes over a debugging dialog: a box has its own event loop, and every reply that
+// arrives while it is open is still read and handled, whether the box was raised by a receive
+// handler or by the user's own action.
+TEST(DebuggingRealBoxes, RepliesThatArriveWhileABoxIsOpenAreHandled)
+{
+    PtyPair pty;
+    PortFolder folder;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(folder.link(5, pty.slavePath()));
+    SimRegisterPeer peer(pty);
+    peer.variableRegs[0x1FCD] = char(0x05);
+    CWaveTiaoshiDlg dlg(0);
+    dlg.show();
+    dlg.portPanel->OnOpenPort();
+    ASSERT_TRUE(dlg.link().isOpen());
+    SimUser user(400);
+    int receivedAtClose = -1;
+    qsizetype framesAtClose = -1;
+    user.beforeClose = [&](QMessageBox *) {
+        receivedAtClose = countOf(dlg.link().log().text(), QStringLiteral("收到"));
+        framesAtClose = peer.frames().size();
+    };
+
+    // A handler that raises a box on the first reply; the second reply comes 50 ms later.
+    int handled = 0;
+    const QMetaObject::Connection raise = QObject::connect(&dlg.link(), &DebugLink::frameReceived, [&] {
+        if (++handled == 1)
+            platform::ui::WarningBox(QStringLiteral("第一个应答"), &dlg);
+    });
+    peer.inject(peer.readReply(0x1D, 0x10, hexBytes("01")));
+    QTimer::singleShot(50, [&] { peer.inject(peer.readReply(0x1D, 0x11, hexBytes("02"))); });
+    ASSERT_TRUE(waitUntil([&] { return user.texts().size() == 1 && !user.boxOpen(); }, 5000));
+    EXPECT_EQ(receivedAtClose, 2);
+    EXPECT_EQ(handled, 2);
+    QObject::disconnect(raise);
+
+    // The user's own box is open while the channel switch is read and written back.
+    dlg.channelCombo->setCurrentIndex(3);
+    emit dlg.channelCombo->activated(3);
+    QTimer::singleShot(0, [&] { platform::ui::PlainBox(QStringLiteral("用户的提示"), &dlg); });
+    dlg.OnOpenChannel();
+    ASSERT_TRUE(waitUntil([&] { return user.texts().size() == 2 && !user.boxOpen(); }, 5000));
+    EXPECT_EQ(framesAtClose, 2);
+    EXPECT_EQ(uint8_t(peer.variableRegs[0x1FCD]), 0x0D);
     EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
 }
