@@ -51,11 +51,12 @@ void ProjectDownload::setProject(const QString &projectDir, const DownloadSizes 
 {
     m_projectDir = projectDir;
     m_sizes = sizes;
+    m_imagePath = QDir(m_projectDir).filePath(QStringLiteral("HuamianBianyi.byp"));
 }
 
 QString ProjectDownload::imagePath() const
 {
-    return QDir(m_projectDir).filePath(QStringLiteral("HuamianBianyi.byp"));
+    return m_imagePath;
 }
 
 QString ProjectDownload::configDir() const
@@ -116,22 +117,39 @@ void ProjectDownload::showOnly(const QString &text)
 
 // --- files ---------------------------------------------------------------------------------
 
+QFile *ProjectDownload::fileForReading(const QString &path)
+{
+    // One file stays open from unit to unit (closed at the end of the transfer), so a unit costs
+    // a look-up, a seek and a read; the look-up still finds a file removed under the transfer.
+    if (!QFileInfo::exists(path)) {
+        m_readFile.close();
+        return nullptr;
+    }
+    if (!m_readFile.isOpen() || m_readFile.fileName() != path) {
+        m_readFile.close();
+        m_readFile.setFileName(path);
+        if (!m_readFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return nullptr;
+    }
+    return &m_readFile;
+}
+
 std::optional<QByteArray> ProjectDownload::readFileAt(const QString &path, qint64 offset, qint64 size,
                                                       const QString &missing)
 {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
-        emit warning(missing);
+    QFile *file = fileForReading(path);
+    if (!file) {
+        emit warning(missing.isEmpty() ? kNotFound + path : missing);
         return std::nullopt;
     }
-    if (offset < 0 || offset > file.size() || !file.seek(offset))
+    if (offset < 0 || offset > file->size() || !file->seek(offset))
         return QByteArray();
-    return file.read(qMax<qint64>(0, size));
+    return file->read(qMax<qint64>(0, size));
 }
 
 std::optional<QByteArray> ProjectDownload::readImage(qint64 offset, qint64 size)
 {
-    return readFileAt(imagePath(), offset, size, kNotFound + imagePath());
+    return readFileAt(m_imagePath, offset, size, QString());
 }
 
 qint64 ProjectDownload::imagePosition() const
@@ -255,6 +273,7 @@ bool ProjectDownload::OnBnClickedDownload(unsigned portNumber, int baudIndex, co
 
 void ProjectDownload::StopDownload()
 {
+    m_readFile.close();
     if (!m_link->isOpen())
         return;
     send(SoftResetFrame());
@@ -364,6 +383,7 @@ void ProjectDownload::onHandshakeReply(const QByteArray &reply)
     if (m_state != 1)
         return;
     const int before = m_state;
+    m_readFile.close();
     if (project) {
         QFile image(imagePath());
         if (!image.exists() || !image.open(QIODevice::ReadWrite)) {
@@ -651,7 +671,7 @@ bool ProjectDownload::step()
         }
         m_packets += 1;
         m_index += 1;
-        if (imagePosition() == QFileInfo(imagePath()).size() && !registers && !userFonts)
+        if (!registers && !userFonts && imagePosition() == QFileInfo(m_imagePath).size())
             m_state = 10;
         return false;
     }
@@ -693,7 +713,7 @@ bool ProjectDownload::step()
         startFontSection(QStringLiteral("下载用户字库..."));
         return false;
     case 20: {
-        const auto block = readFileAt(fontRegistryPath(), m_index * kBlockSize, kBlockSize, kNotFound + fontRegistryPath());
+        const auto block = readFileAt(fontRegistryPath(), m_index * kBlockSize, kBlockSize, QString());
         if (!block || block->size() != kBlockSize)
             return false;
         send(*block);
