@@ -13,9 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace testsupport;
 using namespace devicelink;
 
@@ -573,33 +570,26 @@ TEST_F(ProjectDownloadTest, ATerminalThatFallsSilentEndsTheTransferAfterTheAckno
     EXPECT_TRUE(terminal.expected.isEmpty());
 }
 
-// A temporary file that cannot be written whole (the disk is full) ends the start with a message:
-// nothing is sent, the port is released and no partial file stays behind.
-TEST_F(ProjectDownloadTest, AFullDiskWhileTheTemporaryFilesAreWrittenEndsTheStartWithAMessage)
+// A temporary file that cannot be written whole (a full disk, a folder in the way) ends the start
+// with a message: nothing is sent, the port is released and no partial file stays behind.
+TEST_F(ProjectDownloadTest, ATemporaryFileThatCannotBeWrittenEndsTheStartWithAMessage)
 {
     SimTerminal terminal(pty);
     setOptions(true, true, false, true);
-    // Files of this process may not grow past 4 KiB: the 8 KiB font registry cannot be written,
-    // as on a disk that fills up.
-    struct rlimit old {};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    // The font registry cannot be written where it belongs (a folder of its name is in the way),
+    // as when the disk is full: the write fails through the same safe writer.
+    ASSERT_TRUE(QDir().mkpath(download.fontRegistryPath()));
     const bool started = download.OnBnClickedDownload(5, 0, QString());
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
     EXPECT_FALSE(started);
     EXPECT_EQ(warnings, QStringList{QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(download.fontRegistryPath()))});
     EXPECT_FALSE(download.portOpened());
     EXPECT_FALSE(download.link().isOpen());
-    EXPECT_FALSE(QFile::exists(download.fontRegistryPath()));
     EXPECT_TRUE(QDir(download.configDir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("hzkzhuce")).isEmpty());
     spin(50);
     EXPECT_TRUE(terminal.received().isEmpty());
 
-    // With room on the disk the same start goes through.
+    // With the way clear the same start goes through.
+    ASSERT_TRUE(QDir().rmdir(download.fontRegistryPath()));
     warnings.clear();
     terminal.expected = projectUnits(0) + pictureUnits() + fontUnits();
     ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));

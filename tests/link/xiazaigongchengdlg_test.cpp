@@ -295,12 +295,15 @@ TEST(DownloadDialogRealBoxes, ATerminalThatFallsSilentEndsTheTransferAndTheNextD
         EXPECT_TRUE(dlg.downloadButton()->isEnabled());
         EXPECT_FALSE(dlg.stopButton()->isEnabled());
         EXPECT_FALSE(dlg.download().link().isOpen());
-        ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
+        // The terminal still waits for the page registry's block: the reset is seen on the raw line.
+        ASSERT_TRUE(waitUntil([&] { return terminal.received().endsWith(hexBytes("1B 00 04 1A AA 00 AA E6 86")); }, 3000));
     }
     SimTerminal terminal(pty);
     dlg.downloadButton()->click();
+    EXPECT_FALSE(dlg.downloadButton()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return dlg.downloadButton()->isEnabled(); }, 10000));
-    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000))
+        << user.texts().join(QLatin1Char('|')).toStdString() << " / " << dlg.logBox()->toPlainText().toStdString();
     EXPECT_EQ(terminal.units().size(), 7);
     EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(user.texts(), QStringList{message});
