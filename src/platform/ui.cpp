@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QtGlobal>
 
 #include <deque>
 
@@ -189,6 +190,9 @@ bool receiveMessagesPending() { return !g_deferred.empty() || g_flushing; }
 
 int Ask(const QString &text, Buttons buttons, int defaultAnswer, Icon icon, QWidget *parent)
 {
+    // A question needs its answer at once, so it cannot wait for the handler to return.
+    if (g_dispatchDepth > 0)
+        qWarning("A question was asked inside a serial receive handler: bytes may be lost meanwhile");
     Message m;
     m.text = text;
     m.buttons = buttons;
