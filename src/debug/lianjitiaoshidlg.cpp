@@ -75,6 +75,8 @@ void CLianjiTiaoshiDlg::OnSendCommand()
         return;
     }
     m_link->send(frame);
+    if (tab->currentIndex() == 1)
+        variablePage->RequestSent();
 }
 
 void CLianjiTiaoshiDlg::onFrame(const QByteArray &frame)

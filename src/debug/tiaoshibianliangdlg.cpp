@@ -2,6 +2,7 @@
 
 #include "app/registerconfig.h"
 #include "debug/debugwidgets.h"
+#include "debug/registercommand.h"
 #include "debug/registerpages.h"
 #include "platform/ui.h"
 
@@ -69,11 +70,26 @@ QByteArray CTiaoshiBianliangDlg::RequestBody() const
     return variableRequestBody(m_mode, registerCombo->currentText(), valueEdit->text());
 }
 
+void CTiaoshiBianliangDlg::RequestSent()
+{
+    const QString row = registerCombo->currentText();
+    const VariableRowInfo info = parseVariableRow(row);
+    m_pending = PendingBitWrite{};
+    if (m_mode == 1 && info.bit)
+        m_pending = PendingBitWrite{true, info.address, row, valueEdit->text()};
+}
+
 QByteArray CTiaoshiBianliangDlg::ShowReply(const QByteArray &reply)
 {
     const QString row = registerCombo->currentText();
     readValueEdit->setText(variableReplyText(reply, row));
-    return variableBitWriteBody(m_mode, row, valueEdit->text(), reply);
+    // A read reply repeats the request's function and address (bytes 3 to 5).
+    if (!m_pending.active || reply.size() < 6 || uint8_t(reply[3]) != FnReadVariable
+        || (uint32_t(uint8_t(reply[4])) | (uint32_t(uint8_t(reply[5])) << 8)) != m_pending.address)
+        return {};
+    const PendingBitWrite pending = m_pending;
+    m_pending = PendingBitWrite{};
+    return variableBitWriteBody(1, pending.row, pending.value, reply);
 }
 
 } // namespace debug

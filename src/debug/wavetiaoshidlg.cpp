@@ -23,6 +23,7 @@ namespace debug {
 namespace {
 // The data box never takes more than this from a file.
 constexpr qint64 kMaxWaveFileBytes = qint64(16) << 20;
+const char *const kWaveFileCut = "File Too Large, Only The First 16 MB Loaded: ";
 } // namespace
 
 CWaveTiaoshiDlg::CWaveTiaoshiDlg(int series, QWidget *parent)
@@ -248,8 +249,11 @@ void CWaveTiaoshiDlg::OnAddWaveFile()
         platform::ui::PlainBox(QStringLiteral("Can Not Open ") + path, this);
         return;
     }
-    // One character per byte, as the file holds hex text.
+    // One character per byte, as the file holds hex text. The box takes at most 16 MiB; a longer
+    // file is cut there, and the user is told so that no point is lost unnoticed.
     dataEdit->setPlainText(QString::fromLatin1(file.read(kMaxWaveFileBytes)));
+    if (file.size() > kMaxWaveFileBytes)
+        platform::ui::PlainBox(QString::fromUtf8(kWaveFileCut) + path, this);
 }
 
 void CWaveTiaoshiDlg::OnClearData()

@@ -12,6 +12,14 @@ DownloadLink::DownloadLink(QObject *parent) : QObject(parent)
     m_comm = new platform::CMscomm1(this);
     m_timer = new QTimer(this);
     connect(m_timer, &QTimer::timeout, this, &DownloadLink::onTimer);
+    m_ackTimer = new QTimer(this);
+    m_ackTimer->setSingleShot(true);
+    connect(m_ackTimer, &QTimer::timeout, this, [this] {
+        if (m_expect != Expect::Acknowledgement)
+            return;
+        m_expect = Expect::Nothing;
+        emit acknowledgementTimedOut();
+    });
     connect(m_comm, &platform::CMscomm1::OnComm, this, &DownloadLink::OnCommMscomm);
 }
 
@@ -31,11 +39,29 @@ void DownloadLink::close()
 {
     m_comm->put_PortOpen(false);
     stopTimer();
+    m_ackTimer->stop();
 }
 
 void DownloadLink::send(const QByteArray &bytes)
 {
     m_comm->put_Output(bytes);
+    // Each unit sent in a transfer waits for its own acknowledgement.
+    if (m_expect == Expect::Acknowledgement)
+        m_ackTimer->start(m_ackTimeoutMs);
+}
+
+void DownloadLink::setExpect(Expect e)
+{
+    m_expect = e;
+    if (e == Expect::Acknowledgement)
+        m_ackTimer->start(m_ackTimeoutMs);
+    else
+        m_ackTimer->stop();
+}
+
+bool DownloadLink::ackTimerRunning() const
+{
+    return m_ackTimer->isActive();
 }
 
 void DownloadLink::emptyBuffers()
@@ -53,7 +79,7 @@ void DownloadLink::startHandshake()
 {
     m_received.clear();
     m_ticks = 0;
-    m_expect = Expect::HandshakeReply;
+    setExpect(Expect::HandshakeReply);
     m_timer->start(m_periodMs);
 }
 
@@ -116,6 +142,7 @@ void DownloadLink::OnCommMscomm()
         break;
     case Expect::Acknowledgement:
         if (isAcknowledgement(batch)) {
+            m_ackTimer->stop();
             m_received.clear();
             emptyBuffers();
             emit acknowledged();

@@ -4,7 +4,9 @@
 // request at the first three ticks (3, 6 and 9 s) and gives up at the eleventh (33 s); a reply
 // is examined when exactly 6 bytes have come. In a transfer only the last byte of each batch
 // counts: 0x55 moves on (receive count and both buffers emptied), anything else is reported and
-// changes nothing. The owner's state machine reacts to the signals.
+// changes nothing. A unit that gets no 0x55 within the acknowledgement period (the terminal
+// answers within milliseconds) ends the wait: the link stops expecting and reports it once.
+// The owner's state machine reacts to the signals.
 
 #include <QByteArray>
 #include <QObject>
@@ -19,6 +21,9 @@ class CMscomm1;
 
 namespace devicelink {
 
+// What the transfers report when the terminal stops acknowledging in mid-transfer.
+inline constexpr const char *kAckTimeoutMessage = "下位机无应答，下载中止！";
+
 class DownloadLink : public QObject
 {
     Q_OBJECT
@@ -29,6 +34,7 @@ public:
     static constexpr int kDefaultTimerPeriodMs = 3000;
     static constexpr int kHandshakeRequests = 3; // ticks 0..2 send a request
     static constexpr int kHandshakeTimeoutTick = 10;
+    static constexpr int kDefaultAckTimeoutMs = 5000;
 
     explicit DownloadLink(QObject *parent = nullptr);
     ~DownloadLink() override;
@@ -39,6 +45,10 @@ public:
     void setTimerPeriod(int ms) { m_periodMs = ms; }
     int timerPeriod() const { return m_periodMs; }
     void setReceiveCapacity(int bytes) { m_capacity = bytes; }
+    // How long a sent unit waits for its acknowledgement (5000 ms); tests shorten it.
+    void setAckTimeout(int ms) { m_ackTimeoutMs = ms; }
+    int ackTimeout() const { return m_ackTimeoutMs; }
+    bool ackTimerRunning() const;
 
     // The port-open sequence; false means "串口不存在或被占用!" and nothing changed.
     bool open(unsigned portNumber, int baudRate, bool closeFirst);
@@ -56,7 +66,8 @@ public:
     bool timerRunning() const;
     int tickCount() const { return m_ticks; }
 
-    void setExpect(Expect e) { m_expect = e; }
+    // Expecting an acknowledgement starts its wait; anything else ends it.
+    void setExpect(Expect e);
     Expect expect() const { return m_expect; }
 
     // The receive array (bounded by the capacity) and its count.
@@ -74,6 +85,7 @@ signals:
     void handshakeRejected(const QByteArray &reply);  // 6 bytes that are no reply: timer stopped
     void handshakeTimedOut();                         // eleventh tick without a reply
     void acknowledged();                              // batch ended in 0x55
+    void acknowledgementTimedOut();                   // no 0x55 within the period: expects nothing now
     void wrongAcknowledgement(uint8_t lastByte);      // batch ended in anything else
     void bytesReceived(const QByteArray &batch);      // Expect::Raw: the batch, array already appended
     void lineFailed();                                // the device reported that the line is gone
@@ -81,7 +93,9 @@ signals:
 private:
     platform::CMscomm1 *m_comm = nullptr;
     QTimer *m_timer = nullptr;
+    QTimer *m_ackTimer = nullptr;
     int m_periodMs = kDefaultTimerPeriodMs;
+    int m_ackTimeoutMs = kDefaultAckTimeoutMs;
     int m_capacity = 8196;
     int m_ticks = 0;
     Expect m_expect = Expect::Nothing;

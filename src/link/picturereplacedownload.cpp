@@ -43,6 +43,7 @@ PictureReplaceDownload::PictureReplaceDownload(QObject *parent) : QObject(parent
 {
     m_link = new DownloadLink(this);
     connect(m_link, &DownloadLink::acknowledged, this, &PictureReplaceDownload::onAcknowledged);
+    connect(m_link, &DownloadLink::acknowledgementTimedOut, this, &PictureReplaceDownload::onAcknowledgementTimedOut);
     connect(m_link, &DownloadLink::wrongAcknowledgement, this, &PictureReplaceDownload::onWrongAcknowledgement);
     connect(m_link, &DownloadLink::lineFailed, this, &PictureReplaceDownload::onLineFailed);
 }
@@ -157,6 +158,17 @@ void PictureReplaceDownload::fail()
     setStatus(u(kFrameFileDamaged));
 }
 
+void PictureReplaceDownload::onAcknowledgementTimedOut()
+{
+    // The terminal stopped answering: the transfer ends as a stop does and says why.
+    if (m_state != Packets && m_state != NextPicture)
+        return;
+    m_state = Idle;
+    OnBnClickedStop();
+    setStatus(QString::fromUtf8(kAckTimeoutMessage));
+    emit warning(QString::fromUtf8(kAckTimeoutMessage));
+}
+
 void PictureReplaceDownload::onWrongAcknowledgement()
 {
     if (m_state == Packets || m_state == NextPicture)
@@ -182,6 +194,7 @@ void PictureReplaceDownload::OnBnClickedStop()
     if (!m_link->isOpen())
         return;
     m_link->send(SoftResetFrame());
+    m_link->setExpect(DownloadLink::Expect::Nothing);
     QFile::remove(m_path);
     // An acknowledgement that is still on its way meets an idle transfer.
     m_state = Idle;

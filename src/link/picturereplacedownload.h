@@ -47,6 +47,7 @@ signals:
 
 private:
     void onAcknowledged();
+    void onAcknowledgementTimedOut();
     void onWrongAcknowledgement();
     void onLineFailed();
     // Reads the frame at the position and sends it; false when the file holds no whole frame.

@@ -57,6 +57,7 @@ ProductionDownload::ProductionDownload(QObject *parent) : QObject(parent)
     connect(m_link, &DownloadLink::handshakeRejected, this, &ProductionDownload::onHandshakeRejected);
     connect(m_link, &DownloadLink::handshakeTimedOut, this, &ProductionDownload::onHandshakeTimedOut);
     connect(m_link, &DownloadLink::acknowledged, this, &ProductionDownload::onAcknowledged);
+    connect(m_link, &DownloadLink::acknowledgementTimedOut, this, &ProductionDownload::onAcknowledgementTimedOut);
     connect(m_link, &DownloadLink::wrongAcknowledgement, this, &ProductionDownload::onWrongAcknowledgement);
     connect(m_link, &DownloadLink::lineFailed, this, &ProductionDownload::onLineFailed);
 }
@@ -158,6 +159,23 @@ void ProductionDownload::onHandshakeRejected()
     if (m_state != Handshake)
         return;
     halt(QStringLiteral("串口握手出错!"));
+}
+
+void ProductionDownload::onAcknowledgementTimedOut()
+{
+    // The terminal stopped answering in mid-transfer: the transfer ends (soft reset, port
+    // released) and the next "下载" can start on the same port.
+    if (m_state < Blocks || m_state > PicturePackets)
+        return;
+    send(SoftResetFrame());
+    m_link->close();
+    m_link->clearReceived();
+    m_link->setExpect(DownloadLink::Expect::Nothing);
+    m_state = Idle;
+    m_portOpened = false;
+    setLog(QString::fromUtf8(kAckTimeoutMessage));
+    emit transferChanged(false);
+    emit warning(QString::fromUtf8(kAckTimeoutMessage));
 }
 
 void ProductionDownload::onWrongAcknowledgement()

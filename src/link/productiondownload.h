@@ -53,6 +53,7 @@ private:
     void onHandshakeRejected();
     void onHandshakeTimedOut();
     void onAcknowledged();
+    void onAcknowledgementTimedOut();
     void onWrongAcknowledgement();
     void onLineFailed();
 

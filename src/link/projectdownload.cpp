@@ -4,9 +4,11 @@
 #include "link/downloadimagefile.h"
 #include "link/fontregistryanswer.h"
 #include "link/downloadlink.h"
+#include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/serial.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -37,6 +39,7 @@ ProjectDownload::ProjectDownload(QObject *parent) : QObject(parent)
     connect(m_link, &DownloadLink::handshakeRejected, this, &ProjectDownload::onHandshakeRejected);
     connect(m_link, &DownloadLink::handshakeTimedOut, this, &ProjectDownload::onHandshakeTimedOut);
     connect(m_link, &DownloadLink::acknowledged, this, &ProjectDownload::onAcknowledged);
+    connect(m_link, &DownloadLink::acknowledgementTimedOut, this, &ProjectDownload::onAcknowledgementTimedOut);
     connect(m_link, &DownloadLink::wrongAcknowledgement, this, &ProjectDownload::onWrongAcknowledgement);
     connect(m_link, &DownloadLink::lineFailed, this, &ProjectDownload::onLineFailed);
     connect(m_link, &DownloadLink::bytesReceived, this, &ProjectDownload::onBytesReceived);
@@ -48,11 +51,12 @@ void ProjectDownload::setProject(const QString &projectDir, const DownloadSizes 
 {
     m_projectDir = projectDir;
     m_sizes = sizes;
+    m_imagePath = QDir(m_projectDir).filePath(QStringLiteral("HuamianBianyi.byp"));
 }
 
 QString ProjectDownload::imagePath() const
 {
-    return QDir(m_projectDir).filePath(QStringLiteral("HuamianBianyi.byp"));
+    return m_imagePath;
 }
 
 QString ProjectDownload::configDir() const
@@ -113,22 +117,39 @@ void ProjectDownload::showOnly(const QString &text)
 
 // --- files ---------------------------------------------------------------------------------
 
+QFile *ProjectDownload::fileForReading(const QString &path)
+{
+    // One file stays open from unit to unit (closed at the end of the transfer), so a unit costs
+    // a look-up, a seek and a read; the look-up still finds a file removed under the transfer.
+    if (!QFileInfo::exists(path)) {
+        m_readFile.close();
+        return nullptr;
+    }
+    if (!m_readFile.isOpen() || m_readFile.fileName() != path) {
+        m_readFile.close();
+        m_readFile.setFileName(path);
+        if (!m_readFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return nullptr;
+    }
+    return &m_readFile;
+}
+
 std::optional<QByteArray> ProjectDownload::readFileAt(const QString &path, qint64 offset, qint64 size,
                                                       const QString &missing)
 {
-    QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) {
-        emit warning(missing);
+    QFile *file = fileForReading(path);
+    if (!file) {
+        emit warning(missing.isEmpty() ? kNotFound + path : missing);
         return std::nullopt;
     }
-    if (offset < 0 || offset > file.size() || !file.seek(offset))
+    if (offset < 0 || offset > file->size() || !file->seek(offset))
         return QByteArray();
-    return file.read(qMax<qint64>(0, size));
+    return file->read(qMax<qint64>(0, size));
 }
 
 std::optional<QByteArray> ProjectDownload::readImage(qint64 offset, qint64 size)
 {
-    return readFileAt(imagePath(), offset, size, kNotFound + imagePath());
+    return readFileAt(m_imagePath, offset, size, QString());
 }
 
 qint64 ProjectDownload::imagePosition() const
@@ -163,17 +184,15 @@ bool ProjectDownload::buildRegisterFile()
 {
     QFile::remove(configHexPath());
     QDir().mkpath(configDir());
-    QFile file(configHexPath());
-    QString missing = QStringLiteral("?");
-    if (m_builder && file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-        missing = m_builder->WriteRegisterSection(file, 0, m_sizes, configDir());
-    file.close();
+    QBuffer section;
+    section.open(QIODevice::ReadWrite);
+    const QString missing = m_builder ? m_builder->WriteRegisterSection(section, 0, m_sizes, configDir())
+                                      : QStringLiteral("?");
     if (!missing.isEmpty()) {
-        QFile::remove(configHexPath());
         emit warning(QStringLiteral("配置文件丢失，无法下载！"));
         return false;
     }
-    return true;
+    return writeTemporaryFile(configHexPath(), section.data());
 }
 
 bool ProjectDownload::buildFontFiles()
@@ -187,14 +206,22 @@ bool ProjectDownload::buildFontFiles()
     }
     QFile::remove(fontRegistryPath());
     QDir().mkpath(configDir());
-    QFile file(fontRegistryPath());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(registry) != registry.size()) {
-        file.close();
-        QFile::remove(fontRegistryPath());
-        emit warning(QStringLiteral("用户字库配置文件丢失，无法下载！"));
+    if (!writeTemporaryFile(fontRegistryPath(), registry)) {
+        m_fonts.clear();
         return false;
     }
     return true;
+}
+
+bool ProjectDownload::writeTemporaryFile(const QString &path, const QByteArray &bytes)
+{
+    // Written whole and checked (a full disk fails here, not later as a short unit in the stream).
+    if (platform::binio::replaceFile(path, bytes))
+        return true;
+    QFile::remove(path);
+    m_writeFailed = true;
+    emit warning(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path)));
+    return false;
 }
 
 // --- start and stop ------------------------------------------------------------------------
@@ -216,10 +243,20 @@ bool ProjectDownload::OnBnClickedDownload(unsigned portNumber, int baudIndex, co
     emit transferChanged(true);
     m_station = ParseStation(stationField);
 
-    if (registers && !buildRegisterFile())
+    m_writeFailed = false;
+    if ((registers && !buildRegisterFile()) || (userFonts && !buildFontFiles())) {
+        if (m_writeFailed) {
+            // A temporary file could not be written (a full disk): nothing can be sent, so the
+            // start ends here and the port is released; nothing has reached the terminal.
+            removeTemporaryFiles();
+            m_link->close();
+            m_link->setExpect(DownloadLink::Expect::Nothing);
+            m_state = 0;
+            m_portOpened = false;
+            emit transferChanged(false);
+        }
         return false;
-    if (userFonts && !buildFontFiles())
-        return false;
+    }
 
     m_headerBytes = m_blocks = m_packets = 0;
     m_regHeaderBytes = m_regBlocks = 0;
@@ -236,6 +273,7 @@ bool ProjectDownload::OnBnClickedDownload(unsigned portNumber, int baudIndex, co
 
 void ProjectDownload::StopDownload()
 {
+    m_readFile.close();
     if (!m_link->isOpen())
         return;
     send(SoftResetFrame());
@@ -307,6 +345,19 @@ void ProjectDownload::onHandshakeRejected()
     commit(QStringLiteral("串口握手出错!"));
 }
 
+void ProjectDownload::onAcknowledgementTimedOut()
+{
+    // The terminal stopped answering in the middle of the transfer: the transfer ends as a stop
+    // does (soft reset, temporary files removed, port released), so the next "下载" can start at
+    // once on the same port.
+    if (m_state < 2 || m_state > 22)
+        return;
+    StopDownload();
+    m_state = 0;
+    commit(QStringLiteral("\r\n") + QString::fromUtf8(kAckTimeoutMessage) + QStringLiteral("\r\n"));
+    emit warning(QString::fromUtf8(kAckTimeoutMessage));
+}
+
 void ProjectDownload::onWrongAcknowledgement()
 {
     if (m_state >= 2 && m_state <= 22)
@@ -332,6 +383,7 @@ void ProjectDownload::onHandshakeReply(const QByteArray &reply)
     if (m_state != 1)
         return;
     const int before = m_state;
+    m_readFile.close();
     if (project) {
         QFile image(imagePath());
         if (!image.exists() || !image.open(QIODevice::ReadWrite)) {
@@ -619,7 +671,7 @@ bool ProjectDownload::step()
         }
         m_packets += 1;
         m_index += 1;
-        if (imagePosition() == QFileInfo(imagePath()).size() && !registers && !userFonts)
+        if (!registers && !userFonts && imagePosition() == QFileInfo(m_imagePath).size())
             m_state = 10;
         return false;
     }
@@ -661,7 +713,7 @@ bool ProjectDownload::step()
         startFontSection(QStringLiteral("下载用户字库..."));
         return false;
     case 20: {
-        const auto block = readFileAt(fontRegistryPath(), m_index * kBlockSize, kBlockSize, kNotFound + fontRegistryPath());
+        const auto block = readFileAt(fontRegistryPath(), m_index * kBlockSize, kBlockSize, QString());
         if (!block || block->size() != kBlockSize)
             return false;
         send(*block);

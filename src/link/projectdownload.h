@@ -3,12 +3,14 @@
 // the chosen port, builds the temporary register and font-registry files, handshakes, then streams
 // the compiled image HuamianBianyi.byp (project section, picture section), the register section and
 // the font section unit by unit, each on the terminal's acknowledgement, and ends with the soft
-// reset. Files are opened, positioned and read for one unit at every step. Message boxes, the log
+// reset. The file a unit comes from is looked up, positioned and read for one unit at every step
+// (kept open between steps, never held in memory). Message boxes, the log
 // box and the transfer look of the buttons are signals the dialog shows.
 
 #include "link/downloadsections.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -84,6 +86,7 @@ private:
     void onHandshakeRejected();
     void onHandshakeTimedOut();
     void onAcknowledged();
+    void onAcknowledgementTimedOut();
     void onWrongAcknowledgement();
     void onLineFailed();
     void onBytesReceived();
@@ -101,7 +104,9 @@ private:
     qint64 registerPosition() const;
     // Reads size bytes at offset; nullopt when the file is missing (the message is shown).
     std::optional<QByteArray> readImage(qint64 offset, qint64 size);
+    // missing: the message when the file is gone (empty: "无法找到" and the path).
     std::optional<QByteArray> readFileAt(const QString &path, qint64 offset, qint64 size, const QString &missing);
+    QFile *fileForReading(const QString &path);
     // A damaged image: "编译文件丢失，请编译后下载！"; nothing is sent and the transfer waits.
     void damagedImage();
     void send(const QByteArray &bytes);
@@ -110,15 +115,19 @@ private:
     void showOnly(const QString &text);
     bool buildRegisterFile();
     bool buildFontFiles();
+    bool writeTemporaryFile(const QString &path, const QByteArray &bytes);
     void removeTemporaryFiles();
 
     DownloadLink *m_link = nullptr;
     DownloadSectionBuilder *m_builder = nullptr;
     QString m_projectDir;
+    QString m_imagePath;
     DownloadSizes m_sizes;
+    QFile m_readFile; // the file units are read from, open during a transfer
 
     int m_state = 0;
     bool m_portOpened = false;
+    bool m_writeFailed = false;
     unsigned m_station = 0;
 
     // Position in the image and the register file.

@@ -20,6 +20,8 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace devicelink {
@@ -249,8 +251,11 @@ void CXiazaiGongchengDlg::OnBnClickedReadTerminalFonts()
 
 void CXiazaiGongchengDlg::showFontRegistry(const QByteArray &table)
 {
-    CXiazaiGetHZKZhucebiao viewer(table, this);
-    platform::ui::RunModal(&viewer);
+    // The answer completes inside the receive handler: the viewer's loop runs after it.
+    platform::ui::afterReceive(this, [this, table] {
+        CXiazaiGetHZKZhucebiao viewer(table, this);
+        platform::ui::RunModal(&viewer);
+    });
 }
 
 void CXiazaiGongchengDlg::StopDownload()
@@ -269,9 +274,24 @@ void CXiazaiGongchengDlg::setTransferLook(bool transferring)
 
 void CXiazaiGongchengDlg::showLog(const QString &text)
 {
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    m_log->setPlainText(shown);
+    // The log grows by committed lines and changes only its last, transient part between them:
+    // only what differs from the text shown is replaced, so a progress step does not lay the
+    // whole log out again.
+    QString wanted = text;
+    wanted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (m_log->document()->characterCount() - 1 != m_shownLog.size())
+        m_shownLog = m_log->toPlainText(); // the box was changed from outside
+    qsizetype same = 0;
+    const qsizetype limit = qMin(wanted.size(), m_shownLog.size());
+    while (same < limit && wanted.at(same) == m_shownLog.at(same))
+        ++same;
+    if (same == wanted.size() && same == m_shownLog.size())
+        return;
+    QTextCursor cursor(m_log->document());
+    cursor.setPosition(int(same));
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.insertText(wanted.mid(same));
+    m_shownLog = wanted;
     m_log->verticalScrollBar()->setValue(m_log->verticalScrollBar()->maximum());
 }
 

@@ -86,6 +86,7 @@ private:
     int m_portIndex = 0;
 
     QPlainTextEdit *m_log = nullptr;
+    QString m_shownLog; // the log box's text as last set
     ComPortCombo *m_ports = nullptr;
     QComboBox *m_baud = nullptr;
     QLineEdit *m_station = nullptr;

@@ -28,6 +28,8 @@ MacroDownload::MacroDownload(MacroProgramDocument *doc, QObject *parent) : QObje
     connect(m_link, &devicelink::DownloadLink::bytesReceived, this, &MacroDownload::onBatch);
     connect(m_link, &devicelink::DownloadLink::acknowledged, this, &MacroDownload::onAcknowledged);
     connect(m_link, &devicelink::DownloadLink::lineFailed, this, &MacroDownload::onLineFailed);
+    connect(m_link, &devicelink::DownloadLink::acknowledgementTimedOut, this,
+            &MacroDownload::onAcknowledgementTimedOut);
 }
 
 MacroDownload::~MacroDownload() = default;
@@ -214,6 +216,17 @@ void MacroDownload::onLineFailed()
     emit portListEnabled(true);
     setStatus(QStringLiteral("串口连接不上!"));
     emit warning(QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。"));
+}
+
+void MacroDownload::onAcknowledgementTimedOut()
+{
+    // The controller stopped answering in mid-transfer: the download ends, the port is released
+    // and the next Download can start at once.
+    if (m_state < MacroSendingConfig)
+        return;
+    StopDownload();
+    setStatus(QString::fromUtf8(devicelink::kAckTimeoutMessage));
+    emit warning(QString::fromUtf8(devicelink::kAckTimeoutMessage));
 }
 
 void MacroDownload::StopDownload()

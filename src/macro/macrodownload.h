@@ -81,6 +81,7 @@ class MacroDownload : public QObject
   private:
     void onBatch(const QByteArray &batch);
     void onAcknowledged();
+    void onAcknowledgementTimedOut();
     void onLineFailed();
     void setStatus(const QString &text);
     void send(const QByteArray &bytes);

@@ -2,9 +2,11 @@
 
 #include "platform/serialbaud.h"
 #include "platform/settings.h"
+#include "platform/ui.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QSerialPortInfo>
@@ -221,7 +223,8 @@ bool CMscomm1::put_PortOpen(bool open)
 void CMscomm1::put_InBufferCount(short n)
 {
     if (n == 0 && get_PortOpen()) {
-        m_port->readAll();
+        ++m_reads;
+        m_port->skip(m_port->bytesAvailable());
         m_port->clear(QSerialPort::Input);
     }
 }
@@ -236,6 +239,7 @@ QByteArray CMscomm1::get_Input()
 {
     if (!get_PortOpen())
         return {};
+    ++m_reads;
     return m_port->readAll();
 }
 
@@ -259,10 +263,26 @@ int CMscomm1::actualBaudRate() const
 
 void CMscomm1::onReadyRead()
 {
-    if (m_port->bytesAvailable() <= 0)
-        return;
-    m_commEvent = EventReceive;
-    emit OnComm();
+    if (m_dispatching)
+        return; // the running dispatch looks at the waiting bytes again when its handler returns
+    // Boxes raised by the handler are shown after it returns (see ui::ReceiveDispatch). After
+    // every handler the waiting bytes are looked at again, so bytes that came in while it ran
+    // are handled even if the port does not announce them a second time.
+    const platform::ui::ReceiveDispatch dispatch;
+    const QPointer<CMscomm1> alive(this);
+    m_dispatching = true;
+    for (int round = 0; round < 64; ++round) {
+        if (!m_port || !m_port->isOpen() || m_port->bytesAvailable() <= 0)
+            break;
+        const quint64 readsBefore = m_reads;
+        m_commEvent = EventReceive;
+        emit OnComm();
+        if (!alive)
+            return;
+        if (m_reads == readsBefore)
+            break; // the handler left the bytes waiting: they wait for the next event
+    }
+    m_dispatching = false;
 }
 
 void CMscomm1::onError()
@@ -276,6 +296,7 @@ void CMscomm1::onError()
         return;
     m_lineFailed = true;
     m_commEvent = EventLineFailed;
+    const platform::ui::ReceiveDispatch dispatch;
     emit OnComm();
 }
 

@@ -87,6 +87,8 @@ private:
     short m_sThreshold = 0;
     short m_commEvent = EventNone;
     bool m_lineFailed = false;
+    bool m_dispatching = false;
+    quint64 m_reads = 0; // reads of the input, so a dispatch sees whether its handler took bytes
 };
 
 // The port-open sequence every serial dialog runs before a transfer. closeFirst selects the

@@ -5,7 +5,12 @@
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QtGlobal>
+
+#include <deque>
 
 namespace platform::ui {
 
@@ -101,12 +106,49 @@ QtUi &qtUi()
 
 Ui *g_installed = nullptr;
 
+// Actions queued by receive handlers, and whether a flush is posted or running.
+struct Deferred {
+    QPointer<QObject> context;
+    bool guarded = false;
+    std::function<void()> action;
+};
+int g_dispatchDepth = 0;
+std::deque<Deferred> g_deferred;
+bool g_flushPosted = false;
+bool g_flushing = false;
+
+void flushDeferred()
+{
+    g_flushPosted = false;
+    if (g_flushing)
+        return; // the running flush takes the new entries once its open box is closed
+    g_flushing = true;
+    while (!g_deferred.empty()) {
+        Deferred next = std::move(g_deferred.front());
+        g_deferred.pop_front();
+        if (next.guarded && !next.context)
+            continue;
+        next.action();
+    }
+    g_flushing = false;
+}
+
+void postFlush()
+{
+    if (g_flushPosted || g_flushing)
+        return;
+    g_flushPosted = true;
+    // Posted, not run here: the handler's caller (the port's read notification) is still on the
+    // stack and would not report new bytes during a box's loop.
+    QTimer::singleShot(0, [] { flushDeferred(); });
+}
+
 void box(const QString &text, Icon icon, QWidget *parent)
 {
     Message m;
     m.text = text;
     m.icon = icon;
-    current().messageBox(parent, m);
+    afterReceive(parent, [parent, m] { current().messageBox(parent, m); });
 }
 
 } // namespace
@@ -122,8 +164,35 @@ void InfoBox(const QString &text, QWidget *parent) { box(text, Icon::Information
 void ErrorBox(const QString &text, QWidget *parent) { box(text, Icon::Critical, parent); }
 void PlainBox(const QString &text, QWidget *parent) { box(text, Icon::None, parent); }
 
+ReceiveDispatch::ReceiveDispatch() { ++g_dispatchDepth; }
+
+ReceiveDispatch::~ReceiveDispatch()
+{
+    if (--g_dispatchDepth == 0 && !g_deferred.empty())
+        postFlush();
+}
+
+bool inReceiveDispatch() { return g_dispatchDepth > 0; }
+
+void afterReceive(QObject *context, std::function<void()> action)
+{
+    // Outside a handler an action still waits its turn behind messages queued before it.
+    if (g_dispatchDepth == 0 && g_deferred.empty() && !g_flushing) {
+        action();
+        return;
+    }
+    g_deferred.push_back(Deferred{QPointer<QObject>(context), context != nullptr, std::move(action)});
+    if (g_dispatchDepth == 0)
+        postFlush();
+}
+
+bool receiveMessagesPending() { return !g_deferred.empty() || g_flushing; }
+
 int Ask(const QString &text, Buttons buttons, int defaultAnswer, Icon icon, QWidget *parent)
 {
+    // A question needs its answer at once, so it cannot wait for the handler to return.
+    if (g_dispatchDepth > 0)
+        qWarning("A question was asked inside a serial receive handler: bytes may be lost meanwhile");
     Message m;
     m.text = text;
     m.buttons = buttons;

@@ -7,10 +7,12 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QDialog;
 class QFont;
+class QObject;
 class QWidget;
 
 namespace platform::ui {
@@ -68,5 +70,25 @@ int Ask(const QString &text, Buttons buttons, int defaultAnswer, Icon icon = Ico
         QWidget *parent = nullptr);
 
 inline int RunModal(QDialog *dialog) { return current().runModal(dialog); }
+
+// No modal loop may run inside a serial receive handler: the port reports no further bytes while
+// its handler runs, so bytes that arrive during a nested loop would never be read. The serial
+// control holds a ReceiveDispatch while it hands a receive event to its handler; the boxes above
+// (WarningBox, InfoBox, ErrorBox, PlainBox) and afterReceive queue what they would show in that
+// time and run it, in order and one at a time, from the event loop once the handler has returned.
+class ReceiveDispatch {
+public:
+    ReceiveDispatch();
+    ~ReceiveDispatch();
+    ReceiveDispatch(const ReceiveDispatch &) = delete;
+    ReceiveDispatch &operator=(const ReceiveDispatch &) = delete;
+};
+// True while a serial receive handler runs.
+bool inReceiveDispatch();
+// Runs action now, or, inside a receive handler, queued after it. When context is given and is
+// destroyed before the queued action runs, the action is dropped.
+void afterReceive(QObject *context, std::function<void()> action);
+// True while queued messages wait to be shown or one of them is open.
+bool receiveMessagesPending();
 
 } // namespace platform::ui

@@ -27,6 +27,7 @@
 #include "support/scriptedui.h"
 #include "support/simregister.h"
 #include "support/simterminal.h"
+#include "support/simuser.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -46,6 +48,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -244,8 +247,23 @@ TEST_F(OnPty, WaveChannelSwitchParametersAndData)
     f.write("01 02 03\r\n");
     f.close();
     ui.files.push_back(f.fileName());
+    const qsizetype messagesBefore = ui.messages.size();
     dlg.OnAddWaveFile();
     EXPECT_EQ(dlg.dataEdit->toPlainText(), QStringLiteral("01 02 03\n"));
+    EXPECT_EQ(ui.messages.size(), messagesBefore); // a whole file says nothing
+
+    // A file past the box's 16 MiB is cut there, and the user is told.
+    QFile big(dir.filePath(QStringLiteral("big.txt")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    const QByteArray line = QByteArray("00 ").repeated(21) + "\r\n"; // 65 bytes
+    const qint64 limit = qint64(16) << 20;
+    for (qint64 written = 0; written <= limit; written += line.size())
+        ASSERT_EQ(big.write(line), line.size());
+    big.close();
+    ui.files.push_back(big.fileName());
+    dlg.OnAddWaveFile();
+    EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("File Too Large, Only The First 16 MB Loaded: ") + big.fileName());
+    EXPECT_TRUE(dlg.dataEdit->toPlainText().startsWith(QStringLiteral("00 00 ")));
 }
 
 namespace {
@@ -350,6 +368,21 @@ TEST_F(OnPty, LinkedDebuggingPagesRequestsAndReplies)
     EXPECT_EQ(peer.frames()[before + 1], withCrc(hexBytes("1B 00 04 1C 02 00 48")));
     EXPECT_EQ(dlg.variablePage->readValueEdit->text(), QStringLiteral("0"));
     EXPECT_EQ(uint8_t(peer.variableRegs[2]), 0x48);
+
+    // A reply that answers no read of this page (a stray or late one, still in write mode) is
+    // shown but writes nothing: only the reply to the page's own bit read completes a write.
+    const int received = countOf(dlg.link().log().text(), QStringLiteral("收到"));
+    peer.inject(peer.readReply(0x1D, 2, hexBytes("00")));
+    ASSERT_TRUE(waitUntil([&] { return countOf(dlg.link().log().text(), QStringLiteral("收到")) == received + 1; }, 3000));
+    spin(50);
+    EXPECT_EQ(peer.frames().size(), before + 2);
+    EXPECT_EQ(uint8_t(peer.variableRegs[2]), 0x48);
+    // The reply must be for the register read: another address, or a second reply, writes nothing.
+    dlg.variablePage->RequestSent();
+    EXPECT_TRUE(dlg.variablePage->ShowReply(peer.readReply(0x1D, 3, hexBytes("00"))).isEmpty());
+    EXPECT_TRUE(dlg.variablePage->ShowReply(peer.readReply(0x1B, 2, hexBytes("00"))).isEmpty());
+    EXPECT_EQ(dlg.variablePage->ShowReply(peer.readReply(0x1D, 2, hexBytes("00"))), hexBytes("1C 02 00 08"));
+    EXPECT_TRUE(dlg.variablePage->ShowReply(peer.readReply(0x1D, 2, hexBytes("00"))).isEmpty());
 
     // String page: two reads give two lines; zero bytes are left out.
     dlg.tab->setCurrentIndex(2);
@@ -653,5 +686,52 @@ TEST_F(OnPty, OnlineConsoleWritesAndReadsBackEachRegisterKind)
         EXPECT_TRUE(dlg.link().log().text().endsWith(QString::fromLatin1(reply.toHex(' ')) + QStringLiteral(" \r\n")))
             << c.read;
     }
+    EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
+}
+
+// Real message boxes over a debugging dialog: a box has its own event loop, and every reply that
+// arrives while it is open is still read and handled, whether the box was raised by a receive
+// handler or by the user's own action.
+TEST(DebuggingRealBoxes, RepliesThatArriveWhileABoxIsOpenAreHandled)
+{
+    PtyPair pty;
+    PortFolder folder;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(folder.link(5, pty.slavePath()));
+    SimRegisterPeer peer(pty);
+    peer.variableRegs[0x1FCD] = char(0x05);
+    CWaveTiaoshiDlg dlg(0);
+    dlg.show();
+    dlg.portPanel->OnOpenPort();
+    ASSERT_TRUE(dlg.link().isOpen());
+    SimUser user(400);
+    int receivedAtClose = -1;
+    qsizetype framesAtClose = -1;
+    user.beforeClose = [&](QMessageBox *) {
+        receivedAtClose = countOf(dlg.link().log().text(), QStringLiteral("收到"));
+        framesAtClose = peer.frames().size();
+    };
+
+    // A handler that raises a box on the first reply; the second reply comes 50 ms later.
+    int handled = 0;
+    const QMetaObject::Connection raise = QObject::connect(&dlg.link(), &DebugLink::frameReceived, [&] {
+        if (++handled == 1)
+            platform::ui::WarningBox(QStringLiteral("第一个应答"), &dlg);
+    });
+    peer.inject(peer.readReply(0x1D, 0x10, hexBytes("01")));
+    QTimer::singleShot(50, [&] { peer.inject(peer.readReply(0x1D, 0x11, hexBytes("02"))); });
+    ASSERT_TRUE(waitUntil([&] { return user.texts().size() == 1 && !user.boxOpen(); }, 5000));
+    EXPECT_EQ(receivedAtClose, 2);
+    EXPECT_EQ(handled, 2);
+    QObject::disconnect(raise);
+
+    // The user's own box is open while the channel switch is read and written back.
+    dlg.channelCombo->setCurrentIndex(3);
+    emit dlg.channelCombo->activated(3);
+    QTimer::singleShot(0, [&] { platform::ui::PlainBox(QStringLiteral("用户的提示"), &dlg); });
+    dlg.OnOpenChannel();
+    ASSERT_TRUE(waitUntil([&] { return user.texts().size() == 2 && !user.boxOpen(); }, 5000));
+    EXPECT_EQ(framesAtClose, 2);
+    EXPECT_EQ(uint8_t(peer.variableRegs[0x1FCD]), 0x0D);
     EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
 }

@@ -533,3 +533,33 @@ TEST_F(PictureTransferTest, PortThatCannotOpenIsReported)
     EXPECT_TRUE(looks.isEmpty());
     EXPECT_TRUE(QFile::exists(project->project.frameFilePath()));
 }
+
+// A terminal that stops answering: after the acknowledgement period the transfer ends as a stop
+// does (soft reset, frame file removed), says so, and the next download on the same port runs.
+TEST_F(PictureTransferTest, ATerminalThatFallsSilentEndsTheTransferAfterTheAcknowledgementPeriod)
+{
+    const QString message = QString::fromUtf8(kAckTimeoutMessage);
+    build({pictureRecord("small.bmp", 2, 1)}, {{"a.bmp", "small.bmp"}});
+    download.link().setAckTimeout(300);
+    terminal.mode = SimTerminal::Mode::FallSilent;
+    terminal.silentAt = 1; // the picture's only packet
+    ASSERT_TRUE(download.Start(5, 1));
+    ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
+    EXPECT_EQ(warnings, QStringList{message});
+    EXPECT_EQ(status.last(), message);
+    EXPECT_EQ(looks, (QList<bool>{true, false}));
+    EXPECT_EQ(download.state(), PictureReplaceDownload::Idle);
+    EXPECT_FALSE(QFile::exists(project->project.frameFilePath()));
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }));
+
+    terminal.mode = SimTerminal::Mode::Normal;
+    warnings.clear();
+    build({pictureRecord("small.bmp", 2, 1)}, {{"a.bmp", "small.bmp"}});
+    ASSERT_TRUE(download.Start(5, 1));
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 2; }));
+    EXPECT_EQ(status.last(), QStringLiteral("图片替换完成"));
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join('\n').toStdString();
+    ASSERT_EQ(terminal.pictures().size(), 2);
+    EXPECT_EQ(terminal.pictures()[1].pixels, hexBytes("FF 7F 01 00"));
+}

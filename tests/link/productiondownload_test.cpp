@@ -3,11 +3,16 @@
 #include "link/downloadimagefile.h"
 #include "link/downloadlink.h"
 #include "link/productiondownload.h"
+#include "link/xiazaizidingyidlg.h"
 
 #include "support/pty.h"
 #include "support/simterminal.h"
+#include "support/simuser.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -271,6 +276,63 @@ TEST_F(ProductionDownloadTest, WrongAcknowledgementIsReportedAndTheNextGoodOneCo
     ASSERT_TRUE(download.OnBnClickedDownload(5, 0));
     ASSERT_TRUE(waitUntil([&] { return !download.portOpened(); }, 10000));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("串口连接出错2")});
+    EXPECT_TRUE(terminal.expected.isEmpty());
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+}
+
+// A terminal that stops answering in mid-transfer: after the acknowledgement period the transfer
+// ends with its message, the port is released, and the next download on the same port runs
+// through without "停止".
+TEST_F(ProductionDownloadTest, ATerminalThatFallsSilentEndsTheTransferAfterTheAcknowledgementPeriod)
+{
+    const QByteArray properties = pattern(2048, 1), variables = pattern(2048, 2);
+    const QByteArray bytes = hexBytes("7F 7F 01 25 E8 63") + properties + hexBytes("7F 7F 03 29 01 00 CE 02") + variables;
+    const QString path = file("s.kvt", bytes);
+    download.link().setAckTimeout(300);
+    {
+        SimTerminal terminal(pty);
+        terminal.mode = SimTerminal::Mode::FallSilent;
+        terminal.silentAt = 1;
+        download.setFilePath(path);
+        ASSERT_TRUE(download.OnBnClickedDownload(5, 0));
+        ASSERT_TRUE(waitUntil([&] { return !download.portOpened(); }, 5000));
+        EXPECT_EQ(warnings, QStringList{QString::fromUtf8(kAckTimeoutMessage)});
+        EXPECT_EQ(download.logText(), QString::fromUtf8(kAckTimeoutMessage));
+        EXPECT_EQ(download.state(), ProductionDownload::Idle);
+        EXPECT_FALSE(download.link().isOpen());
+        ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
+    }
+    warnings.clear();
+    SimTerminal terminal(pty);
+    terminal.expected = {hexBytes("7F 7F 01 25 E8 63"), properties, hexBytes("7F 7F 03 29 01 00 CE 02"), variables};
+    run(terminal, path);
+}
+
+// The dialog with the real message box: "串口连接出错2" opens on a wrong acknowledgement, and the
+// good 0x55 that arrives while it is open moves the transfer on to its end.
+TEST_F(ProductionDownloadTest, DialogWrongAcknowledgementBoxLosesNoByteThatArrivesWhileItIsOpen)
+{
+    const QByteArray properties = pattern(2048, 1), variables = pattern(2048, 2);
+    const QByteArray bytes = hexBytes("7F 7F 01 25 E8 63") + properties + hexBytes("7F 7F 03 29 01 00 CE 02") + variables;
+    CXiazaiZidingyiDlg dlg;
+    dlg.download().link().setTimerPeriod(10);
+    dlg.download().setFilePath(file("d.kvt", bytes));
+    dlg.show();
+    SimTerminal terminal(pty);
+    terminal.mode = SimTerminal::Mode::WrongAck;
+    terminal.wrongAckAt = 0; // the 0x25 frame
+    terminal.wrongAckBytes = hexBytes("00");
+    terminal.expected = {hexBytes("7F 7F 01 25 E8 63"), properties, hexBytes("7F 7F 03 29 01 00 CE 02"), variables};
+    SimUser user(600);
+    bool endedWhileOpen = false;
+    user.beforeClose = [&](QMessageBox *) { endedWhileOpen = !dlg.download().portOpened(); };
+    ASSERT_EQ(dlg.portList()->currentText(), QStringLiteral("COM5"));
+    dlg.downloadButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !dlg.download().portOpened() && !user.boxOpen(); }, 10000))
+        << dlg.download().logText().toStdString();
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("串口连接出错2")});
+    EXPECT_TRUE(endedWhileOpen);
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
     EXPECT_TRUE(terminal.expected.isEmpty());
     EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
 }

@@ -534,3 +534,66 @@ TEST_F(ProjectDownloadTest, LogBoxShowsEveryCommittedAndTransientLineInOrder)
     for (qsizetype i = 0; i < want.size(); ++i)
         EXPECT_EQ(shown[i], want[i]) << "change " << i;
 }
+
+// A terminal that stops answering after the handshake: after the acknowledgement period the
+// transfer ends with its message (box and log), the temporary files are removed, the soft reset
+// goes out, and the next download on the same port runs through without "停止".
+TEST_F(ProjectDownloadTest, ATerminalThatFallsSilentEndsTheTransferAfterTheAcknowledgementPeriod)
+{
+    const QString message = QString::fromUtf8(kAckTimeoutMessage);
+    const QByteArray reset = hexBytes("1B 00 04 1A AA 00 AA E6 86");
+    download.link().setAckTimeout(300);
+    setOptions(true, true, true, true);
+    {
+        SimTerminal terminal(pty);
+        terminal.mode = SimTerminal::Mode::FallSilent;
+        terminal.silentAt = 5; // the first page block
+        ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+        EXPECT_TRUE(QFile::exists(download.configHexPath()));
+        EXPECT_TRUE(QFile::exists(download.fontRegistryPath()));
+        ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000));
+        EXPECT_EQ(warnings, QStringList{message});
+        EXPECT_TRUE(download.logText().endsWith(message + QStringLiteral("\r\n"))) << download.logText().toStdString();
+        EXPECT_EQ(download.DownloadState(), 0);
+        EXPECT_FALSE(download.link().isOpen());
+        EXPECT_FALSE(QFile::exists(download.configHexPath()));
+        EXPECT_FALSE(QFile::exists(download.fontRegistryPath()));
+        ASSERT_TRUE(waitUntil([&] { return terminal.received().endsWith(reset); }, 3000));
+    }
+    warnings.clear();
+    SimTerminal terminal(pty);
+    terminal.expected = projectUnits(0) + pictureUnits() + registerUnits() + fontUnits();
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(terminal.expected.isEmpty());
+}
+
+// A temporary file that cannot be written whole (a full disk, a folder in the way) ends the start
+// with a message: nothing is sent, the port is released and no partial file stays behind.
+TEST_F(ProjectDownloadTest, ATemporaryFileThatCannotBeWrittenEndsTheStartWithAMessage)
+{
+    SimTerminal terminal(pty);
+    setOptions(true, true, false, true);
+    // The font registry cannot be written where it belongs (a folder of its name is in the way),
+    // as when the disk is full: the write fails through the same safe writer.
+    ASSERT_TRUE(QDir().mkpath(download.fontRegistryPath()));
+    const bool started = download.OnBnClickedDownload(5, 0, QString());
+    EXPECT_FALSE(started);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(download.fontRegistryPath()))});
+    EXPECT_FALSE(download.portOpened());
+    EXPECT_FALSE(download.link().isOpen());
+    EXPECT_TRUE(QDir(download.configDir()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("hzkzhuce")).isEmpty());
+    spin(50);
+    EXPECT_TRUE(terminal.received().isEmpty());
+
+    // With the way clear the same start goes through.
+    ASSERT_TRUE(QDir().rmdir(download.fontRegistryPath()));
+    warnings.clear();
+    terminal.expected = projectUnits(0) + pictureUnits() + fontUnits();
+    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(terminal.expected.isEmpty());
+}

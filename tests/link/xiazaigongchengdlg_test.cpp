@@ -9,12 +9,14 @@
 #include "support/pty.h"
 #include "support/scriptedui.h"
 #include "support/simterminal.h"
+#include "support/simuser.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -217,4 +219,93 @@ TEST(DownloadDialog, EnterEndsTheDialogAndStartsNothing)
     EXPECT_EQ(downloads, 1);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
+}
+
+// The real message boxes: a box raised by the terminal's answers is a real QMessageBox with its
+// own event loop, closed by a simulated user some time later, so bytes that arrive while it is
+// open must still be handled.
+
+// A wrong acknowledgement opens "串口连接出错3"; the good 0x55 that follows 50 ms later, while
+// the box is still open, moves the transfer on, and the download ends while the box is open.
+TEST(DownloadDialogRealBoxes, AWrongAcknowledgementBoxLosesNoByteThatArrivesWhileItIsOpen)
+{
+    QTemporaryDir project;
+    PtyPair pty;
+    PortFolder folder;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(folder.link(5, pty.slavePath()));
+    {
+        QFile f(QDir(project.path()).filePath(QStringLiteral("HuamianBianyi.byp")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(smallImage());
+    }
+    CXiazaiGongchengDlg dlg(project.path(), DownloadSizes::forSeries(0, 0));
+    dlg.download().link().setTimerPeriod(10);
+    dlg.registersBox()->setChecked(false);
+    dlg.show();
+    SimTerminal terminal(pty);
+    terminal.mode = SimTerminal::Mode::WrongAck;
+    terminal.wrongAckAt = 1; // the properties block, sent in state 2 -> waiting in state 3
+    terminal.wrongAckBytes = hexBytes("00");
+    SimUser user(600);
+    bool endedWhileOpen = false;
+    user.beforeClose = [&](QMessageBox *) { endedWhileOpen = dlg.downloadButton()->isEnabled(); };
+
+    dlg.downloadButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return dlg.downloadButton()->isEnabled() && !user.boxOpen(); }, 10000))
+        << dlg.logBox()->toPlainText().toStdString();
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("串口连接出错3")});
+    EXPECT_TRUE(endedWhileOpen);
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(terminal.units().size(), 7); // six units, each once, and the soft reset
+}
+
+// A terminal that stops answering after the handshake: after the acknowledgement period the
+// dialog says so in a real box and in its log, and the next "下载" on the same port, without
+// "停止", runs the whole download.
+TEST(DownloadDialogRealBoxes, ATerminalThatFallsSilentEndsTheTransferAndTheNextDownloadRuns)
+{
+    QTemporaryDir project;
+    PtyPair pty;
+    PortFolder folder;
+    ASSERT_TRUE(pty.ok());
+    ASSERT_TRUE(folder.link(5, pty.slavePath()));
+    {
+        QFile f(QDir(project.path()).filePath(QStringLiteral("HuamianBianyi.byp")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(smallImage());
+    }
+    CXiazaiGongchengDlg dlg(project.path(), DownloadSizes::forSeries(0, 0));
+    dlg.download().link().setTimerPeriod(10);
+    dlg.download().link().setAckTimeout(300);
+    dlg.registersBox()->setChecked(false);
+    dlg.show();
+    SimUser user(100);
+    const QString message = QString::fromUtf8(kAckTimeoutMessage);
+    {
+        SimTerminal terminal(pty);
+        terminal.mode = SimTerminal::Mode::FallSilent;
+        terminal.silentAt = 2;
+        dlg.downloadButton()->click();
+        ASSERT_TRUE(waitUntil([&] { return user.texts().size() == 1 && !user.boxOpen(); }, 10000));
+        EXPECT_EQ(user.texts(), QStringList{message});
+        EXPECT_TRUE(dlg.logBox()->toPlainText().endsWith(message + QLatin1Char('\n')))
+            << dlg.logBox()->toPlainText().toStdString();
+        EXPECT_TRUE(dlg.downloadButton()->isEnabled());
+        EXPECT_FALSE(dlg.stopButton()->isEnabled());
+        EXPECT_FALSE(dlg.download().link().isOpen());
+        // The terminal still waits for the page registry's block: the reset is seen on the raw line.
+        ASSERT_TRUE(waitUntil([&] { return terminal.received().endsWith(hexBytes("1B 00 04 1A AA 00 AA E6 86")); }, 3000));
+    }
+    SimTerminal terminal(pty);
+    dlg.downloadButton()->click();
+    EXPECT_FALSE(dlg.downloadButton()->isEnabled());
+    ASSERT_TRUE(waitUntil([&] { return dlg.downloadButton()->isEnabled(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000))
+        << user.texts().join(QLatin1Char('|')).toStdString() << " / " << dlg.logBox()->toPlainText().toStdString();
+    EXPECT_EQ(terminal.units().size(), 7);
+    EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(user.texts(), QStringList{message});
+    EXPECT_TRUE(dlg.logBox()->toPlainText().endsWith(QStringLiteral("下载完成！...\n")));
 }

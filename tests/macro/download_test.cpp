@@ -293,3 +293,34 @@ TEST_F(MacroDownloadOnPty, TwoBlockFileSendsItsFirstKilobyteAndItsImage)
     EXPECT_EQ(controller.image(), image);
     EXPECT_EQ(doc.blocks, 2);
 }
+
+// A controller that stops answering in mid-transfer: after the acknowledgement period the
+// download ends with its message, the port and the list are free, and the next download runs.
+TEST_F(MacroDownloadOnPty, AControllerThatFallsSilentEndsTheDownloadAfterTheAcknowledgementPeriod)
+{
+    MacroProgram p = MacroProgram::created();
+    p.image = QByteArray(3000, '\x01');
+    ASSERT_EQ(macro::writeProgram(doc.path, p), FileResult::Ok);
+    download.link().setAckTimeout(300);
+    const QString message = QString::fromUtf8(devicelink::kAckTimeoutMessage);
+    {
+        SimController quiet(pty);
+        quiet.stopAfterAcks = 3;
+        ASSERT_TRUE(download.OnDownload(5));
+        ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
+        EXPECT_EQ(warnings, QStringList{message});
+        EXPECT_EQ(statuses.last(), message);
+        EXPECT_EQ(download.state(), MacroIdle);
+        EXPECT_FALSE(download.portOpened());
+        EXPECT_FALSE(download.link().isOpen());
+        EXPECT_TRUE(listEnabled);
+    }
+    warnings.clear();
+    statuses.clear();
+    SimController controller(pty);
+    ASSERT_TRUE(download.OnDownload(5));
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(controller.errors().isEmpty()) << controller.errors().join('\n').toStdString();
+    EXPECT_EQ(controller.image(), p.image);
+}

@@ -5,6 +5,7 @@
 #include "macro/hongzhilingpeizhijiekouxing0xdlg.h"
 #include "macro/hongzhilingpeizhijiekouxing0ydlg.h"
 #include "macro/hongzhilingpeizhixitongdlg.h"
+#include "link/downloadlink.h"
 #include "macro/macrodownload.h"
 
 #include "support/pty.h"
@@ -531,9 +532,11 @@ TEST_F(MacroWindowTest, AFailedDownloadLeavesThePortListForAnotherPort)
     // download is over and the list is free.
     SimController stalling(stallingLine);
     stalling.stopAfterAcks = 2;
+    w.download().link().setAckTimeout(60000); // the stall lasts while the test looks at it
     w.OnCbnSelchangePort(2);
     w.action(1457)->trigger();
-    ASSERT_TRUE(waitUntil([&] { return w.download().state() == MacroConfigSent; }, 5000));
+    // Both acknowledgements used up: the image announcement waits for an answer that never comes.
+    ASSERT_TRUE(waitUntil([&] { return stalling.acks() == 2 && w.download().state() == MacroSendingImage; }, 5000));
     EXPECT_FALSE(w.portList()->isEnabled());
     ASSERT_TRUE(QFile::remove(folder.path() + QStringLiteral("/com7")));
     w.action(1457)->trigger();
