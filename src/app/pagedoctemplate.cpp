@@ -4,9 +4,12 @@
 #include "app/mainfrm.h"
 #include "app/velm.h"
 #include "app/velmdoc.h"
+#include "editor/drawrenderer.h"
 #include "editor/velmview.h"
+#include "platform/gdi.h"
 
 #include <QFileInfo>
+#include <QImage>
 
 CChildFrame *CPageDocTemplate::CreateFrame()
 {
@@ -66,6 +69,13 @@ bool CPageDocTemplate::OpenWithoutFrame(const QString &path, PageDocument *out)
     opened.doc->SetView(opened.view.get());
     if (!LoadDocument(opened.doc.get(), path))
         return false;
+    // The records take the extents the editor's first drawing gives its content-sized controls,
+    // as they would in a page window; nothing of the drawing is kept.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    platform::gdi::Dc dc(&scratch);
+    for (const auto &g : opened.view->m_arrGraph)
+        if (g)
+            editor::Draw(*g, dc, 0);
     *out = std::move(opened);
     return true;
 }

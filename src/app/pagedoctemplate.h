@@ -40,8 +40,9 @@ public:
     // (the document has shown why).
     CChildFrame *OpenDocumentFile(const QString &path, bool *alreadyOpen = nullptr);
     // Loads a page file as a document without a frame, the way OpenDocumentFile loads it (the
-    // page record handed over in theApp().m_arrPageInfo); false when loading failed (the document
-    // has shown why).
+    // page record handed over in theApp().m_arrPageInfo), its content-sized records laid out as a
+    // page window's first drawing lays them out; false when loading failed (the document has
+    // shown why).
     static bool OpenWithoutFrame(const QString &path, PageDocument *out);
     // The frame showing the page file at path, or nullptr.
     CChildFrame *FindFrame(const QString &path) const;

@@ -191,19 +191,23 @@ TakenBlock TakePageBlock(QByteArray &file, int page)
 {
     TakenBlock taken;
     qsizetype valid = 0;
-    QList<Block> blocks;
-    taken.damaged = !ParseBlocks(file, &blocks, &valid);
+    taken.damaged = !ParseBlocks(file, nullptr, &valid); // headers only: no record is copied
     if (taken.damaged)
         file.truncate(valid);
-    for (const Block &b : blocks) {
-        if (b.page != page)
-            continue;
-        taken.found = true;
-        taken.count = b.count;
-        taken.size = b.size;
-        taken.records = b.records;
-        file.remove(b.offset, kBlockHeaderSize + b.records.size());
-        break;
+    for (qsizetype pos = 0; pos < file.size();) {
+        const uint16_t blockPage = *binio::u16At(file, pos);
+        const uint16_t count = *binio::u16At(file, pos + 2);
+        const uint16_t size = *binio::u16At(file, pos + 4);
+        const qsizetype length = qsizetype(count) * size;
+        if (blockPage == page) {
+            taken.found = true;
+            taken.count = count;
+            taken.size = size;
+            taken.records = file.mid(pos + kBlockHeaderSize, length);
+            file.remove(pos, kBlockHeaderSize + length);
+            break;
+        }
+        pos += kBlockHeaderSize + length;
     }
     return taken;
 }

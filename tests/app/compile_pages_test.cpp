@@ -98,17 +98,17 @@ TEST_F(ShellTest, CompileOfManyPagesKeepsThemOpenAndWritesEachRegisterFileOnce)
     const QString strPath = registerconfig::StringFilePath(config);
     const QString wavePath = registerconfig::WaveformFilePath(config);
 
-    // Pages 0..N-1 on disk, none open: a rectangle, a number on a variable register, a dynamic text
-    // on a string register, and on every fifth page a waveform with a channel open.
+    // Pages 0..N-1 on disk, none open: a rectangle, a bit button on a variable register, a table on
+    // variable and string registers, and on every fifth page a waveform with a channel open.
     constexpr int N = 24;
     QMap<QString, QByteArray> pageFiles;
     for (int p = 0; p < N; ++p) {
         const QString name = QStringLiteral("Page%1").arg(p);
-        ASSERT_EQ(projectfile::WriteSlot(app.m_strProjectFile, p, true, name.toLatin1()), projectfile::Status::Ok);
+        ASSERT_TRUE(projectfile::WriteSlot(app.m_strProjectFile, p, true, name.toLatin1()));
         QList<std::shared_ptr<CDrawTypeGraph>> records = {
             Record(KIND_RECTANGLE, {10, 10}, {200, 100}, {}),
-            Record(0x62, {300, 10}, {360, 40}, {{9, 100 + p}, {10, 0x20}}, "num"),
-            Record(0x6F, {300, 50}, {360, 80}, {{9, 10 + p}}, "dyn"),
+            Record(0x69, {300, 10}, {360, 40}, {{8, 100 + p}}, "bit"),
+            Record(0x6E, {300, 50}, {400, 120}, {{9, 10 + p}, {15, 0x00020001}, {17, 0x00010002}}, "tab"),
         };
         if (p % 5 == 0)
             records << Record(0x6C, {0, 200}, {300, 400}, {{12 + p % 8, 1 << 23}}, "wave");
@@ -117,9 +117,9 @@ TEST_F(ShellTest, CompileOfManyPagesKeepsThemOpenAndWritesEachRegisterFileOnce)
     }
     // Page 3's block from an earlier save, with an initial value typed in the register table.
     registerconfig::VariableRecord typed;
-    typed.type = registerconfig::WordRegister;
+    typed.type = registerconfig::BitRegister;
     typed.address = 103;
-    typed.kind = registerconfig::KindNumber;
+    typed.kind = registerconfig::KindBitButton;
     typed.initial = 0x1234;
     const QByteArray vars0 = registerconfig::BlockHeader(3, 1, registerconfig::kVarRecordSize) + typed.Pack();
     const QByteArray wave0 = registerconfig::StandardWaveformBlock();
@@ -131,24 +131,32 @@ TEST_F(ShellTest, CompileOfManyPagesKeepsThemOpenAndWritesEachRegisterFileOnce)
         ASSERT_TRUE(platform::binio::replaceFile(wavePath, wave0));
     };
 
-    // Pages 5 and 7 open, page 5 with an unsaved control added in its window.
-    auto openSome = [&] {
-        for (int p : {5, 7})
-            ASSERT_NE(app.OpenPageFrame(app.PageFilePath(QStringLiteral("Page%1").arg(p)), nullptr), nullptr);
-        CVELMDoc *doc = Frames()[0]->GetDocument();
-        doc->GetView()->m_arrGraph.append(Record(0x62, {400, 10}, {460, 40}, {{9, 999}, {10, 0x20}}, "added"));
+    // Page 5 gets an unsaved control in its window.
+    auto editPage5 = [&] {
+        CChildFrame *page5 = app.m_pDocTemplate->FindFrame(app.PageFilePath(QStringLiteral("Page5")));
+        ASSERT_NE(page5, nullptr);
+        CVELMDoc *doc = page5->GetDocument();
+        doc->GetView()->m_arrGraph.append(Record(0x69, {400, 10}, {460, 40}, {{8, 999}}, "added"));
         doc->SetModifiedFlag(true);
-        app.m_pMainWnd->MDIActivate(Frames()[0]);
     };
 
-    // Page by page, as Save All of every page leaves them.
+    // Page by page in page order, as Save All of every page leaves them.
     reset();
-    openSome();
     app.OnOpenAllPage();
     ASSERT_EQ(Frames().size(), N);
+    editPage5();
     app.OnSaveAll();
     const QByteArray vars = ReadAll(varPath), strs = ReadAll(strPath), wave = ReadAll(wavePath);
-    ASSERT_EQ(vars.mid(3 * 56 + 12, 4), QByteArray::fromHex("34120000")) << "page 3's typed value kept";
+    QList<registerconfig::Block> blocks;
+    ASSERT_TRUE(registerconfig::ParseBlocks(vars, &blocks));
+    ASSERT_EQ(blocks.size(), N);
+    EXPECT_EQ(blocks[3].page, 3);
+    EXPECT_EQ(blocks[3].records.mid(6, 4), QByteArray::fromHex("34120000")) << "page 3's typed value kept";
+    EXPECT_EQ(blocks[5].count, 4); // the button, the table's two and the added button
+    QList<registerconfig::Block> strings;
+    ASSERT_TRUE(registerconfig::ParseBlocks(strs, &strings));
+    ASSERT_EQ(strings.size(), N);
+    EXPECT_EQ(strings[0].count, 2);
     ASSERT_NE(wave, wave0);
     QMap<QString, QByteArray> savedPages;
     for (auto it = pageFiles.begin(); it != pageFiles.end(); ++it)
@@ -159,7 +167,9 @@ TEST_F(ShellTest, CompileOfManyPagesKeepsThemOpenAndWritesEachRegisterFileOnce)
 
     // The same pages compiled.
     reset();
-    openSome();
+    for (int p : {5, 7})
+        ASSERT_NE(app.OpenPageFrame(app.PageFilePath(QStringLiteral("Page%1").arg(p)), nullptr), nullptr);
+    editPage5();
     const QList<CChildFrame *> open = Frames();
     ASSERT_EQ(open.size(), 2);
     const QStringList recent = app.m_recentFiles;
@@ -174,7 +184,13 @@ TEST_F(ShellTest, CompileOfManyPagesKeepsThemOpenAndWritesEachRegisterFileOnce)
     EXPECT_EQ(ReadAll(strPath), strs);
     EXPECT_EQ(ReadAll(wavePath), wave);
     for (auto it = savedPages.begin(); it != savedPages.end(); ++it)
-        EXPECT_EQ(ReadAll(it.key()), it.value()) << it.key().toStdString();
+        {
+            const QByteArray got = ReadAll(it.key());
+            qsizetype at = 0;
+            while (at < got.size() && at < it.value().size() && got[at] == it.value()[at])
+                ++at;
+            EXPECT_EQ(got, it.value()) << it.key().toStdString() << " first difference at " << at << " sizes " << got.size() << " " << it.value().size() << " got " << got.mid(at, 8).toHex().toStdString() << " want " << it.value().mid(at, 8).toHex().toStdString();
+        }
     EXPECT_EQ(writes.value(varPath), 1);
     EXPECT_EQ(writes.value(strPath), 1);
     EXPECT_EQ(writes.value(wavePath), 1);
