@@ -1,14 +1,25 @@
 // Picture conversion and frame CRC throughput: every pixel of every picture goes through the
-// pixel conversion, and every byte of the image through the CRC step.
+// pixel conversion, and every byte of the image through the CRC step. Then the Compile command
+// of a whole project on disk, against the picture decode floor.
 
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
+#include "app/mainfrm.h"
 #include "app/projectfile.h"
+#include "app/registerconfig.h"
+#include "app/velm.h"
+#include "app/velmdoc.h"
 #include "compiler/devicecolor.h"
 #include "compiler/downloadimage.h"
 #include "compiler/picture.h"
 #include "compiler/projectcompiler.h"
+#include "platform/binio.h"
+#include "platform/commands.h"
+#include "platform/ui.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QFont>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -71,22 +82,31 @@ void BM_PageBlocks(benchmark::State &state)
 }
 BENCHMARK(BM_PageBlocks);
 
-// A whole project: pages of static records and full-screen pictures, compiled with the project
-// compiler while the pages come from memory (no editor windows). The same pictures decoded by
-// QImage alone give the floor that the run is measured against ("floor_ms" and "ratio").
-class MemoryHost : public compiler::CompileHost {
+// The Compile command as the user runs it: a project opened in the program (main window up, no
+// page open), page files and pictures on disk, the command run through the command table; the
+// events the run leaves behind (layout, paint) are processed inside the timing. The same pictures
+// decoded by QImage alone give the floor the run is measured against ("floor_ms" and
+// "budget_ratio": twice the floor plus 1 ms per page). Peak memory is the process's resident
+// peak during the run ("peak_mb"; "memory_ratio" against twice the image plus 300 MB).
+
+// Answers the project file picker with one path; every message is counted and answered with its
+// default.
+class FixedUi : public platform::ui::Ui {
 public:
-    std::map<QString, compiler::CompilePage> pages;
-    std::optional<compiler::CompilePage> OpenPage(const QString &path) override
+    QString path;
+    QStringList messages;
+    int messageBox(QWidget *, const platform::ui::Message &m) override
     {
-        const auto it = pages.find(path);
-        if (it == pages.end())
-            return std::nullopt;
-        return it->second;
+        messages << m.text;
+        return m.defaultAnswer;
     }
-    void SavePage(const QString &) override {}
-    void AddBuildString(const QString &) override {}
-    void MessageBox(const QString &) override {}
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return path; }
+    QStringList openFileNames(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
+    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
+    std::optional<uint32_t> color(QWidget *, uint32_t) override { return std::nullopt; }
+    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
+    int runModal(QDialog *) override { return QDialog::Rejected; }
 };
 
 std::shared_ptr<CDrawTypeGraph> staticRecord(int kind, QPoint a, QPoint b, const QByteArray &picture = {})
@@ -104,19 +124,24 @@ std::shared_ptr<CDrawTypeGraph> staticRecord(int kind, QPoint a, QPoint b, const
 
 struct Project {
     QTemporaryDir dir;
-    compiler::ProjectState state;
-    MemoryHost host;
+    QString projectFile;
     QStringList pictureFiles;
 };
 
-// pages pages of 100 static records each; page p shows picture p % pictures full-screen, the
-// other 99 records are lines, rectangles and ellipses.
+// pages page files of 100 static records each; page p shows picture p % pictures full-screen,
+// the other 99 records are lines, rectangles and ellipses. The Configuration folder holds the
+// register files a new project starts with.
 std::unique_ptr<Project> makeProject(int pages, int pictures)
 {
     auto p = std::make_unique<Project>();
     const QDir d(p->dir.path());
     const QString picDir = QString::fromUtf8("图片文件");
     d.mkdir(picDir);
+    d.mkdir(QStringLiteral("Configuration"));
+    const QString config = d.filePath(QStringLiteral("Configuration"));
+    platform::binio::replaceFile(registerconfig::VariableFilePath(config), {});
+    platform::binio::replaceFile(registerconfig::StringFilePath(config), {});
+    platform::binio::replaceFile(registerconfig::WaveformFilePath(config), registerconfig::StandardWaveformBlock());
     for (int i = 0; i < pictures; ++i) {
         QImage img = gradient(800, 480);
         img.setPixel(i % 800, 0, qRgba(i, 0, 0, 255)); // no two pictures alike
@@ -125,68 +150,110 @@ std::unique_ptr<Project> makeProject(int pages, int pictures)
         img.convertToFormat(QImage::Format_RGB32).save(file);
         p->pictureFiles << file;
     }
-    p->state.projectName = "bench";
-    p->state.projectDir = p->dir.path();
-    p->state.projectFile = d.filePath("bench.kvgc");
-    p->state.settings.series = 0;
-    p->state.settings.width = 800;
-    p->state.settings.height = 480;
-    p->state.settings.varRegBytes = 8192;
-    p->state.settings.stringRegCount = 384;
-    projectfile::CreateProjectFile(p->state.projectFile, projectfile::NewProjectSettings{});
+    p->projectFile = d.filePath("bench.kvgc");
+    projectfile::CreateProjectFile(p->projectFile, projectfile::NewProjectSettings{});
     for (int page = 0; page < pages; ++page) {
         const QByteArray name = QByteArray("page") + QByteArray::number(page);
-        projectfile::WriteSlot(p->state.projectFile, page, true, name);
-        const QString path = d.filePath(QString::fromLatin1(name) + ".kvx");
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.close();
-        compiler::CompilePage cp{CHuaTypeGraph::Make(page, 0, 0, 0x00FFFFFF, 0), {}};
+        projectfile::WriteSlot(p->projectFile, page, true, name);
+        QList<std::shared_ptr<CDrawTypeGraph>> controls;
         const QByteArray pic = QFileInfo(p->pictureFiles[page % pictures]).fileName().toLatin1();
-        cp.controls << staticRecord(KIND_STATIC_PICTURE, {0, 0}, {800, 480}, pic);
+        controls << staticRecord(KIND_STATIC_PICTURE, {0, 0}, {800, 480}, pic);
         for (int i = 1; i < 100; ++i) {
             const int kind = i % 3 == 0 ? KIND_LINE : i % 3 == 1 ? KIND_RECTANGLE : KIND_ELLIPSE;
-            cp.controls << staticRecord(kind, {i, i}, {i + 200, i + 100});
+            controls << staticRecord(kind, {i, i}, {i + 200, i + 100});
         }
-        p->host.pages[path] = cp;
+        platform::binio::replaceFile(d.filePath(QString::fromLatin1(name) + ".kvx"),
+                                     CVELMDoc::PageFileBytes(CHuaTypeGraph::Make(page, 0, 0, 0x00FFFFFF, 0), controls));
     }
     return p;
 }
 
-void BM_CompileProject(benchmark::State &state)
+// The process's resident peak (VmHWM) in bytes; resetPeak starts it over from the current size.
+qint64 residentPeak()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+void BM_CompileCommand(benchmark::State &state)
 {
     const int scale = int(state.range(0));
     const int pages = 200 * scale, pictures = 100 * scale;
     const auto project = makeProject(pages, pictures);
+    FixedUi ui;
+    ui.path = project->projectFile;
+    platform::ui::install(&ui);
     double compileMs = 0, floorMs = 0;
+    qint64 peak = 0, imageBytes = 0;
+    int openFrames = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        CVELMApp::resetInstance();
+        theApp().InitInstance({QStringLiteral("qk7700builder")}, false);
+        theApp().OnOpenProject();
+        QCoreApplication::processEvents();
+        resetPeak();
+        state.ResumeTiming();
+
         QElapsedTimer t;
         t.start();
-        const compiler::CompileOutcome out = compiler::ProjectCompiler(project->state, project->host).Run();
+        theApp().m_pMainWnd->m_pCommands->Execute(platform::cmd::ID_COMPILE);
+        QCoreApplication::processEvents();
         compileMs += double(t.nsecsElapsed()) / 1e6;
-        if (out.buildSucceeded != 1) {
-            state.SkipWithError("the benchmark project did not compile");
-            return;
-        }
+
         state.PauseTiming();
+        peak = std::max(peak, residentPeak());
+        if (theApp().m_nBuildSucceeded != 1 || !ui.messages.isEmpty()) {
+            state.SkipWithError("the benchmark project did not compile");
+            break;
+        }
+        openFrames = int(theApp().m_pMainWnd->ChildFrames().size());
+        imageBytes = QFileInfo(QFileInfo(project->projectFile).dir().filePath(QStringLiteral("HuamianBianyi.byp"))).size();
         t.restart();
         qint64 pixels = 0;
         for (const QString &file : project->pictureFiles)
             pixels += QImage(file).sizeInBytes();
         benchmark::DoNotOptimize(pixels);
         floorMs += double(t.nsecsElapsed()) / 1e6;
+        CVELMApp::resetInstance();
         state.ResumeTiming();
     }
+    platform::ui::install(nullptr);
     const double n = double(state.iterations());
     state.counters["pages"] = pages;
     state.counters["pictures"] = pictures;
+    state.counters["open_frames"] = openFrames;
     state.counters["compile_ms"] = compileMs / n;
     state.counters["floor_ms"] = floorMs / n;
     // The budget: twice the decode floor plus 1 ms per page; below 1 the run is within it.
     state.counters["budget_ratio"] = (compileMs / n) / (2 * floorMs / n + pages);
+    state.counters["image_mb"] = double(imageBytes) / (1 << 20);
+    state.counters["peak_mb"] = double(peak) / (1 << 20);
+    state.counters["memory_ratio"] = double(peak) / (2.0 * double(imageBytes) + 300.0 * (1 << 20));
 }
-BENCHMARK(BM_CompileProject)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileCommand)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -93,6 +93,29 @@ void CChildFrame::CloseWithoutPrompt()
     close();
 }
 
+QString CChildFrame::PathKeyOf(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+QString CChildFrame::PathKey() const
+{
+    const QString path = m_pDocument->GetPathName();
+    if (path.isEmpty())
+        return QString();
+    if (path == m_strKeyedPath)
+        return m_strPathKey;
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty())
+        return info.absoluteFilePath(); // not kept: the file may appear, behind a link
+    m_strKeyedPath = path;
+    m_strPathKey = canonical;
+    return m_strPathKey;
+}
+
 void CChildFrame::closeEvent(QCloseEvent *event)
 {
     if (!m_bNoPrompt && !SaveModified()) {

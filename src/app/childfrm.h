@@ -32,6 +32,11 @@ public:
     bool SaveModified();
     // Closes without asking (the project commands discard unsaved changes themselves).
     void CloseWithoutPrompt();
+    // The document's file as a lookup key: its canonical path (its absolute path while the file
+    // does not exist), worked out once per path the document takes once the file exists.
+    QString PathKey() const;
+    // The key a path is looked up by.
+    static QString PathKeyOf(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -42,4 +47,6 @@ private:
     CVELMDoc *m_pDocument;
     CVELMView *m_pView;
     bool m_bNoPrompt = false;
+    mutable QString m_strKeyedPath; // the path m_strPathKey was worked out for
+    mutable QString m_strPathKey;
 };

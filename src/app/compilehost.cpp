@@ -8,12 +8,42 @@
 #include "app/velmdoc.h"
 #include "platform/ui.h"
 
+CShellCompileHost::CShellCompileHost(CVELMApp &app) : m_app(app) {}
+
+CShellCompileHost::~CShellCompileHost() = default;
+
+CChildFrame *CShellCompileHost::HeldFrame(const QString &path) const
+{
+    const auto it = m_frames.find(path);
+    return it == m_frames.end() ? nullptr : it->second.data();
+}
+
 std::optional<compiler::CompilePage> CShellCompileHost::OpenPage(const QString &path)
 {
-    CChildFrame *frame = m_app.OpenPageFrame(path, nullptr);
-    if (!frame)
-        return std::nullopt;
-    const PageViewData *view = frame->GetDocument()->GetView();
+    const PageViewData *view = nullptr;
+    if (const auto held = m_documents.find(path); held != m_documents.end()) {
+        view = held->second.view.get();
+    } else {
+        // A page open in a window is compiled from it, unsaved edits included, and brought to
+        // the front.
+        CChildFrame *frame = HeldFrame(path);
+        if (!frame && m_app.m_pDocTemplate)
+            frame = m_app.m_pDocTemplate->FindFrame(path);
+        if (frame) {
+            m_frames[path] = frame;
+            if (m_app.m_pMainWnd)
+                m_app.m_pMainWnd->MDIActivate(frame);
+            view = frame->GetDocument()->GetView();
+        } else {
+            // Any other page is read into a document of its own, without a window.
+            m_app.HandOverPageRecord(path);
+            PageDocument opened;
+            if (!CPageDocTemplate::OpenWithoutFrame(path, &opened))
+                return std::nullopt;
+            view = opened.view.get();
+            m_documents.emplace(path, std::move(opened));
+        }
+    }
     if (!view)
         return std::nullopt;
     return compiler::CompilePage{view->PageRecord(), view->m_arrGraph};
@@ -21,13 +51,13 @@ std::optional<compiler::CompilePage> CShellCompileHost::OpenPage(const QString &
 
 void CShellCompileHost::SavePage(const QString &path)
 {
-    // The page just opened is the active one; it is looked up by its file all the same, so the
-    // save can never land on another page.
-    CChildFrame *frame = m_app.m_pDocTemplate ? m_app.m_pDocTemplate->FindFrame(path) : nullptr;
-    if (!frame)
-        return;
-    CVELMDoc *doc = frame->GetDocument();
-    if (doc->OnSaveDocument(path))
+    // Saved through the document the run compiles, looked up by its file.
+    CVELMDoc *doc = nullptr;
+    if (const auto held = m_documents.find(path); held != m_documents.end())
+        doc = held->second.doc.get();
+    else if (CChildFrame *frame = HeldFrame(path))
+        doc = frame->GetDocument();
+    if (doc && doc->OnSaveDocument(path))
         doc->SetModifiedFlag(false);
 }
 
@@ -51,8 +81,19 @@ void CShellCompileHost::AddBuildString(const QString &line)
         return;
     COutputWnd *output = m_app.m_pMainWnd->m_wndOutput;
     output->AddBuildString(ListText(line));
+    // Progress shows a few times a second; painting after every line would cost more than the
+    // run's own work on a project of many pages. The event loop paints the rest after the run.
+    if (m_sinceRepaint.isValid() && m_sinceRepaint.elapsed() < kRepaintIntervalMs)
+        return;
     output->m_wndOutputBuild->ScrollToEnd();
     output->m_wndOutputBuild->repaint();
+    m_sinceRepaint.start();
+}
+
+void CShellCompileHost::ShowLastLine()
+{
+    if (m_app.m_pMainWnd)
+        m_app.m_pMainWnd->m_wndOutput->m_wndOutputBuild->ScrollToEnd();
 }
 
 void CShellCompileHost::MessageBox(const QString &text)

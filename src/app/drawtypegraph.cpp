@@ -2,6 +2,8 @@
 
 #include "platform/gbk.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 
@@ -73,14 +75,22 @@ void CDrawTypeGraph::SetTextSlot(int index, const QByteArray &text)
 void CDrawTypeGraph::Serialize(platform::CArchive &ar)
 {
     if (ar.IsStoring()) {
-        ar.WriteI32(m_ptStart.x());
-        ar.WriteI32(m_ptStart.y());
-        ar.WriteI32(m_ptEnd.x());
-        ar.WriteI32(m_ptEnd.y());
+        // The corner points, attributes and colours: 44 little-endian values written at once.
+        std::array<char, kBodyFixedSize> fixed;
+        char *out = fixed.data();
+        auto put = [&out](uint32_t v) {
+            qToLittleEndian(v, out);
+            out += 4;
+        };
+        put(uint32_t(m_ptStart.x()));
+        put(uint32_t(m_ptStart.y()));
+        put(uint32_t(m_ptEnd.x()));
+        put(uint32_t(m_ptEnd.y()));
         for (int32_t a : m_pAttr)
-            ar.WriteI32(a);
+            put(uint32_t(a));
         for (uint32_t c : m_pColor)
-            ar.WriteU32(c);
+            put(c);
+        ar.WriteBytes(QByteArray::fromRawData(fixed.data(), kBodyFixedSize));
         // The slot arrays match the counts; the written size stays exact even if they do not.
         auto writeSlots = [&ar](const QByteArray &bytes, qsizetype size) {
             if (bytes.size() == size) {

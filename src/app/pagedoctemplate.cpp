@@ -4,9 +4,12 @@
 #include "app/mainfrm.h"
 #include "app/velm.h"
 #include "app/velmdoc.h"
+#include "editor/drawrenderer.h"
 #include "editor/velmview.h"
+#include "platform/gdi.h"
 
 #include <QFileInfo>
+#include <QImage>
 
 CChildFrame *CPageDocTemplate::CreateFrame()
 {
@@ -29,13 +32,52 @@ CChildFrame *CPageDocTemplate::OpenNewDocument()
 
 CChildFrame *CPageDocTemplate::FindFrame(const QString &path) const
 {
-    const QFileInfo wanted(path);
-    for (CChildFrame *frame : Frames()) {
-        const QString own = frame->GetDocument()->GetPathName();
-        if (!own.isEmpty() && QFileInfo(own) == wanted)
+    // One canonical-path lookup for the wanted file; every frame keeps its own key.
+    const QList<CChildFrame *> frames = Frames();
+    if (frames.isEmpty() || path.isEmpty())
+        return nullptr;
+    const QString wanted = CChildFrame::PathKeyOf(path);
+    for (CChildFrame *frame : frames)
+        if (frame->PathKey() == wanted)
             return frame;
-    }
     return nullptr;
+}
+
+PageDocument::PageDocument() = default;
+PageDocument::PageDocument(PageDocument &&) noexcept = default;
+PageDocument &PageDocument::operator=(PageDocument &&) noexcept = default;
+PageDocument::~PageDocument()
+{
+    doc.reset();
+    view.reset();
+}
+
+bool CPageDocTemplate::LoadDocument(CVELMDoc *doc, const QString &path)
+{
+    if (!doc->OnOpenDocument(path))
+        return false;
+    doc->SetPathName(QFileInfo(path).absoluteFilePath());
+    doc->SetModifiedFlag(false);
+    return true;
+}
+
+bool CPageDocTemplate::OpenWithoutFrame(const QString &path, PageDocument *out)
+{
+    PageDocument opened;
+    opened.view = std::make_unique<PageViewData>();
+    opened.doc = std::make_unique<CVELMDoc>();
+    opened.doc->SetView(opened.view.get());
+    if (!LoadDocument(opened.doc.get(), path))
+        return false;
+    // The records take the extents the editor's first drawing gives its content-sized controls,
+    // as they would in a page window; nothing of the drawing is kept.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    platform::gdi::Dc dc(&scratch);
+    for (const auto &g : opened.view->m_arrGraph)
+        if (g)
+            editor::Draw(*g, dc, 0);
+    *out = std::move(opened);
+    return true;
 }
 
 CChildFrame *CPageDocTemplate::OpenDocumentFile(const QString &path, bool *alreadyOpen)
@@ -50,12 +92,10 @@ CChildFrame *CPageDocTemplate::OpenDocumentFile(const QString &path, bool *alrea
     }
     CChildFrame *frame = CreateFrame();
     CVELMDoc *doc = frame->GetDocument();
-    if (!doc->OnOpenDocument(path)) {
+    if (!LoadDocument(doc, path)) {
         delete frame;
         return nullptr;
     }
-    doc->SetPathName(QFileInfo(path).absoluteFilePath());
-    doc->SetModifiedFlag(false);
     theApp().AddToRecentFileList(doc->GetPathName());
     m_pFrame->AddChildFrame(frame);
     frame->GetActiveView()->OnInitialUpdate();

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <utility>
 
 namespace registerconfig {
 
@@ -219,6 +221,60 @@ TakenBlock TakePageBlock(QByteArray &file, int page)
     return taken;
 }
 
+struct OldRecords::Index {
+    std::unordered_map<uint64_t, qsizetype> first; // key -> offset of its first record
+};
+
+namespace {
+
+// Runs over the whole old records and keeps the first offset of each key.
+template <typename KeyOf>
+std::shared_ptr<const OldRecords::Index> buildIndex(const OldRecords &old, KeyOf keyOf)
+{
+    auto index = std::make_shared<OldRecords::Index>();
+    index->first.reserve(size_t(std::max(old.count, 0)));
+    for (int i = 0; i < old.count; ++i) {
+        const qsizetype at = qsizetype(i) * old.size;
+        if (at + old.size > old.records.size())
+            break;
+        index->first.emplace(keyOf(at), at);
+    }
+    return index;
+}
+
+uint64_t variableKey(uint8_t type, uint32_t address, uint8_t kind)
+{
+    return uint64_t(type) | uint64_t(address) << 8 | uint64_t(kind) << 40;
+}
+
+qsizetype lookUp(const OldRecords::Index &index, uint64_t key)
+{
+    const auto it = index.first.find(key);
+    return it == index.first.end() ? -1 : it->second;
+}
+
+} // namespace
+
+qsizetype OldRecords::FindVariable(uint8_t type, uint32_t address, uint8_t kind) const
+{
+    if (size < 10)
+        return -1;
+    if (!m_variables)
+        m_variables = buildIndex(*this, [this](qsizetype at) {
+            return variableKey(uint8_t(records[at]), *binio::u32At(records, at + 1), uint8_t(records[at + 5]));
+        });
+    return lookUp(*m_variables, variableKey(type, address, kind));
+}
+
+qsizetype OldRecords::FindString(uint32_t number) const
+{
+    if (size < kStringTextOffset)
+        return -1;
+    if (!m_strings)
+        m_strings = buildIndex(*this, [this](qsizetype at) { return uint64_t(*binio::u32At(records, at + 1)); });
+    return lookUp(*m_strings, number);
+}
+
 void AppendVariableRecord(QByteArray &collector, int recordSize, const OldRecords &old, uint8_t type,
                           uint32_t address, uint8_t kind, const QByteArray &name, const QByteArray &comment)
 {
@@ -228,18 +284,8 @@ void AppendVariableRecord(QByteArray &collector, int recordSize, const OldRecord
     r.kind = kind;
     r.name = gbk::truncateToBytes(name, kControlNameBytes);
     r.comment = gbk::truncateToBytes(comment, kVarCommentSize);
-    const QByteArray key = r.Pack(kVarRecordSize).left(6);
-    if (old.size >= 10) {
-        for (int i = 0; i < old.count; ++i) {
-            const qsizetype at = qsizetype(i) * old.size;
-            if (at + old.size > old.records.size())
-                break;
-            if (old.records.mid(at, 6) == key) {
-                r.initial = *binio::u32At(old.records, at + 6);
-                break;
-            }
-        }
-    }
+    if (const qsizetype at = old.FindVariable(type, address, kind); at >= 0)
+        r.initial = *binio::u32At(old.records, at + 6);
     collector += r.Pack(recordSize);
 }
 
@@ -255,20 +301,12 @@ void AppendStringRecord(QByteArray &collector, int recordSize, const OldRecords 
     r.name = gbk::truncateToBytes(name, kControlNameBytes);
     r.comment = gbk::truncateToBytes(comment, kStringCommentSize);
     QByteArray record = r.Pack(recordSize);
-    if (old.size >= kStringTextOffset) {
-        for (int i = 0; i < old.count; ++i) {
-            const qsizetype at = qsizetype(i) * old.size;
-            if (at + old.size > old.records.size())
-                break;
-            if (*binio::u32At(old.records, at + 1) != number)
-                continue;
-            // The old text, as many bytes as the old record declares, bounded by its field
-            // and by the old record's own size.
-            const int declared = uint8_t(old.records[at + 6]);
-            const qsizetype n = std::min<qsizetype>({declared, kStringTextSize, old.size - kStringTextOffset});
-            putBytes(record, kStringTextOffset, old.records.mid(at + kStringTextOffset, n), kStringTextSize);
-            break;
-        }
+    if (const qsizetype at = old.FindString(number); at >= 0) {
+        // The old text, as many bytes as the old record declares, bounded by its field
+        // and by the old record's own size.
+        const int declared = uint8_t(old.records[at + 6]);
+        const qsizetype n = std::min<qsizetype>({declared, kStringTextSize, old.size - kStringTextOffset});
+        putBytes(record, kStringTextOffset, old.records.mid(at + kStringTextOffset, n), kStringTextSize);
     }
     collector += record;
 }
@@ -464,28 +502,115 @@ struct Collector {
     }
 };
 
-// Reads a register file into content; a missing file is announced and starts from initial.
-// False when the file exists but cannot be read (it is then left alone).
-bool loadOrRecreate(const QString &path, const QString &fileName, const QByteArray &initial, QByteArray *content,
-                    bool *recreated)
-{
-    *recreated = false;
-    if (!QFile::exists(path)) {
-        platform::ui::PlainBox(QStringLiteral("重新生成 %1 文件，请重新配置！").arg(fileName));
-        *content = initial;
-        *recreated = true;
-        return true;
-    }
-    const auto data = binio::readFile(path, kMaxFileSize);
-    if (!data) {
-        reportReadFailure(path);
-        return false;
-    }
-    *content = *data;
-    return true;
-}
+DeferredWrites *g_deferred = nullptr;
 
 } // namespace
+
+// The register update's file reads and writes: through the gathering in effect, or straight to disk.
+struct FileAccess {
+    static DeferredWrites::File *held(const QString &path)
+    {
+        if (!g_deferred)
+            return nullptr;
+        for (auto &[p, file] : g_deferred->m_files)
+            if (p == path)
+                return &file;
+        return nullptr;
+    }
+
+    static void hold(const QString &path, const QByteArray &content, bool changed)
+    {
+        if (g_deferred)
+            g_deferred->m_files.append({path, DeferredWrites::File{content, changed}});
+    }
+
+    // Reads a register file into content; a missing file is announced and starts from initial.
+    // False when the file exists but cannot be read (it is then left alone).
+    static bool loadOrRecreate(const QString &path, const QString &fileName, const QByteArray &initial,
+                               QByteArray *content, bool *recreated)
+    {
+        *recreated = false;
+        if (const DeferredWrites::File *file = held(path)) {
+            *content = file->content;
+            return true;
+        }
+        if (!QFile::exists(path)) {
+            platform::ui::PlainBox(QStringLiteral("重新生成 %1 文件，请重新配置！").arg(fileName));
+            *content = initial;
+            *recreated = true;
+            hold(path, initial, true);
+            return true;
+        }
+        const auto data = binio::readFile(path, kMaxFileSize);
+        if (!data) {
+            reportReadFailure(path);
+            return false;
+        }
+        *content = *data;
+        hold(path, *data, false);
+        return true;
+    }
+
+    // Writes the file's new content (or keeps it for the gathering's commit); false (the user
+    // told) when the write failed and the old file stays.
+    static bool store(const QString &path, const QByteArray &content)
+    {
+        if (DeferredWrites::File *file = held(path)) {
+            file->content = content;
+            file->changed = true;
+            return true;
+        }
+        QString error;
+        if (binio::replaceFile(path, content, &error))
+            return true;
+        reportWriteFailure(path, error);
+        return false;
+    }
+};
+
+DeferredWrites::DeferredWrites()
+{
+    if (!g_deferred) {
+        g_deferred = this;
+        m_active = true;
+    }
+}
+
+DeferredWrites::~DeferredWrites()
+{
+    Commit();
+    if (m_active)
+        g_deferred = nullptr;
+}
+
+DeferredWrites *DeferredWrites::Active()
+{
+    return g_deferred;
+}
+
+QStringList DeferredWrites::Pending() const
+{
+    QStringList paths;
+    for (const auto &[path, file] : m_files)
+        if (file.changed)
+            paths << path;
+    return paths;
+}
+
+bool DeferredWrites::Commit()
+{
+    bool ok = true;
+    // Taken out first: what a failure report runs meanwhile finds nothing held.
+    const QList<std::pair<QString, File>> files = std::exchange(m_files, {});
+    for (const auto &[path, file] : files) {
+        QString error;
+        if (file.changed && !binio::replaceFile(path, file.content, &error)) {
+            reportWriteFailure(path, error);
+            ok = false;
+        }
+    }
+    return ok;
+}
 
 UpdateResult UpdatePageRegisters(const UpdateContext &ctx, QList<std::shared_ptr<CDrawTypeGraph>> &graph,
                                  const KeepRule &keep)
@@ -500,9 +625,9 @@ UpdateResult UpdatePageRegisters(const UpdateContext &ctx, QList<std::shared_ptr
 
     QByteArray wave, vars, strs;
     bool waveNew = false, varNew = false, strNew = false;
-    const bool waveOk = loadOrRecreate(wavePath, WaveformFileName(), StandardWaveformBlock(), &wave, &waveNew);
-    const bool varOk = loadOrRecreate(varPath, VariableFileName(), {}, &vars, &varNew);
-    const bool strOk = loadOrRecreate(strPath, StringFileName(), {}, &strs, &strNew);
+    const bool waveOk = FileAccess::loadOrRecreate(wavePath, WaveformFileName(), StandardWaveformBlock(), &wave, &waveNew);
+    const bool varOk = FileAccess::loadOrRecreate(varPath, VariableFileName(), {}, &vars, &varNew);
+    const bool strOk = FileAccess::loadOrRecreate(strPath, StringFileName(), {}, &strs, &strNew);
 
     OldRecords oldVar, oldStr;
     if (varOk) {
@@ -528,24 +653,19 @@ UpdateResult UpdatePageRegisters(const UpdateContext &ctx, QList<std::shared_ptr
         platform::ui::WarningBox(QStringLiteral("画面 %1 的寄存器记录过多，只记录了前面的部分。").arg(ctx.page));
 
     const uint16_t page = uint16_t(ctx.page);
-    QString writeError;
     if (varOk) {
         vars += BlockHeader(page, uint16_t(c.varCount), uint16_t(ctx.varRecordSize));
         vars += c.variables;
-        if (!binio::replaceFile(varPath, vars, &writeError)) {
-            reportWriteFailure(varPath, writeError);
+        if (!FileAccess::store(varPath, vars))
             result.ok = false;
-        }
     } else {
         result.ok = false;
     }
     if (strOk) {
         strs += BlockHeader(page, uint16_t(c.strCount), uint16_t(ctx.stringRecordSize));
         strs += c.strings;
-        if (!binio::replaceFile(strPath, strs, &writeError)) {
-            reportWriteFailure(strPath, writeError);
+        if (!FileAccess::store(strPath, strs))
             result.ok = false;
-        }
     } else {
         result.ok = false;
     }
@@ -557,10 +677,8 @@ UpdateResult UpdatePageRegisters(const UpdateContext &ctx, QList<std::shared_ptr
             const uint32_t channels = *binio::u32At(wave, kChannelSwitchOffset) | c.channelMask;
             binio::putU32(wave, kChannelSwitchOffset, channels);
         }
-        if ((waveNew || c.hasWaveform) && !binio::replaceFile(wavePath, wave, &writeError)) {
-            reportWriteFailure(wavePath, writeError);
+        if ((waveNew || c.hasWaveform) && !FileAccess::store(wavePath, wave))
             result.ok = false;
-        }
     } else {
         result.ok = false;
     }

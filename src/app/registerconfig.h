@@ -7,7 +7,8 @@
 // Saving a page of the project rebuilds that page's two blocks from its control records,
 // carrying the initial values and texts of the old blocks over (UpdatePageRegisters). Every
 // file is rewritten whole through a temporary file and rename, so a failure in the middle
-// leaves the old file, and the initial values in it, as they were.
+// leaves the old file, and the initial values in it, as they were. A run of saves may gather
+// its writes and make each file's write once (DeferredWrites).
 
 #include <QByteArray>
 #include <QList>
@@ -152,11 +153,28 @@ struct TakenBlock {
 };
 TakenBlock TakePageBlock(QByteArray &file, int page);
 
-// The old records a page's new records inherit their initial values and texts from.
+// The old records a page's new records inherit their initial values and texts from. The first
+// old record of each key is looked up through an index built on first use, so a page of many
+// records is matched in linear time.
 struct OldRecords {
+    OldRecords() = default;
+    OldRecords(int count, int size, QByteArray records) : count(count), size(size), records(std::move(records)) {}
+
     int count = 0;
     int size = 0;
     QByteArray records;
+
+    // The offset of the first whole old record whose type, address and kind (bytes 0..5) are
+    // these, or -1.
+    qsizetype FindVariable(uint8_t type, uint32_t address, uint8_t kind) const;
+    // The offset of the first whole old record whose register number (bytes 1..4) is number, or -1.
+    qsizetype FindString(uint32_t number) const;
+
+    struct Index; // first offset of each key
+
+private:
+    mutable std::shared_ptr<const Index> m_variables;
+    mutable std::shared_ptr<const Index> m_strings;
 };
 
 // Builds one variable record of recordSize bytes and appends it to collector. The initial
@@ -189,6 +207,36 @@ struct UpdateResult {
     int stringRecords = 0;
     uint8_t channelMask = 0; // channels the page's waveform controls opened
     bool ok = true;          // every file was written
+};
+
+// Gathers the register-file writes of a run of page saves (the Compile command saves every page):
+// while one is alive, the page register updates read and change the files in memory, and
+// Commit writes each changed file once through the safe writer. A file that cannot be written
+// keeps its old bytes and the user is told, as a save would tell. Only one gathers at a time;
+// a second one started meanwhile leaves the writes to the first.
+class DeferredWrites {
+public:
+    DeferredWrites();
+    ~DeferredWrites(); // commits what is still pending
+    DeferredWrites(const DeferredWrites &) = delete;
+    DeferredWrites &operator=(const DeferredWrites &) = delete;
+
+    // Writes every changed file; false when one could not be written.
+    bool Commit();
+    // The files waiting to be written.
+    QStringList Pending() const;
+
+    // The gathering in effect, or null.
+    static DeferredWrites *Active();
+
+private:
+    friend struct FileAccess;
+    struct File {
+        QByteArray content;
+        bool changed = false;
+    };
+    QList<std::pair<QString, File>> m_files; // in the order first touched
+    bool m_active = false;
 };
 
 // Decides whether a control record stays in the page (and may tidy it); false removes it.

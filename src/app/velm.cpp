@@ -803,6 +803,14 @@ CChildFrame *CVELMApp::OpenPageFrame(const QString &path, bool *alreadyOpen)
         platform::ui::WarningBox(QStringLiteral("无法找到") + path, m_pMainWnd);
         return nullptr;
     }
+    HandOverPageRecord(path);
+    if (!m_pDocTemplate)
+        return nullptr;
+    return m_pDocTemplate->OpenDocumentFile(path, alreadyOpen);
+}
+
+void CVELMApp::HandOverPageRecord(const QString &path)
+{
     // The page record is taken from the file itself before the document loads it.
     QByteArray head;
     {
@@ -824,9 +832,6 @@ CChildFrame *CVELMApp::OpenPageFrame(const QString &path, bool *alreadyOpen)
     const uint32_t foreground = u32At(head, 63).value_or(0) & 0xFFFFFF;
     m_arrPageInfo.clear();
     m_arrPageInfo.append(CHuaTypeGraph::Make(number, type, refresh, background, foreground));
-    if (!m_pDocTemplate)
-        return nullptr;
-    return m_pDocTemplate->OpenDocumentFile(path, alreadyOpen);
 }
 
 bool CVELMApp::OpenPageFile(const QString &path)
@@ -845,6 +850,7 @@ void CVELMApp::OnCompile()
     compiler::ProjectCompiler run(compiler::ProjectCompiler::FromApp(*this), host);
     const compiler::CompileOutcome outcome = run.Run();
     compiler::ProjectCompiler::StoreInApp(outcome, *this);
+    host.ShowLastLine();
 }
 
 void CVELMApp::OnAppAbout()

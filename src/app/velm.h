@@ -97,6 +97,9 @@ public:
     // OpenPageFile's work: the page frame shown afterwards (nullptr when the page could not be
     // opened); alreadyOpen tells whether it was open before.
     CChildFrame *OpenPageFrame(const QString &path, bool *alreadyOpen);
+    // Puts the page record read from a page file's head into m_arrPageInfo for the page data
+    // about to load that file.
+    void HandOverPageRecord(const QString &path);
     // Where Save All writes a page of this title and path ("" when nowhere safe).
     QString SaveAllTarget(const QString &title, const QString &ownPath) const;
 

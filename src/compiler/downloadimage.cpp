@@ -131,28 +131,23 @@ unsigned DownloadImageWriter::FinishPage()
     return blocks;
 }
 
-void DownloadImageWriter::AppendPictureSection(const QByteArray &section)
+PictureSectionWriter::PictureSectionWriter(DownloadImageWriter &image, unsigned pictureSlots)
+    : m_image(image.m_image), m_offset(image.m_image.size()), m_slots(pictureSlots)
 {
-    m_image.reserve(m_image.size() + section.size());
-    m_image.append(section);
-}
-
-PictureSectionWriter::PictureSectionWriter(unsigned pictureSlots) : m_slots(pictureSlots)
-{
-    m_section.append(PictureRegistryFrame(pictureSlots));
-    m_section.append(QByteArray(qsizetype(pictureSlots) * 8, char(0xFF)));
+    m_image.append(PictureRegistryFrame(pictureSlots));
+    m_image.append(QByteArray(qsizetype(pictureSlots) * 8, char(0xFF)));
 }
 
 void PictureSectionWriter::BeginPicture(unsigned number, unsigned startUnit, unsigned width, unsigned height)
 {
     if (number < m_slots) {
-        const qsizetype at = 8 + qsizetype(number) * 8;
-        putU16(m_section, at, uint16_t(number));
-        putU16(m_section, at + 2, uint16_t(startUnit));
-        putU16(m_section, at + 4, uint16_t(width));
-        putU16(m_section, at + 6, uint16_t(height));
+        const qsizetype at = m_offset + 8 + qsizetype(number) * 8;
+        putU16(m_image, at, uint16_t(number));
+        putU16(m_image, at + 2, uint16_t(startUnit));
+        putU16(m_image, at + 4, uint16_t(width));
+        putU16(m_image, at + 6, uint16_t(height));
     }
-    m_section.append(PictureFrame(number, startUnit, width, height));
+    m_image.append(PictureFrame(number, startUnit, width, height));
 }
 
 } // namespace compiler

@@ -66,12 +66,10 @@ public:
     // returns the block count. A count above 255 is written modulo 256 (the caller reports it).
     unsigned FinishPage();
 
-    // Appends the picture section as it was built; the image grows once to take it.
-    void AppendPictureSection(const QByteArray &section);
-
     const QByteArray &Bytes() const { return m_image; }
 
 private:
+    friend class PictureSectionWriter;
     QByteArray m_image;
     qsizetype m_registryOffset = -1;
     unsigned m_registrySlots = 0;
@@ -82,21 +80,25 @@ private:
 };
 
 // The picture section: frame 0x23 with one 8-byte 0xFF placeholder per picture slot, then each
-// picture's frame 0x22 and its converted pixel data.
+// picture's frame 0x22 and its converted pixel data. The section is written straight into the
+// image behind its pages (pictures are large: the pixels are held once, in the image).
 class PictureSectionWriter {
 public:
-    explicit PictureSectionWriter(unsigned pictureSlots);
+    // Starts the section at the image's end with the registry frame and its placeholders.
+    PictureSectionWriter(DownloadImageWriter &image, unsigned pictureSlots);
     // Fills the slot's registry entry and appends its frame 0x22.
     void BeginPicture(unsigned number, unsigned startUnit, unsigned width, unsigned height);
     // Makes room for `bytes` more bytes at once (pictures are large; growing step by step copies
-    // the whole section again and again).
-    void Reserve(qsizetype bytes) { m_section.reserve(m_section.size() + bytes); }
+    // the whole image again and again).
+    void Reserve(qsizetype bytes) { m_image.reserve(m_image.size() + bytes); }
     // Appends converted (already padded) pixel data.
-    void AppendPixels(const QByteArray &data) { m_section.append(data); }
-    const QByteArray &Bytes() const { return m_section; }
+    void AppendPixels(const QByteArray &data) { m_image.append(data); }
+    // Offset of the section in the image.
+    qsizetype Offset() const { return m_offset; }
 
 private:
-    QByteArray m_section;
+    QByteArray &m_image;
+    qsizetype m_offset = 0;
     unsigned m_slots = 0;
 };
 

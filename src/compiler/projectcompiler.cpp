@@ -3,6 +3,7 @@
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
 #include "app/projectfile.h"
+#include "app/registerconfig.h"
 #include "app/velm.h"
 #include "compiler/buildlog.h"
 #include "compiler/devicecolor.h"
@@ -191,9 +192,11 @@ CompileOutcome ProjectCompiler::Run()
     // 7. Screen registry.
     image.WriteScreenRegistry(S);
 
-    // 8. Pages.
+    // 8. Pages. Every page is saved, and each save updates the register files; the run writes
+    // each register file once, after the last page.
     const QString pictureDir = path(u("图片文件"));
     unsigned startBlock = 0;
+    registerconfig::DeferredWrites registerWrites;
     for (unsigned slot = 0; slot < S; ++slot) {
         if (!slotUsed(slot))
             continue;
@@ -277,6 +280,7 @@ CompileOutcome ProjectCompiler::Run()
             log.Error(u("1>error: 画面 %1 数据超过255块！\r\n").arg(page4(slot)));
         startBlock += blocks;
     }
+    registerWrites.Commit();
     storeRecord();
     storePictureTable();
 
@@ -289,7 +293,7 @@ CompileOutcome ProjectCompiler::Run()
     pictureListing.WriteHeader(m_state.projectName, start);
     const PixelMode mode = PixelModeFor(settings.colorDepth, settings.series);
     const bool turn = settings.portrait && settings.series != 3;
-    PictureSectionWriter section(P);
+    PictureSectionWriter section(image, P);
     {
         // Room for what the loop below can append: it stops once the picture space is used up.
         qsizetype room = 0;
@@ -349,7 +353,6 @@ CompileOutcome ProjectCompiler::Run()
         log.Line(u("1> 用户数据无存储空间。\r\n"));
     platform::binio::replaceFile(path(QStringLiteral("PictureRegistry.h")), pictureListing.Bytes());
     storePictureTable();
-    image.AppendPictureSection(section.Bytes());
 
     // 12, 13. Outcome and summary.
     // The image reaches its file only when the run is clean; a failed write fails the run.

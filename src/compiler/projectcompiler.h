@@ -2,8 +2,9 @@
 // One run of the Compile command: checks the open project and writes the download image
 // HuamianBianyi.byp with its listings Record.txt, Record.h and PictureRegistry.h, reporting every
 // step, error and warning as a line of the Build list. The run goes on after errors, counts
-// them and deletes a failed image at the end. Pages are opened and saved through the host (the
-// page editor windows in the program, in-memory pages in tests).
+// them and deletes a failed image at the end. Pages are opened and saved through the host (in the
+// program, open page windows and windowless documents for the other pages; in-memory pages in
+// tests). The register files the page saves update are written once, after the last page.
 
 #include "compiler/screencommand.h"
 
@@ -32,8 +33,8 @@ struct CompilePage {
 class CompileHost {
 public:
     virtual ~CompileHost() = default;
-    // Opens the page file in its editor window (or brings its open window to the front) and
-    // hands over what that editor holds; nullopt when the page cannot be opened.
+    // Opens the page file (an open editor window is brought to the front) and hands over what
+    // its editor or document holds; nullopt when the page cannot be opened.
     virtual std::optional<CompilePage> OpenPage(const QString &path) = 0;
     // Saves the open page to path, regenerating its register configuration blocks.
     virtual void SavePage(const QString &path) = 0;

@@ -374,3 +374,78 @@ TEST(RegisterBlocks, CountlessEmptyBlocksCostNoMemory)
     // ru_maxrss is in kilobytes: the walks may add copies of the file, not lists per block.
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 4 * file.size() / 1024);
 }
+
+TEST_F(RegisterConfigTest, OldValuesComeFromTheFirstOfRecordsWithTheSameKey)
+{
+    writeAll(varPath, QByteArray::fromHex("030003003200") + varRecord("0112000000A6", "11000000") +
+                          varRecord("0205000000A7", "34120000") + varRecord("0205000000A7", "99990000"));
+    writeAll(strPath, QByteArray::fromHex("030002009001") + stringRecord("003C000000A803", "one") +
+                          stringRecord("003C000000A803", "two"));
+    savePage({control(0x62, {{9, 5}, {10, 0x20}}, "num"), control(0x6F, {{9, 0x3C}}, "dyn")});
+    EXPECT_EQ(readAll(varPath).mid(6, 10), QByteArray::fromHex("0205000000A7" "34120000"));
+    EXPECT_EQ(readAll(strPath).mid(6 + 7, 4), QByteArray("one\0", 4));
+}
+
+// A run of saves gathered: nothing reaches the files until the commit, which writes each changed
+// file once with the bytes the same saves made one by one; a file that cannot be written keeps its
+// old bytes and is named to the user.
+TEST_F(RegisterConfigTest, GatheredSavesWriteEachFileOnceWithTheBytesOfSingleSaves)
+{
+    const QByteArray vars0 = QByteArray::fromHex("030001003200") + varRecord("0205000000A7", "34120000") +
+                             QByteArray::fromHex("070001003200") + varRecord("010100000000", "FF000000");
+    const QByteArray strs0 = QByteArray::fromHex("030001009001") + stringRecord("003C000000A803", "dyn");
+    const QByteArray wave0 = registerconfig::StandardWaveformBlock();
+    auto reset = [&] {
+        writeAll(varPath, vars0);
+        writeAll(strPath, strs0);
+        writeAll(wavePath, wave0);
+        ui.messages.clear();
+    };
+    const QList<std::shared_ptr<CDrawTypeGraph>> first = {control(0x62, {{9, 5}, {10, 0x20}}, "num"),
+                                                         control(0x6F, {{9, 0x3C}}, "dyn")};
+    const QList<std::shared_ptr<CDrawTypeGraph>> second = {control(0x62, {{9, 5}, {10, 0x20}}, "num2"),
+                                                          control(0x6C, {{13, 1 << 23}}, "wave"),
+                                                          control(0x6F, {{9, 0x3D}}, "dyn2")};
+    reset();
+    savePage(first);
+    savePage(second);
+    const QByteArray vars = readAll(varPath), strs = readAll(strPath), wave = readAll(wavePath);
+    ASSERT_NE(vars, vars0);
+    ASSERT_NE(wave, wave0);
+
+    reset();
+    {
+        registerconfig::DeferredWrites gathered;
+        EXPECT_EQ(registerconfig::DeferredWrites::Active(), &gathered);
+        registerconfig::DeferredWrites inner; // a second one leaves the writes to the first
+        EXPECT_EQ(registerconfig::DeferredWrites::Active(), &gathered);
+        savePage(first);
+        savePage(second);
+        EXPECT_EQ(readAll(varPath), vars0);
+        EXPECT_EQ(readAll(strPath), strs0);
+        EXPECT_EQ(readAll(wavePath), wave0);
+        EXPECT_EQ(gathered.Pending(), (QStringList{wavePath, varPath, strPath}));
+        EXPECT_TRUE(inner.Pending().isEmpty());
+    }
+    EXPECT_EQ(registerconfig::DeferredWrites::Active(), nullptr);
+    EXPECT_EQ(readAll(varPath), vars);
+    EXPECT_EQ(readAll(strPath), strs);
+    EXPECT_EQ(readAll(wavePath), wave);
+    EXPECT_TRUE(ui.messages.isEmpty());
+
+    // The folder gone before the commit: every file is named, the old bytes stay where they are.
+    reset();
+    registerconfig::DeferredWrites gathered;
+    savePage(first);
+    const QString moved = conf + QStringLiteral(".moved");
+    ASSERT_TRUE(QDir().rename(conf, moved));
+    EXPECT_FALSE(gathered.Commit());
+    QStringList named; // each message names its file on its first line, the reason follows
+    for (const QString &text : ui.messageTexts())
+        named << text.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_EQ(named, (QStringList{QStringLiteral("无法写入文件 %1").arg(varPath),
+                                  QStringLiteral("无法写入文件 %1").arg(strPath)}));
+    EXPECT_EQ(readAll(moved + QStringLiteral("/变量寄存器配置.hex")), vars0);
+    EXPECT_EQ(readAll(moved + QStringLiteral("/字符串寄存器配置.hex")), strs0);
+    EXPECT_TRUE(gathered.Pending().isEmpty());
+}

@@ -94,14 +94,21 @@ TEST_F(ImageWriterTest, FullScreenPictureRemovesTheBackground)
     EXPECT_EQ(w.Bytes().size(), 4122 + 2048);
 }
 
-TEST(PictureSection, RegistryAndFrames)
+TEST(PictureSection, RegistryAndFramesFollowThePagesInTheImage)
 {
-    PictureSectionWriter s(1440);
-    ASSERT_EQ(s.Bytes().size(), 8 + 1440 * 8);
-    EXPECT_EQ(s.Bytes().left(8), hex("7F7F032368010190"));
+    DownloadImageWriter w;
+    w.WriteProperties(QByteArray(4, '\x01'));
+    const qsizetype pages = w.Bytes().size();
+    PictureSectionWriter s(w, 1440);
+    EXPECT_EQ(s.Offset(), pages);
+    const QByteArray head = w.Bytes().left(pages);
+    ASSERT_EQ(w.Bytes().size(), pages + 8 + 1440 * 8);
+    EXPECT_EQ(w.Bytes().mid(pages, 8), hex("7F7F032368010190"));
     s.BeginPicture(0, 0, 100, 50);
     s.AppendPixels(QByteArray(10240, '\0'));
-    EXPECT_EQ(s.Bytes().mid(8, 16), hex("0000000064003200" "FFFFFFFFFFFFFFFF"));
-    EXPECT_EQ(s.Bytes().mid(8 + 1440 * 8, 14), hex("7F7F09220000000064003200F162"));
-    EXPECT_EQ(s.Bytes().size(), 8 + 1440 * 8 + 14 + 10240);
+    const QByteArray section = w.Bytes().mid(pages);
+    EXPECT_EQ(section.mid(8, 16), hex("0000000064003200" "FFFFFFFFFFFFFFFF"));
+    EXPECT_EQ(section.mid(8 + 1440 * 8, 14), hex("7F7F09220000000064003200F162"));
+    EXPECT_EQ(section.size(), 8 + 1440 * 8 + 14 + 10240);
+    EXPECT_EQ(w.Bytes().left(pages), head); // the pages before it stay as they were
 }
