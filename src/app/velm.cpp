@@ -132,6 +132,16 @@ CVELMApp &CVELMApp::instance()
     return *slot;
 }
 
+void CVELMApp::destroyInstance()
+{
+    // Taken out of the slot first: anything that still asks for theApp() while it goes would
+    // otherwise reach an object half destroyed.
+    std::unique_ptr<CVELMApp> app = std::move(instanceSlot());
+    if (app)
+        app->ExitInstance();
+    app.reset();
+}
+
 void CVELMApp::resetInstance()
 {
     instanceSlot() = std::make_unique<CVELMApp>();
@@ -389,7 +399,9 @@ bool CVELMApp::InitInstance(const QStringList &arguments, bool runNewProject)
 
     InitProjectDefaults();
 
-    if (!file.isEmpty())
+    if (file.endsWith(QStringLiteral(".kvgc"), Qt::CaseInsensitive))
+        OpenProjectFile(file);
+    else if (!file.isEmpty())
         OpenPageFile(file);
     else if (runNewProject)
         OnNewProject();
@@ -401,6 +413,15 @@ bool CVELMApp::InitInstance(const QStringList &arguments, bool runNewProject)
 
 int CVELMApp::ExitInstance()
 {
+    // The main window takes its page windows with it; both need this object and QApplication
+    // while they go, so they go before either.
+    if (m_bOwnsMainWnd) {
+        m_bOwnsMainWnd = false;
+        delete m_pMainWnd;
+        m_pMainWnd = nullptr;
+    }
+    delete m_pDocTemplate;
+    m_pDocTemplate = nullptr;
     return 0;
 }
 
@@ -581,7 +602,11 @@ void CVELMApp::OnOpenProject()
                                                               QStringLiteral("QK7700工程文件(*.kvgc)"));
     if (path.isEmpty())
         return;
+    OpenProjectFile(path);
+}
 
+bool CVELMApp::OpenProjectFile(const QString &path)
+{
     // The file is read and checked before anything changes: a missing or damaged project
     // leaves no project open.
     projectfile::ProjectSettings settings;
@@ -591,18 +616,18 @@ void CVELMApp::OnOpenProject()
         break;
     case projectfile::Status::Missing:
         platform::ui::WarningBox(QStringLiteral("无法找到") + path, m_pMainWnd);
-        return;
+        return false;
     case projectfile::Status::Unreadable:
         platform::ui::WarningBox(QStringLiteral("无法打开工程文件") + path, m_pMainWnd);
-        return;
+        return false;
     case projectfile::Status::Damaged:
         platform::ui::WarningBox(QStringLiteral("意外的文件格式。\n") + path, m_pMainWnd);
-        return;
+        return false;
     }
     QList<projectfile::PageSlot> pages;
     if (projectfile::ReadPages(path, &pages) != projectfile::Status::Ok) {
         platform::ui::WarningBox(QStringLiteral("意外的文件格式。\n") + path, m_pMainWnd);
-        return;
+        return false;
     }
 
     const QFileInfo info(path);
@@ -636,6 +661,7 @@ void CVELMApp::OnOpenProject()
     m_nBuildSucceeded = 0;
     m_nBuildErrors = 0;
     m_nBuildWarnings = 0;
+    return true;
 }
 
 void CVELMApp::OnCloseProject()
