@@ -134,12 +134,13 @@ CVELMApp &CVELMApp::instance()
 
 void CVELMApp::destroyInstance()
 {
-    // Taken out of the slot first: anything that still asks for theApp() while it goes would
-    // otherwise reach an object half destroyed.
-    std::unique_ptr<CVELMApp> app = std::move(instanceSlot());
-    if (app)
-        app->ExitInstance();
-    app.reset();
+    std::unique_ptr<CVELMApp> &slot = instanceSlot();
+    if (!slot)
+        return;
+    // The windows go first, while this object is still the one theApp() returns: their
+    // destructors reach it.
+    slot->ExitInstance();
+    slot.reset();
 }
 
 void CVELMApp::resetInstance()

@@ -12,7 +12,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 
-#include <csignal>
+#include <signal.h>
+#include <sys/types.h>
 
 using namespace platform;
 using namespace platform::cmd;

@@ -37,6 +37,14 @@ QStringList Texts(QWidget *w)
     return out;
 }
 
+// With QK_SHELL_SCREENSHOT_DIR set, the window's picture is kept there for a look.
+void KeepPicture(QWidget *w, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("QK_SHELL_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        w->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
 // Runs action while a timer looks at the first modal window it opens, records its texts and
 // closes it as its close box does.
 QStringList TextsOfTheModalWindow(const std::function<void()> &action, QString *kind)
@@ -51,6 +59,7 @@ QStringList TextsOfTheModalWindow(const std::function<void()> &action, QString *
         poll.stop();
         *kind = QString::fromLatin1(modal->metaObject()->className());
         texts = Texts(modal);
+        KeepPicture(modal, *kind);
         if (auto *box = qobject_cast<QMessageBox *>(modal))
             box->button(QMessageBox::Cancel) ? box->button(QMessageBox::Cancel)->click() : box->reject();
         else
@@ -65,12 +74,15 @@ QStringList TextsOfTheModalWindow(const std::function<void()> &action, QString *
 
 TEST_F(ShellTest, QtDialogTextsAreChinese)
 {
-    ASSERT_TRUE(ui::installQtTranslation());
-    ui::install(nullptr); // the real Qt dialogs
+    ASSERT_TRUE(platform::ui::installQtTranslation());
+    platform::ui::install(nullptr); // the real Qt dialogs
     QString kind;
 
     const QStringList box = TextsOfTheModalWindow(
-        [] { ui::Ask(QStringLiteral("是否保存当前工程？"), ui::Buttons::YesNoCancel, ui::IDYES, ui::Icon::Question); },
+        [] {
+            platform::ui::Ask(QStringLiteral("是否保存当前工程？"), platform::ui::Buttons::YesNoCancel,
+                              platform::ui::IDYES);
+        },
         &kind);
     EXPECT_EQ(kind, QStringLiteral("QMessageBox"));
     EXPECT_TRUE(box.contains(QStringLiteral("是(&Y)"))) << box.join('|').toStdString();
@@ -85,7 +97,7 @@ TEST_F(ShellTest, QtDialogTextsAreChinese)
     EXPECT_TRUE(open.contains(QStringLiteral("文件类型："))) << open.join('|').toStdString();
     EXPECT_FALSE(theApp().m_bProjectOpen);
 
-    ui::install(&this->ui);
+    platform::ui::install(&this->ui);
     for (QTranslator *t : qApp->findChildren<QTranslator *>())
         QCoreApplication::removeTranslator(t);
 }
@@ -114,6 +126,8 @@ TEST_F(ShellTest, TheMacroWindowOpensFromItsMenuItem)
     ASSERT_EQ(windows.size(), 1);
     EXPECT_TRUE(windows[0]->isVisible());
     EXPECT_EQ(windows[0]->windowTitle(), QStringLiteral("宏指令编译器"));
+    QCoreApplication::processEvents();
+    KeepPicture(windows[0], QStringLiteral("macro-window"));
 }
 
 TEST_F(ShellTest, IdleStatusTextPromisesNoHelp)
@@ -137,7 +151,12 @@ TEST_F(ShellTest, WizardFieldsCanBeRead)
     EXPECT_EQ(location->toolTip(), theApp().m_strProjectLocation);
     EXPECT_GE(location->width(), location->fontMetrics().horizontalAdvance(location->text()) + 8);
 
+    KeepPicture(&names, QStringLiteral("wizard-page1"));
+
     CNewProjectSizeDlg size;
+    size.show();
+    QCoreApplication::processEvents();
+    KeepPicture(&size, QStringLiteral("wizard-page2"));
     for (const QLineEdit *field : {size.m_editWidth, size.m_editHeight}) {
         EXPECT_TRUE(field->isReadOnly());
         EXPECT_EQ(field->palette().color(QPalette::Base), field->palette().color(QPalette::Window));
