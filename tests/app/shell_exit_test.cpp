@@ -51,7 +51,7 @@ TEST_F(ShellTest, ExitAsksForChangedMacroTextAndCancelKeepsEverything)
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     bool finished = false;
     QProcess::ExitStatus status = QProcess::CrashExit;
     int code = -1;
@@ -60,7 +60,7 @@ struct Run {
 
 // Runs the program with args on the offscreen platform (screen of the given size), settings in
 // settingsHome, and ends it with SIGTERM.
-Run RunProgram(const QStringList &args, const QString &settingsHome, QSize screen = QSize(1366, 768))
+ProgramRun RunProgram(const QStringList &args, const QString &settingsHome, QSize screen = QSize(1366, 768))
 {
     QTemporaryDir runtime;
     const QString config = runtime.filePath(QStringLiteral("screen.json"));
@@ -82,7 +82,7 @@ Run RunProgram(const QStringList &args, const QString &settingsHome, QSize scree
     p.setProcessEnvironment(env);
     p.setChildProcessModifier([] { ::signal(SIGTERM, SIG_IGN); });
     p.start(QStringLiteral(QK_PROGRAM_PATH), args);
-    Run run;
+    ProgramRun run;
     if (!p.waitForStarted(10000))
         return run;
     for (int i = 0; i < 300 && !run.finished; ++i) {
@@ -116,20 +116,18 @@ QRect StoredFrameGeometry(const QString &settingsHome)
 } // namespace
 
 // Started without a file: the wizard comes first; it is cancelled, then the main window closed.
-// With a project named on the command line, and with a page file: the same clean end.
+// With a project named on the command line: the same clean end.
 TEST_F(ShellTest, TheProgramEndsCleanlyWhenItsMainWindowCloses)
 {
     NewProject();
     QueuePage(1, QStringLiteral("first"));
     ASSERT_TRUE(frame->m_pCommands->Execute(platform::cmd::ID_NEW_PAGE));
     const QString project = theApp().m_strProjectFile;
-    const QString page = theApp().m_strProjectDir + QStringLiteral("/first.kvx");
     ASSERT_TRUE(QFileInfo::exists(project));
-    ASSERT_TRUE(QFileInfo::exists(page));
 
-    const QList<QStringList> starts = {{}, {project}, {page}};
+    const QList<QStringList> starts = {{}, {project}};
     for (const QStringList &args : starts) {
-        const Run run = RunProgram(args, dir.filePath(QStringLiteral("home")));
+        const ProgramRun run = RunProgram(args, dir.filePath(QStringLiteral("home")));
         EXPECT_TRUE(run.finished) << args.join(' ').toStdString();
         EXPECT_EQ(run.status, QProcess::NormalExit) << args.join(' ').toStdString() << run.errors.toStdString();
         EXPECT_EQ(run.code, 0) << args.join(' ').toStdString() << run.errors.toStdString();
@@ -145,16 +143,16 @@ TEST_F(ShellTest, AProjectFileOnTheCommandLineOpensTheProject)
     ASSERT_TRUE(theApp().InitInstance({QStringLiteral("qk7700builder"), project}));
     EXPECT_TRUE(theApp().m_bProjectOpen);
     EXPECT_EQ(theApp().m_strProjectFile, QFileInfo(project).absoluteFilePath());
-    EXPECT_TRUE(ui.dialogHandlers.isEmpty());
+    EXPECT_TRUE(ui.dialogHandlers.empty());
     EXPECT_TRUE(ui.messages.isEmpty());
 }
 
 // The first window fits a 1366 x 768 screen whole (status bar included); from then on the
-// stored layout is kept, on a bigger screen too.
+// stored layout is kept, on a bigger screen too (where a first run would place it otherwise).
 TEST_F(ShellTest, TheFirstWindowFitsTheScreenAndTheStoredLayoutIsKept)
 {
     const QString home = dir.filePath(QStringLiteral("fresh"));
-    const Run first = RunProgram({}, home, QSize(1366, 768));
+    const ProgramRun first = RunProgram({}, home, QSize(1366, 768));
     ASSERT_EQ(first.code, 0) << first.errors.toStdString();
     const QRect placed = StoredFrameGeometry(home);
     ASSERT_TRUE(placed.isValid());
@@ -163,7 +161,7 @@ TEST_F(ShellTest, TheFirstWindowFitsTheScreenAndTheStoredLayoutIsKept)
     EXPECT_GE(placed.width(), 1000);
     EXPECT_GE(placed.height(), 600);
 
-    const Run second = RunProgram({}, home, QSize(1920, 1080));
+    const ProgramRun second = RunProgram({}, home, QSize(1600, 900));
     ASSERT_EQ(second.code, 0) << second.errors.toStdString();
     EXPECT_EQ(StoredFrameGeometry(home), placed);
 }

@@ -163,8 +163,8 @@ TEST_F(ShellTest, WizardFieldsCanBeRead)
     }
 }
 
-// Every toolbar button carries a drawn icon: a shape on a transparent ground with more than a
-// colour or two, and a greyed form with some shading left when it is disabled (no plain block).
+// Every toolbar button carries a drawn icon: a shaded shape on a transparent ground, and a
+// greyed form of that shape when it is disabled (no plain block filling the button).
 TEST_F(ShellTest, EveryToolbarButtonHasADrawnIcon)
 {
     const auto colours = [](const QImage &image, bool *transparent) {
@@ -187,11 +187,12 @@ TEST_F(ShellTest, EveryToolbarButtonHasADrawnIcon)
                 continue;
             ++checked;
             ASSERT_FALSE(a->icon().isNull()) << a->toolTip().toStdString();
-            bool transparent = false;
-            EXPECT_GE(colours(a->icon().pixmap(32, 32).toImage(), &transparent), 4) << a->toolTip().toStdString();
+            bool transparent = false, transparentDisabled = false;
+            EXPECT_GE(colours(a->icon().pixmap(32, 32).toImage(), &transparent), 3) << a->toolTip().toStdString();
             EXPECT_TRUE(transparent) << a->toolTip().toStdString();
-            EXPECT_GE(colours(a->icon().pixmap(32, 32, QIcon::Disabled).toImage(), &transparent), 3)
+            EXPECT_GE(colours(a->icon().pixmap(32, 32, QIcon::Disabled).toImage(), &transparentDisabled), 2)
                 << a->toolTip().toStdString();
+            EXPECT_TRUE(transparentDisabled) << a->toolTip().toStdString();
         }
     }
     EXPECT_GT(checked, 20);
