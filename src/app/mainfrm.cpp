@@ -17,12 +17,14 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QStatusBar>
@@ -83,7 +85,7 @@ const QList<MenuSpec> kMenus = {
     {"设置(&S)", {ID_PROJECT_SETTINGS, ID_PAGE_ATTRIBUTE, ID_VAR_REGISTER_CONFIG, ID_STRING_REGISTER_CONFIG,
                  ID_WAVE_REGISTER_CONFIG, ID_USER_FONT_CONFIG, ID_MAKE_ART_NUMERALS}},
     {"下载(&C)", {ID_PROJECT_DOWNLOAD, ID_PRODUCTION_DOWNLOAD, kSeparator, ID_PICTURE_CHANGE}},
-    {"调试(&T)", {ID_ONLINE_DEBUG, ID_WAVE_DEBUG, ID_LINK_DEBUG, ID_DISPLAY_EFFECT}},
+    {"调试(&T)", {ID_ONLINE_DEBUG, ID_WAVE_DEBUG, ID_LINK_DEBUG, ID_DISPLAY_EFFECT, kSeparator, ID_MACRO_COMPILER}},
     {"帮助(&H)", {ID_APP_ABOUT}},
 };
 
@@ -154,10 +156,11 @@ bool CMainFrame::OnCreate()
     addToolBarBreak(Qt::TopToolBarArea);
     addToolBar(Qt::TopToolBarArea, m_wndControlToolBar);
 
-    // One stretching message pane: idle text, command prompts and the editor's texts.
+    // One stretching message pane: idle text, command prompts and the editor's texts. There is
+    // no help file, so the idle text promises none.
     m_wndStatusBar = new QStatusBar(this);
     m_wndStatusBar->setObjectName(QStringLiteral("m_wndStatusBar"));
-    auto *idle = new QLabel(QStringLiteral("若要获取帮助，请按 F1"), m_wndStatusBar);
+    auto *idle = new QLabel(QStringLiteral("就绪"), m_wndStatusBar);
     idle->setObjectName(QStringLiteral("idleText"));
     m_wndStatusBar->addWidget(idle, 1);
     setStatusBar(m_wndStatusBar);
@@ -396,13 +399,30 @@ void CMainFrame::LoadState()
 {
     QSettings settings = platform::appSettings();
     const QByteArray geometry = settings.value(QStringLiteral("Workspace/Geometry")).toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
-    else
-        resize(1200, 780);
+    if (geometry.isEmpty() || !restoreGeometry(geometry))
+        PlaceFirstWindow();
     const QByteArray state = settings.value(QStringLiteral("Workspace/State")).toByteArray();
     if (!state.isEmpty())
         restoreState(state);
+}
+
+void CMainFrame::PlaceFirstWindow()
+{
+    // 1200 x 780 where the screen has room for it, else what the screen's free area holds
+    // (the window frame drawn around it included), centred on that area: the status bar stays
+    // on a laptop's 1366 x 768 screen with its task bar.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(1200, 780);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    // Room for a title bar and borders that the window manager adds outside the client area.
+    const QSize decoration(16, 40);
+    resize(QSize(1200, 780).boundedTo(available.size() - decoration));
+    const QSize outer = this->size() + decoration;
+    move(available.x() + std::max(0, (available.width() - outer.width()) / 2),
+         available.y() + std::max(0, (available.height() - outer.height()) / 2));
 }
 
 void CMainFrame::SaveState()

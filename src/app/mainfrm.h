@@ -59,6 +59,8 @@ public:
 
     // Restores and stores the window and pane layout in the application's settings.
     void LoadState();
+    // The first run's place: sized and centred from the screen's free area.
+    void PlaceFirstWindow();
     void SaveState();
 
     QMdiArea *m_wndMdiArea = nullptr;

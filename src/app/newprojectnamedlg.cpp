@@ -3,6 +3,7 @@
 #include "app/newprojectrules.h"
 #include "app/newprojectsizedlg.h"
 #include "app/velm.h"
+#include "platform/fieldlook.h"
 #include "platform/ui.h"
 
 #include <QFormLayout>
@@ -11,7 +12,28 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The location field shows the whole path: it widens to the path (up to two thirds of the
+// screen); a path longer still shows its end, the folder being created in, and the tooltip
+// holds it whole.
+void ShowLocation(QLineEdit *field, const QString &location)
+{
+    field->setText(location);
+    field->setToolTip(location);
+    const QScreen *screen = field->screen();
+    const int cap = screen ? screen->availableGeometry().width() * 2 / 3 : 900;
+    const int want = field->fontMetrics().horizontalAdvance(location) + 24;
+    field->setMinimumWidth(std::clamp(want, 200, std::max(200, cap)));
+    field->setCursorPosition(int(location.size()));
+}
+
+} // namespace
 
 CNewProjectNameDlg::CNewProjectNameDlg(QWidget *parent) : QDialog(parent)
 {
@@ -27,7 +49,7 @@ CNewProjectNameDlg::CNewProjectNameDlg(QWidget *parent) : QDialog(parent)
     nameLabel->setBuddy(m_editName);
     form->addRow(nameLabel, m_editName);
     m_editLocation = new QLineEdit(group);
-    m_editLocation->setReadOnly(true);
+    platform::ShowAsReadOnly(m_editLocation);
     m_btnBrowse = new QPushButton(QStringLiteral("浏览..."), group);
     m_btnBrowse->setAutoDefault(false);
     auto *locationRow = new QHBoxLayout;
@@ -62,7 +84,7 @@ CNewProjectNameDlg::CNewProjectNameDlg(QWidget *parent) : QDialog(parent)
 void CNewProjectNameDlg::OnInitDialog()
 {
     m_editName->setText(m_strName);
-    m_editLocation->setText(m_strLocation);
+    ShowLocation(m_editLocation, m_strLocation);
 }
 
 void CNewProjectNameDlg::OnBnClickedBrowse()
@@ -71,7 +93,7 @@ void CNewProjectNameDlg::OnBnClickedBrowse()
     if (folder.isEmpty())
         return;
     m_strLocation = newproject::LocationFromFolder(folder);
-    m_editLocation->setText(m_strLocation);
+    ShowLocation(m_editLocation, m_strLocation);
 }
 
 void CNewProjectNameDlg::OnOK()

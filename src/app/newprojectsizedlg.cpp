@@ -3,6 +3,7 @@
 #include "app/newprojectnamedlg.h"
 #include "app/newprojectotherdlg.h"
 #include "app/velm.h"
+#include "platform/fieldlook.h"
 #include "platform/ui.h"
 
 #include <QButtonGroup>
@@ -34,12 +35,12 @@ CNewProjectSizeDlg::CNewProjectSizeDlg(QWidget *parent) : QDialog(parent)
     resLabel->setBuddy(m_cmbResolution);
     form->addRow(resLabel, m_cmbResolution);
     m_editWidth = new QLineEdit(group);
-    m_editWidth->setReadOnly(true);
+    platform::ShowAsReadOnly(m_editWidth);
     auto *wLabel = new QLabel(QStringLiteral("宽 (Width)"), group);
     wLabel->setBuddy(m_editWidth);
     form->addRow(wLabel, m_editWidth);
     m_editHeight = new QLineEdit(group);
-    m_editHeight->setReadOnly(true);
+    platform::ShowAsReadOnly(m_editHeight);
     auto *hLabel = new QLabel(QStringLiteral("高 (Height)"), group);
     hLabel->setBuddy(m_editHeight);
     form->addRow(hLabel, m_editHeight);

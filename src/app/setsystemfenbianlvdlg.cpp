@@ -3,6 +3,7 @@
 #include "app/projectsettings.h"
 #include "app/setsystemwidgets.h"
 #include "app/velm.h"
+#include "platform/fieldlook.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,11 +25,11 @@ CSetSystemFenbianlvDlg::CSetSystemFenbianlvDlg(projectsettings::SystemSettings *
     m_cmbResolution = AddCombo(grid, 3, QStringLiteral("分辨率"), CVELMApp::ResolutionNames());
 
     m_editWidth = new QLineEdit;
-    m_editWidth->setReadOnly(true);
+    platform::ShowAsReadOnly(m_editWidth);
     auto *lw = new QLabel(QStringLiteral("宽"));
     lw->setBuddy(m_editWidth);
     m_editHeight = new QLineEdit;
-    m_editHeight->setReadOnly(true);
+    platform::ShowAsReadOnly(m_editHeight);
     auto *lh = new QLabel(QStringLiteral("高"));
     lh->setBuddy(m_editHeight);
     grid->addWidget(lw, 4, 0);

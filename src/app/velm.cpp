@@ -132,6 +132,17 @@ CVELMApp &CVELMApp::instance()
     return *slot;
 }
 
+void CVELMApp::destroyInstance()
+{
+    std::unique_ptr<CVELMApp> &slot = instanceSlot();
+    if (!slot)
+        return;
+    // The windows go first, while this object is still the one theApp() returns: their
+    // destructors reach it.
+    slot->ExitInstance();
+    slot.reset();
+}
+
 void CVELMApp::resetInstance()
 {
     instanceSlot() = std::make_unique<CVELMApp>();
@@ -389,7 +400,9 @@ bool CVELMApp::InitInstance(const QStringList &arguments, bool runNewProject)
 
     InitProjectDefaults();
 
-    if (!file.isEmpty())
+    if (file.endsWith(QStringLiteral(".kvgc"), Qt::CaseInsensitive))
+        OpenProjectFile(file);
+    else if (!file.isEmpty())
         OpenPageFile(file);
     else if (runNewProject)
         OnNewProject();
@@ -401,6 +414,15 @@ bool CVELMApp::InitInstance(const QStringList &arguments, bool runNewProject)
 
 int CVELMApp::ExitInstance()
 {
+    // The main window takes its page windows with it; both need this object and QApplication
+    // while they go, so they go before either.
+    if (m_bOwnsMainWnd) {
+        m_bOwnsMainWnd = false;
+        delete m_pMainWnd;
+        m_pMainWnd = nullptr;
+    }
+    delete m_pDocTemplate;
+    m_pDocTemplate = nullptr;
     return 0;
 }
 
@@ -588,7 +610,11 @@ void CVELMApp::OnOpenProject()
                                                               QStringLiteral("QK7700工程文件(*.kvgc)"));
     if (path.isEmpty())
         return;
+    OpenProjectFile(path);
+}
 
+bool CVELMApp::OpenProjectFile(const QString &path)
+{
     // The file is read and checked before anything changes: a missing or damaged project
     // leaves no project open.
     projectfile::ProjectSettings settings;
@@ -598,18 +624,18 @@ void CVELMApp::OnOpenProject()
         break;
     case projectfile::Status::Missing:
         platform::ui::WarningBox(QStringLiteral("无法找到") + path, m_pMainWnd);
-        return;
+        return false;
     case projectfile::Status::Unreadable:
         platform::ui::WarningBox(QStringLiteral("无法打开工程文件") + path, m_pMainWnd);
-        return;
+        return false;
     case projectfile::Status::Damaged:
         platform::ui::WarningBox(QStringLiteral("意外的文件格式。\n") + path, m_pMainWnd);
-        return;
+        return false;
     }
     QList<projectfile::PageSlot> pages;
     if (projectfile::ReadPages(path, &pages) != projectfile::Status::Ok) {
         platform::ui::WarningBox(QStringLiteral("意外的文件格式。\n") + path, m_pMainWnd);
-        return;
+        return false;
     }
     if (settings.repairNotSaved)
         platform::ui::WarningBox(QStringLiteral("工程文件中有未设置的项，已在内存中修复，但无法写回文件，工程无法保存：%1\n")
@@ -647,6 +673,7 @@ void CVELMApp::OnOpenProject()
     m_nBuildSucceeded = 0;
     m_nBuildErrors = 0;
     m_nBuildWarnings = 0;
+    return true;
 }
 
 void CVELMApp::OnCloseProject()

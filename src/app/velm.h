@@ -41,14 +41,19 @@ public:
     static CVELMApp &instance();
     // Replaces the application object with a fresh one (tests start every case from scratch).
     static void resetInstance();
+    // Ends the application object at the end of the run, while QApplication still exists.
+    static void destroyInstance();
 
     // The project defaults set at start-up before any project opens.
     void InitProjectDefaults();
 
     // Start-up: settings, recent files, the page document template, the main frame, the
-    // command line (a page file opens through OpenPageFile; no file runs New Project unless
-    // runNewProject is false), then the main window is shown. False when the frame fails.
+    // command line (a project file *.kvgc opens as the project, any other file as a page
+    // through OpenPageFile; no file runs New Project unless runNewProject is false), then the
+    // main window is shown. False when the frame fails.
     bool InitInstance(const QStringList &arguments, bool runNewProject = true);
+    // Shut-down: the page windows, the main window and the document template go here, while
+    // QApplication is still there to take them down.
     int ExitInstance();
 
     // The parent folder the wizard starts from.
@@ -57,6 +62,9 @@ public:
     // Project commands.
     void OnNewProject();
     void OnOpenProject();
+    // Open Project's work once the file is chosen: reads and checks it, then opens it.
+    // False (after the message) when the file is missing or damaged.
+    bool OpenProjectFile(const QString &path);
     void OnCloseProject();
     void OnOpenAllPage();
     void OnSaveAll();

@@ -3,6 +3,7 @@
 #include "debug/commlog.h"
 #include "debug/debuglink.h"
 #include "debug/registercommand.h"
+#include "platform/portlist.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -70,13 +71,9 @@ DebugPortPanel::DebugPortPanel(DebugLink *link, QWidget *parent)
 
 void DebugPortPanel::EnumComPorts()
 {
-    m_ports = platform::EnumComPorts();
     const QSignalBlocker block(portCombo);
-    portCombo->clear();
-    for (unsigned port : m_ports)
-        portCombo->addItem(platform::comPortName(port));
+    m_ports = platform::FillComPortList(portCombo);
     m_portIndex = 0;
-    portCombo->setCurrentIndex(m_ports.isEmpty() ? -1 : 0);
 }
 
 unsigned DebugPortPanel::portNumber() const

@@ -12,6 +12,7 @@
 #include "link/xiazaigongchengdlg.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
+#include "platform/portlist.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -275,12 +276,8 @@ void CChangePictureDlg::OnInitDialog()
 
 void CChangePictureDlg::EnumComPorts()
 {
-    m_portSlots = platform::EnumComPorts();
-    m_ports->clear();
-    for (unsigned port : m_portSlots)
-        m_ports->addItem(platform::comPortName(port));
+    m_portSlots = platform::FillComPortList(m_ports);
     m_portIndex = 0;
-    m_ports->setCurrentIndex(m_portSlots.isEmpty() ? -1 : 0);
 }
 
 void CChangePictureDlg::LoadPictureList(bool keepRight)

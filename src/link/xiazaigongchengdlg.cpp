@@ -6,6 +6,7 @@
 #include "link/downloadsectionfiles.h"
 #include "link/projectdownload.h"
 #include "link/xiazaigethzkzhucebiao.h"
+#include "platform/portlist.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -91,9 +91,9 @@ void CXiazaiGongchengDlg::build()
     m_baud = new QComboBox(settings);
     for (int baud : DownloadBaudTable)
         m_baud->addItem(QString::number(baud));
+    // Two hexadecimal digits are shown; whatever is typed is read by its leading hexadecimal
+    // digits and only the low byte is used ("1A2" is station 0xA2), wherever it is read.
     m_station = new QLineEdit(settings);
-    m_station->setMaxLength(2);
-    m_station->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,2}")), m_station));
     auto addRow = [&](int row, const QString &label, QWidget *field) {
         auto *l = new QLabel(label, settings);
         l->setBuddy(field);
@@ -188,7 +188,8 @@ void CXiazaiGongchengDlg::keyPressEvent(QKeyEvent *event)
                 button->click();
             return;
         }
-        // The station field only ever holds hexadecimal digits, so its check always passes.
+        // Every text of the station field has a reading (its leading hexadecimal digits), so its
+        // check always passes.
         accept();
         return;
     }
@@ -197,12 +198,8 @@ void CXiazaiGongchengDlg::keyPressEvent(QKeyEvent *event)
 
 void CXiazaiGongchengDlg::EnumComPorts()
 {
-    m_portSlots = platform::EnumComPorts();
-    m_ports->clear();
-    for (unsigned port : m_portSlots)
-        m_ports->addItem(platform::comPortName(port));
+    m_portSlots = platform::FillComPortList(m_ports);
     m_portIndex = 0;
-    m_ports->setCurrentIndex(m_portSlots.isEmpty() ? -1 : 0);
 }
 
 unsigned CXiazaiGongchengDlg::chosenPort() const

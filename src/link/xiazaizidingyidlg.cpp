@@ -5,6 +5,7 @@
 #include "link/projectdownload.h"
 #include "link/xiazaigongchengdlg.h"
 #include "link/zhenghexiazaifiledlg.h"
+#include "platform/portlist.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -103,12 +104,8 @@ void CXiazaiZidingyiDlg::OnInitDialog()
 
 void CXiazaiZidingyiDlg::EnumComPorts()
 {
-    m_portSlots = platform::EnumComPorts();
-    m_ports->clear();
-    for (unsigned port : m_portSlots)
-        m_ports->addItem(platform::comPortName(port));
+    m_portSlots = platform::FillComPortList(m_ports);
     m_portIndex = 0;
-    m_ports->setCurrentIndex(m_portSlots.isEmpty() ? -1 : 0);
 }
 
 void CXiazaiZidingyiDlg::OnBnClickedSelectFile()

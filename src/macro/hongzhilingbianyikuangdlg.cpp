@@ -8,6 +8,7 @@
 #include "macro/macroconfig.h"
 #include "macro/macrodownload.h"
 #include "macro/macroinstructions.h"
+#include "platform/portlist.h"
 #include "platform/serial.h"
 #include "platform/ui.h"
 
@@ -27,6 +28,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace macro
 {
@@ -176,12 +179,20 @@ void CHongzhilingBianyiKuangDlg::build()
     m_help->setAccessibleName(QStringLiteral("指令说明"));
     m_help->setFixedWidth(320);
 
+    // The port list, its label and the status box keep their place and size when the window
+    // is resized (73 and 68 dialog units wide, a dialog unit being a quarter of the average
+    // character width); the free room goes to the right of them.
+    const int quarterChar = fontMetrics().averageCharWidth();
+    m_ports->setFixedWidth(std::max(73 * quarterChar / 4, m_ports->minimumSizeHint().width()));
+    m_status->setFixedWidth(
+        std::max(68 * quarterChar / 4, m_status->fontMetrics().horizontalAdvance(QStringLiteral("串口连接不上!")) + 16));
     auto *top = new QHBoxLayout;
     top->addWidget(m_toolBar);
-    top->addStretch();
+    top->addSpacing(12);
     top->addWidget(portLabel);
     top->addWidget(m_ports);
     top->addWidget(m_status);
+    top->addStretch(1);
 
     auto *lists = new QHBoxLayout;
     lists->addWidget(m_category);
@@ -456,13 +467,9 @@ void CHongzhilingBianyiKuangDlg::OnConfigInterface()
 
 void CHongzhilingBianyiKuangDlg::EnumComPorts()
 {
-    m_portSlots = platform::EnumComPorts();
     const QSignalBlocker block(m_ports);
-    m_ports->clear();
-    for (unsigned n : m_portSlots)
-        m_ports->addItem(platform::comPortName(n));
+    m_portSlots = platform::FillComPortList(m_ports);
     m_portIndex = 0;
-    m_ports->setCurrentIndex(m_portSlots.isEmpty() ? -1 : 0);
 }
 
 void CHongzhilingBianyiKuangDlg::OnCbnSelchangePort(int index)

@@ -60,7 +60,7 @@ const QList<CommandInfo> &commandTable()
         {ID_WAVE_DEBUG, "波形调试", "USB联机波形调试"},
         {ID_LINK_DEBUG, "联机调试", "USB联机调试"},
         {ID_DISPLAY_EFFECT, "显示效果", "显示效果预览"},
-        {ID_MACRO_COMPILER, "", ""},
+        {ID_MACRO_COMPILER, "宏指令编译器", "编辑、编译并下载宏指令程序(Macro Compiler)"},
         {ID_APP_ABOUT, "关于 QK7700Builder(&A)...", "关于"},
         {ID_EDIT_UNDO, "撤消(&U)\tCtrl+Z", "撤消上一操作(undo)"},
         {ID_EDIT_REDO, "恢复(&R)\tCtrl+Shift+Z", "恢复上次撤消的操作(redo)"},

@@ -1,11 +1,15 @@
 #include "platform/ui.h"
 
 #include <QColorDialog>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTranslator>
 #include <QPushButton>
 #include <QTimer>
 #include <QtGlobal>
@@ -158,6 +162,18 @@ Ui &current() { return g_installed ? *g_installed : qtUi(); }
 void install(Ui *ui) { g_installed = ui; }
 
 QString appCaption() { return QStringLiteral("QK7700Builder"); }
+
+bool installQtTranslation()
+{
+    // The program speaks Chinese whatever the desktop's language, and so do Qt's own dialogs.
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
 
 void WarningBox(const QString &text, QWidget *parent) { box(text, Icon::Warning, parent); }
 void InfoBox(const QString &text, QWidget *parent) { box(text, Icon::Information, parent); }

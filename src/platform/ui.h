@@ -57,6 +57,10 @@ void install(Ui *ui);
 // Caption of the program's message boxes.
 QString appCaption();
 
+// Loads Qt's own Chinese texts (standard buttons, file dialogs, dock buttons) for the whole
+// program. False when the catalogue is not installed: Qt's texts then stay English.
+bool installQtTranslation();
+
 // A warning box (exclamation icon, OK).
 void WarningBox(const QString &text, QWidget *parent = nullptr);
 // An information box (OK).

@@ -65,7 +65,7 @@ TEST_F(ShellTest, MenusCarryEveryItemInOrder)
         for (const auto &[id, text] : menuItems(popups[i]->menu()))
             ids << id;
     EXPECT_EQ(ids, QList<int>({32830, 32814, 32877, 32878, 32892, 32907, 32973, 32811, 32913, 0, 32902, 32863, 32895,
-                               32915, 32865, 57664}));
+                               32915, 32865, 0, 32922, 57664}));
     EXPECT_EQ(popups[6]->menu()->actions()[0]->text(), QStringLiteral("关于 QK7700Builder(&A)..."));
 }
 

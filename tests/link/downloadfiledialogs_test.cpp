@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -56,7 +57,43 @@ QStringList column(QTreeWidget *list, int c)
     return out;
 }
 
+// Types text into a field key by key, as a user does.
+void type(QWidget *field, const QString &text)
+{
+    field->setFocus();
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
 } // namespace
+
+// The station field takes what the user types; the file gets its leading hexadecimal digits'
+// low byte at block byte 15.
+TEST(GenerateDownloadFile, TypedStationIsReadByItsLeadingHexDigitsAndItsLowByteWritten)
+{
+    const struct {
+        const char *typed;
+        unsigned char station;
+    } cases[] = {{"1A2", 0xA2}, {"2b", 0x2B}, {"7g", 0x07}, {"FF0", 0xF0}, {"x1", 0x00}};
+    for (const auto &c : cases) {
+        ScriptedUi ui;
+        QTemporaryDir project, out;
+        ASSERT_TRUE(writeFile(project.filePath(QStringLiteral("HuamianBianyi.byp")), smallImage()));
+        CXiazaiGongchengDlg dlg(project.path(), DownloadSizes::forSeries(0, 1));
+        dlg.registersBox()->setChecked(false);
+        dlg.stationField()->clear();
+        type(dlg.stationField(), QString::fromLatin1(c.typed));
+        EXPECT_EQ(dlg.stationField()->text(), QString::fromLatin1(c.typed));
+        ui.answers.push_back(platform::ui::IDYES);
+        ui.files.push_back(out.filePath(QStringLiteral("station.kvn")));
+        dlg.generateButton()->click();
+        const QByteArray written = readAll(out.filePath(QStringLiteral("station.kvn")));
+        ASSERT_GT(written.size(), 21) << c.typed;
+        EXPECT_EQ(static_cast<unsigned char>(written[21]), c.station) << c.typed;
+    }
+}
 
 TEST(GenerateDownloadFile, ButtonAsksChoosesAFileAndWritesTheChosenSections)
 {

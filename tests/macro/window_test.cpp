@@ -86,6 +86,7 @@ TEST_F(MacroWindowTest, OpensWithItsPanelAndCommands)
     EXPECT_TRUE(w.statusBox()->text().isEmpty());
     EXPECT_EQ(w.portList()->count(), 1);
     EXPECT_EQ(w.portList()->itemText(0), QStringLiteral("COM3"));
+    EXPECT_FALSE(w.portList()->itemData(0, Qt::ToolTipRole).toString().isEmpty());
     EXPECT_EQ(w.categoryList()->count(), 9);
     EXPECT_EQ(w.categoryList()->itemText(7), QStringLiteral("中断程序"));
     EXPECT_EQ(w.instructionList()->count(), 12);
@@ -699,4 +700,31 @@ TEST(MacroInterfacePages, OptionsOfNoEntryAreNotWrittenAfterAFunctionChange)
         EXPECT_EQ(dlg.config().outputCodes[6], c.code) << c.function;
         EXPECT_EQ(dlg.config().outputOptions[6], c.option) << c.function;
     }
+}
+
+// Widening or heightening the window leaves the port list, its label and the status box where
+// they are and as large as they are; the editor and the output box take the room.
+TEST_F(MacroWindowTest, PortListAndStatusBoxStayWhenTheWindowGrows)
+{
+    ASSERT_TRUE(folder.link(3, QStringLiteral("/nonexistent/ttyS2")));
+    CHongzhilingBianyiKuangDlg w;
+    w.show();
+    QCoreApplication::processEvents();
+    QLabel *label = nullptr;
+    for (QLabel *l : w.findChildren<QLabel *>())
+        if (l->buddy() == w.portList())
+            label = l;
+    ASSERT_NE(label, nullptr);
+    const QRect ports = w.portList()->geometry(), status = w.statusBox()->geometry(), text = label->geometry();
+    const QRect editor = w.editor()->geometry();
+    EXPECT_LE(ports.right(), status.left());
+
+    w.resize(w.width() + 500, w.height() + 200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.portList()->geometry(), ports);
+    EXPECT_EQ(w.statusBox()->geometry(), status);
+    EXPECT_EQ(label->geometry(), text);
+    EXPECT_EQ(w.editor()->geometry().topLeft(), editor.topLeft());
+    EXPECT_GT(w.editor()->width(), editor.width());
+    EXPECT_GT(w.editor()->height(), editor.height());
 }

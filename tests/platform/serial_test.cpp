@@ -1,11 +1,13 @@
 // The serial control on pseudo-terminals: the COM-port list, the port-open sequence, line speeds
 // and the receive event.
+#include "platform/portlist.h"
 #include "platform/serial.h"
 #include "platform/settings.h"
 
 #include "support/pty.h"
 
 
+#include <QComboBox>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -31,6 +33,26 @@ TEST(SerialPortList, ListsLinkedPortsAscendingAtMostTen)
     // Rebuilt on every call: a removed link disappears.
     QFile::remove(folder.path() + QStringLiteral("/com3"));
     EXPECT_EQ(platform::EnumComPorts().mid(0, 3), (QList<unsigned>{1, 2, 4}));
+}
+
+// The lists of the download, debugging and macro windows: COMn items, the device behind each as
+// its tooltip, the first selected.
+TEST(SerialPortList, EachItemShowsItsDeviceAsTooltip)
+{
+    PtyPair first, second;
+    ASSERT_TRUE(first.ok() && second.ok());
+    PortFolder folder;
+    ASSERT_TRUE(folder.link(7, second.slavePath()));
+    ASSERT_TRUE(folder.link(2, first.slavePath()));
+    QComboBox list;
+    list.addItem(QStringLiteral("stale"));
+    EXPECT_EQ(platform::FillComPortList(&list), (QList<unsigned>{2, 7}));
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.itemText(0), QStringLiteral("COM2"));
+    EXPECT_EQ(list.itemText(1), QStringLiteral("COM7"));
+    EXPECT_EQ(list.itemData(0, Qt::ToolTipRole).toString(), first.slavePath());
+    EXPECT_EQ(list.itemData(1, Qt::ToolTipRole).toString(), second.slavePath());
+    EXPECT_EQ(list.currentIndex(), 0);
 }
 
 TEST(SerialPortList, SettingsStringAndNames)
