@@ -18,6 +18,7 @@
 #include "platform/ui.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace pagecommands
 {
@@ -346,6 +347,12 @@ void OnAddPageToProject(CVELMDoc &doc, CVELMApp &app)
         plain(QStringLiteral("画面名称超出10个字节，请减少字节数"));
         return;
     }
+    // The slot must read back as this page's file name, or the page would be orphaned.
+    if (const QString problem = fileNameProblem(PageName(doc.GetTitle()) + QStringLiteral(".kvx"));
+        !problem.isEmpty()) {
+        plain(problem);
+        return;
+    }
     bool used = false;
     if (!slotUsed(projectFile, n, &used)) {
         notFound(projectFile);
@@ -440,11 +447,19 @@ static void onTreePage(CVELMApp &app, const QString &itemText, void (*command)(C
     const QString path = pagePath(app, itemPageName(itemText));
     if (path.isEmpty() || !QFile::exists(path) || !g_shell)
         return;
+    // A page that is already open keeps its unsaved state; one opened only for this command
+    // holds no change of the user's, although opening marks a page modified.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    bool wasOpen = false;
+    for (CVELMDoc *open : g_shell->OpenDocuments())
+        wasOpen = wasOpen || (open && QFileInfo(open->GetPathName()).canonicalFilePath() == canonical);
     // The command runs on the document of this page file only; when it could not be opened,
     // nothing else is touched.
     CVELMDoc *doc = g_shell->OpenPageFile(path);
     if (!doc)
         return;
+    if (!wasOpen)
+        doc->SetModifiedFlag(false);
     command(*doc, app);
 }
 

@@ -7,6 +7,7 @@
 #include "props/text/propertycheck.h"
 
 #include <QCheckBox>
+#include <climits>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -268,6 +269,10 @@ TEST_F(SharedPagesTest, SpinStepsFromTheNumberTypedIntoItsBuddy)
         {"01FF", 16, 0, 0x1FFF, 0, 1, "0200", 0x200},
         {"2000", 16, 0, 0x1FFF, 5, 1, "0006", 6},
         {" 64", 10, 1, 64, 3, 1, "64", 64},    // leading blanks, stops at the top
+        // The ends of the int range: a step from them never overflows.
+        {"-2147483649", 10, INT_MIN, INT_MAX, INT_MIN, -1, "-2147483648", INT_MIN},
+        {"-2147483648", 10, INT_MIN, INT_MAX, 0, 1, "-2147483647", INT_MIN + 1},
+        {"2147483648", 10, INT_MIN, INT_MAX, INT_MAX, 1, "2147483647", INT_MAX},
     };
     for (const Case &c : cases) {
         QLineEdit edit;
