@@ -480,6 +480,8 @@ TEST_F(PageCommands, PageSettingsDialogChecksInOrder)
         {"ABCDEFGHIJK", "1024", "画面编号范围：[0-1023]"},
         {"ABCDEFGHIJK", "5", "画面名称超出10个字节，请减少字节数"},
         {"一二三四五六", "5", "画面名称超出10个字节，请减少字节数"},
+        {"Año", "5", "名称“Año.kvx”含有GBK编码无法保存的字符，请更改"},
+        {"a..b", "5", "名称“a..b.kvx”不能用作文件名：名称不得为空，不得含有“..”、“/”、“\\”、“:”或控制字符，请更改"},
         {"A", "12abc", "请输入一个正整数。"},
         {"一二三四五", "1023", nullptr},
         {"", "0", nullptr},
@@ -645,6 +647,12 @@ TEST_F(PageCommands, CopyDialogRefusesLongNameAcceptsEmpty)
     dlg.accept();
     EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("画面名称超出10个字节，请减少字节数")});
     EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::None);
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    // A name GBK cannot hold would orphan the copy: its slot would read "A?o".
+    ui.messages.clear();
+    dlg.m_editName->setText(QStringLiteral("Año"));
+    dlg.accept();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("名称“Año.kvx”含有GBK编码无法保存的字符，请更改")});
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     dlg.m_editName->setText("");
     dlg.accept();

@@ -293,6 +293,11 @@ TEST(UserFontAddCheck, FontFileNameLimit)
     EXPECT_FALSE(refused.taken);
     ASSERT_EQ(refused.notices.size(), 1u);
     EXPECT_EQ(refused.notices[0], warningNotice(u("字库名称不得超过20个字节，请更改")));
+    // A name GBK cannot hold would be stored as "?" in the registry and never found again.
+    const FontFileChoice foreign = chooseFontFile(dir.path() + u("/Größe.dzk"), 0, 0);
+    EXPECT_FALSE(foreign.taken);
+    ASSERT_EQ(foreign.notices.size(), 1u);
+    EXPECT_EQ(foreign.notices[0], warningNotice(u("名称“Größe.dzk”含有GBK编码无法保存的字符，请更改")));
 }
 
 TEST(UserFontAddCheck, ArtFontChoiceTakesSizeAndWarnsOnColourFormat)
