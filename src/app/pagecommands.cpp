@@ -54,13 +54,14 @@ void refreshTree(const CVELMApp &app)
         g_shell->RefreshPageTree(app.m_strProjectFile);
 }
 
-// Whether slot n is used and holds exactly this name.
-bool slotHolds(const QString &projectFile, int n, const QByteArray &name)
+// Whether the document's page file (its own, else the project folder's file of its title) is the
+// project's page numbered n: a page of the same title from another folder is not.
+bool isProjectPageFile(const CVELMDoc &doc, const CVELMApp &app, int n)
 {
-    bool used = false;
-    QByteArray stored;
-    return projectfile::ReadSlot(projectFile, n, &used, &stored) == projectfile::Status::Ok && used &&
-           stored == name;
+    const QString file = doc.GetPathName().isEmpty()
+                             ? app.m_strProjectDir + QLatin1Char('/') + PageName(doc.GetTitle()) + QStringLiteral(".kvx")
+                             : doc.GetPathName();
+    return CVELMDoc::PageInProject(app.m_strProjectFile, app.m_nHeaderSize, app.m_nPageSlots, n, file);
 }
 
 bool slotUsed(const QString &projectFile, int n, bool *used)
@@ -201,7 +202,7 @@ void ApplyPageAttributes(CVELMDoc &doc, CVELMApp &app, const PageAttributes &v)
             notFound(projectFile);
             return;
         }
-        const bool inProject = slotHolds(projectFile, n, titleBytes);
+        const bool inProject = isProjectPageFile(doc, app, n);
         if (inProject) {
             bool used = false;
             if (!slotUsed(projectFile, m, &used)) {
@@ -238,7 +239,7 @@ void ApplyPageAttributes(CVELMDoc &doc, CVELMApp &app, const PageAttributes &v)
                 notFound(projectFile);
                 return;
             }
-            renameSlot = slotHolds(projectFile, m, titleBytes);
+            renameSlot = isProjectPageFile(doc, app, m);
         }
         // The document's own file moves first; the slot is renamed only once the file is there.
         const QString oldPath = doc.GetPathName().isEmpty() ? pagePath(app, title) : doc.GetPathName();
@@ -268,8 +269,7 @@ bool CanDeletePage(const CVELMDoc &doc, const CVELMApp &app)
     const PageViewData *view = viewOf(doc);
     if (!view || view->PageRecord()->IsDrawingPage() || !QFile::exists(app.m_strProjectFile))
         return false;
-    return slotHolds(app.m_strProjectFile, view->PageRecord()->PageNumber(),
-                     gbk::fromUnicode(PageName(doc.GetTitle())));
+    return isProjectPageFile(doc, app, view->PageRecord()->PageNumber());
 }
 
 bool CanAddPageToProject(const CVELMDoc &doc, const CVELMApp &app)

@@ -544,6 +544,38 @@ TEST_F(PageCommands, DeleteFromProjectClearsSlotAndFirstBlocksKeepsFile)
     EXPECT_EQ(uint8_t(project()[2052 + 1]), 1);
 }
 
+TEST_F(PageCommands, APageOfTheSameNameFromAnotherFolderIsNotTheProjectsPage)
+{
+    makePage(1, "Main", 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+    const QString foreign = dir.filePath("other/Main.kvx");
+    ASSERT_TRUE(QFile::copy(path("Main"), foreign));
+    std::shared_ptr<CHuaTypeGraph> page;
+    QList<std::shared_ptr<CDrawTypeGraph>> graph;
+    ASSERT_TRUE(CVELMDoc::ReadPageFile(*readFile(foreign), &page, &graph));
+    theApp().m_arrPageInfo = {page};
+    OpenPage p;
+    p.view = std::make_unique<PageViewData>();
+    p.doc = std::make_unique<CVELMDoc>();
+    p.doc->SetView(p.view.get());
+    ASSERT_TRUE(p.doc->OnOpenDocument(foreign));
+    CVELMDoc *doc = p.doc.get();
+    pages.push_back(std::move(p));
+
+    // Not deletable from the project, and renumbering it leaves the project's slot alone.
+    EXPECT_FALSE(CanDeletePage(*doc, theApp()));
+    PageAttributes v;
+    v.name = "Main";
+    v.number = 3;
+    ApplyPageAttributes(*doc, theApp(), v);
+    EXPECT_EQ(doc->GetView()->PageRecord()->PageNumber(), 3);
+    EXPECT_EQ(uint8_t(project()[2052 + 1]), 1);
+    EXPECT_EQ(project().mid(3076 + 10, 4), QByteArray("Main"));
+    EXPECT_EQ(uint8_t(project()[2052 + 3]), 0);
+    // The project's own page still is.
+    EXPECT_TRUE(CanDeletePage(*open("Main"), theApp()));
+}
+
 TEST_F(PageCommands, DeleteForGoodRemovesFileAndUnsavedEditsAreOffered)
 {
     makePage(1, "Gone", 0);

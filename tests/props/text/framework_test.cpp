@@ -148,6 +148,18 @@ TEST_F(FontListsTest, MissingOrDamagedRegistryReportsItself)
     list = singleLibraryList(FontRegistry::load(), 0, {0});
     EXPECT_TRUE(list.complete);
     EXPECT_EQ(list.position, 0);
+    // One damaged record does not hide the valid ones from the lists.
+    setFonts({font(4, "gbk.hzk", 24, 24, 2)});
+    QByteArray bad(60, '\0');
+    bad[0] = char(0x2C), bad[1] = 0x01; // font 300
+    bad.replace(2, 5, "x.hzk");
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(bad);
+    file.close();
+    const FontRegistry damaged = FontRegistry::load();
+    EXPECT_TRUE(damaged.present);
+    ASSERT_NE(damaged.find(4), nullptr);
+    EXPECT_EQ(damaged.find(4)->name, QStringLiteral("gbk"));
 }
 
 class SharedPagesTest : public propstest::PropsTest {};
