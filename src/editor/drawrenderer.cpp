@@ -4,9 +4,9 @@
 #include "app/velm.h"
 #include "editor/drawwidgets.h"
 #include "platform/filename.h"
-#include "platform/picturefile.h"
 #include "platform/gbk.h"
 #include "platform/gdi.h"
+#include "platform/picturefile.h"
 
 #include <QDateTime>
 #include <QFileInfo>

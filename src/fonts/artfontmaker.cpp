@@ -1,9 +1,9 @@
 #include "fonts/artfontmaker.h"
 
 #include "fonts/userhzk.h"
-#include "platform/picturefile.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
+#include "platform/picturefile.h"
 
 #include <QDir>
 #include <QFile>

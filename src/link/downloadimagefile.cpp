@@ -178,8 +178,8 @@ QString DownloadImageFile::Generate(const QString &target, const DownloadImageOp
         QList<FontDownloadEntry> fonts;
         if (!builder.BuildFontRegistry(configDir, sizes, registry, fonts)) {
             out.cancelWriting();
-            if (QFileInfo::exists(QDir(configDir).filePath(QString::fromUtf8(fonts::kUserHZKFileName))))
-                return QString::fromUtf8(fonts::kMsgRegistryDamaged);
+            if (QFileInfo::exists(QDir(configDir).filePath(QString::fromUtf8(::fonts::kUserHZKFileName))))
+                return QString::fromUtf8(::fonts::kMsgRegistryDamaged);
             return QStringLiteral("用户字库配置文件丢失！");
         }
         out.write(FontRegistryFrame(uint16_t(sizes.F)));
