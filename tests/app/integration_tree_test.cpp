@@ -239,10 +239,11 @@ TEST_F(IntegrationTree, SlotNameLeadingOutOfTheProjectFolderIsRefusedEverywhere)
     frame->m_pCommands->Execute(ID_SAVE_ALL);
     EXPECT_EQ(ui.messageTexts(), QStringList{message});
 
-    // New Page with the name typed.
+    // New Page with the name typed: the page settings dialog refuses it and says why.
     ui.messages.clear();
     NewPage(5, QStringLiteral("../x"));
-    EXPECT_EQ(ui.messageTexts(), QStringList{message});
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{QStringLiteral("名称“../x.kvx”不能用作文件名：名称不得为空，不得含有“..”、“/”、“\\”、“:”或控制字符，请更改")});
 
     // Compile reports the page as missing and reads nothing outside.
     frame->m_pCommands->Execute(ID_COMPILE);
