@@ -1,5 +1,6 @@
 #include "app/copyhuamiandlg.h"
 
+#include "platform/filename.h"
 #include "platform/gbk.h"
 #include "platform/ui.h"
 
@@ -47,6 +48,10 @@ void CCopyHuamianDlg::accept()
     m_strName = m_editName->text();
     if (platform::gbk::byteLength(m_strName) > 10) {
         platform::ui::PlainBox(QStringLiteral("画面名称超出10个字节，请减少字节数"), this);
+        return;
+    }
+    if (const QString problem = platform::fileNameProblem(m_strName + QStringLiteral(".kvx")); !problem.isEmpty()) {
+        platform::ui::PlainBox(problem, this);
         return;
     }
     QDialog::accept();

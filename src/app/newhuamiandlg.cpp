@@ -1,6 +1,7 @@
 #include "app/newhuamiandlg.h"
 
 #include "app/projectsettings.h"
+#include "platform/filename.h"
 #include "platform/gbk.h"
 #include "platform/ui.h"
 
@@ -205,6 +206,12 @@ void CNewHuamianDlg::accept()
     const QString name = m_editName->text();
     if (platform::gbk::byteLength(name) > kMaxNameBytes) {
         platform::ui::WarningBox(QStringLiteral("画面名称超出10个字节，请减少字节数"), this);
+        m_editName->setFocus();
+        return;
+    }
+    // The name goes into the project's GBK page slot and names the page file.
+    if (const QString problem = platform::fileNameProblem(name + QStringLiteral(".kvx")); !problem.isEmpty()) {
+        platform::ui::WarningBox(problem, this);
         m_editName->setFocus();
         return;
     }

@@ -18,6 +18,7 @@
 #include "platform/ui.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace pagecommands
 {
@@ -57,13 +58,14 @@ void refreshTree(const CVELMApp &app)
         g_shell->RefreshPageTree(app.m_strProjectFile);
 }
 
-// Whether slot n is used and holds exactly this name.
-bool slotHolds(const QString &projectFile, int n, const QByteArray &name)
+// Whether the document's page file (its own, else the project folder's file of its title) is the
+// project's page numbered n: a page of the same title from another folder is not.
+bool isProjectPageFile(const CVELMDoc &doc, const CVELMApp &app, int n)
 {
-    bool used = false;
-    QByteArray stored;
-    return projectfile::ReadSlot(projectFile, n, &used, &stored) == projectfile::Status::Ok && used &&
-           stored == name;
+    const QString file = doc.GetPathName().isEmpty()
+                             ? app.m_strProjectDir + QLatin1Char('/') + PageName(doc.GetTitle()) + QStringLiteral(".kvx")
+                             : doc.GetPathName();
+    return CVELMDoc::PageInProject(app.m_strProjectFile, app.m_nHeaderSize, app.m_nPageSlots, n, file);
 }
 
 bool slotUsed(const QString &projectFile, int n, bool *used)
@@ -214,7 +216,7 @@ void ApplyPageAttributes(CVELMDoc &doc, CVELMApp &app, const PageAttributes &v)
             notFound(projectFile);
             return;
         }
-        const bool inProject = slotHolds(projectFile, n, titleBytes);
+        const bool inProject = isProjectPageFile(doc, app, n);
         if (inProject) {
             bool used = false;
             if (!slotUsed(projectFile, m, &used)) {
@@ -255,7 +257,7 @@ void ApplyPageAttributes(CVELMDoc &doc, CVELMApp &app, const PageAttributes &v)
                 notFound(projectFile);
                 return;
             }
-            renameSlot = slotHolds(projectFile, m, titleBytes);
+            renameSlot = isProjectPageFile(doc, app, m);
         }
         // The document's own file moves first; the slot is renamed only once the file is there.
         const QString oldPath = doc.GetPathName().isEmpty() ? pagePath(app, title) : doc.GetPathName();
@@ -286,8 +288,7 @@ bool CanDeletePage(const CVELMDoc &doc, const CVELMApp &app)
     const PageViewData *view = viewOf(doc);
     if (!view || view->PageRecord()->IsDrawingPage() || !QFile::exists(app.m_strProjectFile))
         return false;
-    return slotHolds(app.m_strProjectFile, view->PageRecord()->PageNumber(),
-                     gbk::fromUnicode(PageName(doc.GetTitle())));
+    return isProjectPageFile(doc, app, view->PageRecord()->PageNumber());
 }
 
 bool CanAddPageToProject(const CVELMDoc &doc, const CVELMApp &app)
@@ -374,6 +375,12 @@ void OnAddPageToProject(CVELMDoc &doc, CVELMApp &app)
     // A longer name would not match the 10-byte slot, and the page would not count as entered.
     if (name.size() > kPageNameBytes) {
         plain(QStringLiteral("画面名称超出10个字节，请减少字节数"));
+        return;
+    }
+    // The slot must read back as this page's file name, or the page would be orphaned.
+    if (const QString problem = fileNameProblem(PageName(doc.GetTitle()) + QStringLiteral(".kvx"));
+        !problem.isEmpty()) {
+        plain(problem);
         return;
     }
     bool used = false;
@@ -474,11 +481,19 @@ static void onTreePage(CVELMApp &app, const QString &itemText, void (*command)(C
     const QString path = pagePath(app, itemPageName(itemText));
     if (path.isEmpty() || !QFile::exists(path) || !g_shell)
         return;
+    // A page that is already open keeps its unsaved state; one opened only for this command
+    // holds no change of the user's, although opening marks a page modified.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    bool wasOpen = false;
+    for (CVELMDoc *open : g_shell->OpenDocuments())
+        wasOpen = wasOpen || (open && QFileInfo(open->GetPathName()).canonicalFilePath() == canonical);
     // The command runs on the document of this page file only; when it could not be opened,
     // nothing else is touched.
     CVELMDoc *doc = g_shell->OpenPageFile(path);
     if (!doc)
         return;
+    if (!wasOpen)
+        doc->SetModifiedFlag(false);
     command(*doc, app);
 }
 

@@ -234,7 +234,7 @@ bool CVELMDoc::KeepOnSave(CDrawTypeGraph &g)
 }
 
 bool CVELMDoc::PageInProject(const QString &projectFile, unsigned headerSize, unsigned pageSlots, int pageNumber,
-                             const QString &title)
+                             const QString &pagePath)
 {
     Q_UNUSED(headerSize);
     if (pageNumber < 0 || unsigned(pageNumber) >= pageSlots)
@@ -243,10 +243,18 @@ bool CVELMDoc::PageInProject(const QString &projectFile, unsigned headerSize, un
     QByteArray stored;
     if (projectfile::ReadSlot(projectFile, pageNumber, &used, &stored) != projectfile::Status::Ok || !used)
         return false;
-    QString name = title;
-    if (name.endsWith(QStringLiteral(".kvx")))
-        name.chop(4);
-    return stored == platform::gbk::fromUnicode(name);
+    // The page file must be the one the slot names in the project folder: a page of the same
+    // title and number opened from another folder is not this project's page.
+    const QFileInfo page(pagePath);
+    QString name = page.fileName();
+    if (!name.endsWith(QStringLiteral(".kvx")))
+        return false;
+    name.chop(4);
+    if (stored != platform::gbk::fromUnicode(name))
+        return false;
+    const QString projectDir = QFileInfo(projectFile).absoluteDir().canonicalPath();
+    const QString pageDir = page.absoluteDir().canonicalPath();
+    return !projectDir.isEmpty() && projectDir == pageDir;
 }
 
 bool CVELMDoc::OnSaveDocument(const QString &path)
@@ -270,7 +278,7 @@ bool CVELMDoc::OnSaveDocument(const QString &path)
         if (!QFile::exists(app.m_strProjectFile)) {
             platform::ui::PlainBox(QStringLiteral("无法找到") + app.m_strProjectFile);
         } else if (PageInProject(app.m_strProjectFile, app.m_nHeaderSize, app.m_nPageSlots, page->PageNumber(),
-                                 m_strTitle)) {
+                                 path)) {
             registerconfig::UpdateContext ctx;
             ctx.configDir = app.ConfigDir();
             ctx.page = page->PageNumber();

@@ -98,10 +98,11 @@ public:
     // a kept record may have its corners ordered.
     static bool KeepOnSave(CDrawTypeGraph &record);
 
-    // Whether the page numbered pageNumber with this title (".kvx" optional) is entered in the
-    // project file's page table; the project file's header size and slot count locate the table.
+    // Whether the page numbered pageNumber stored at pagePath is the project's page: its slot in
+    // the project file's page table is used and names this file, and the file lies in the
+    // project file's folder. The header size and slot count locate the table.
     static bool PageInProject(const QString &projectFile, unsigned headerSize, unsigned pageSlots, int pageNumber,
-                              const QString &title);
+                              const QString &pagePath);
 
     unsigned m_nVarRecordSize = 0;
     unsigned m_nStringRecordSize = 0;

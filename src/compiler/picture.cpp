@@ -1,11 +1,12 @@
 #include "compiler/picture.h"
 
 #include "compiler/devicecolor.h"
+#include "platform/binio.h"
 #include "platform/bmp.h"
+#include "platform/picturefile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 
 #include <array>
@@ -25,12 +26,6 @@ inline unsigned premultiply(unsigned alpha, unsigned channel)
     return unsigned((double(alpha) / 255.0) * double(channel));
 }
 
-QImage loadImage(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    return reader.read();
-}
 
 // The picture drawn over black at (0, 0), scaled to width x height: every pixel opaque.
 QImage drawnOverBlack(const QImage &picture, int width, int height)
@@ -238,6 +233,19 @@ QString PointerFrameSidePath(const QString &picturePath)
     return stem + QStringLiteral("(2).bmp");
 }
 
+bool IsPointerFrameSideFile(const QString &path, uint32_t width, uint32_t height)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(54);
+    const uint64_t expected = 54 + uint64_t(width) * height * 4;
+    auto u32 = [&head](int at) { return platform::binio::u32At(head, at).value_or(0); };
+    auto u16 = [&head](int at) { return platform::binio::u16At(head, at).value_or(0); };
+    return head.size() == 54 && head.startsWith("BM") && uint64_t(file.size()) == expected && u32(14) == 40
+        && u32(18) == width && u32(22) == height && u16(28) == 32 && u32(30) == 0;
+}
+
 PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32_t width, uint32_t height,
                               unsigned flags, const PointerFrame *frame, const PointerFrameVariant &variant)
 {
@@ -256,7 +264,7 @@ PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32
     const bool portrait = flags & 1u;
     const bool isPng = picturePath.endsWith(QLatin1String("png"), Qt::CaseSensitive);
 
-    const QImage picture = loadImage(picturePath);
+    const QImage picture = platform::readPicture(picturePath);
     if (picture.isNull()) {
         result.error = PrepareError::UnreadableFile;
         return result;
@@ -294,6 +302,11 @@ PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32
         }
     }
     const QString sidePath = PointerFrameSidePath(picturePath);
+    // Only a side file of an earlier run is replaced; a file of the user's is never destroyed.
+    if (QFileInfo::exists(sidePath) && !IsPointerFrameSideFile(sidePath, width, height)) {
+        result.error = PrepareError::SideFileTaken;
+        return result;
+    }
     QFile::remove(sidePath);
     if (!platform::bmp::write(sidePath, canvas, 32)) {
         result.error = PrepareError::SideFileFailed;

@@ -125,6 +125,15 @@ bool CheckPicture(BuildLog &log, const QString &pictureDir, const PictureTable &
                           .arg(text));
             return true;
         }
+        // A picture registered without a size (its file did not decode, or the control has no
+        // area) is left out of the picture section: a command naming it would point at nothing.
+        if (!table.IsUsed(number)) {
+            log.Error(QString::fromUtf8("1>error: 画面%1 编号%2 图片%3无法读取或大小为0！\r\n")
+                          .arg(page)
+                          .arg(number)
+                          .arg(text));
+            return true;
+        }
     }
     return false;
 }

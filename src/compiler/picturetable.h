@@ -70,8 +70,9 @@ private:
 };
 
 // The picture checks of the compiler. Mode 0: the file must exist in the picture folder.
-// Mode 1: the number must be a slot of the table. An error writes its Build line and counts;
-// the result is true on an error. Other modes check nothing.
+// Mode 1: the number must be a slot of the table that holds a picture (a name and a size). An
+// error writes its Build line and counts; the result is true on an error. Other modes check
+// nothing.
 bool CheckPicture(BuildLog &log, const QString &pictureDir, const PictureTable &table, unsigned mode,
                   unsigned page, unsigned number, const QByteArray &name);
 

@@ -320,8 +320,18 @@ CompileOutcome ProjectCompiler::Run()
         log.Line(u("1> 正在提取图片%1\r\n").arg(i));
         const QByteArray name = pictures.Name(i);
         const QString nameText = platform::gbk::toUnicode(name);
+        // The side file of a turned pointer frame is written beside its picture: it must not
+        // take the place of another picture of the project.
+        bool sideTaken = false;
+        if (kind == kPictureKindPointerFrame) {
+            const QByteArray sideName = platform::gbk::fromUnicode(QFileInfo(PointerFrameSidePath(nameText)).fileName());
+            for (unsigned j = 0; j < P && !sideTaken; ++j)
+                sideTaken = pictures.IsUsed(j) && pictures.Name(j) == sideName;
+        }
         PreparedPicture prepared;
-        if (platform::isBareFileName(nameText)) {
+        if (sideTaken) {
+            prepared.error = PrepareError::SideFileTaken;
+        } else if (platform::isBareFileName(nameText)) {
             PointerFrame frame;
             if (kind == kPictureKindPointerFrame)
                 frame = PointerFrame{pictures.Angle(i), pictures.CentreX(i), pictures.CentreY(i),
@@ -335,6 +345,9 @@ CompileOutcome ProjectCompiler::Run()
             m_host.MessageBox(u("图形旋转出错!"));
         if (prepared.ok())
             section.AppendPixels(prepared.data);
+        else if (prepared.error == PrepareError::SideFileTaken)
+            log.Error(u("1>error: 图片文件夹中已有文件%1，指针图片%2的旋转图片无法写入，请更改图片名称！\r\n")
+                          .arg(QFileInfo(PointerFrameSidePath(nameText)).fileName(), nameText));
         else
             log.Error(u("1>error: 图片%1提取不成功！\r\n").arg(nameText));
 

@@ -6,6 +6,7 @@
 #include "platform/filename.h"
 #include "platform/gbk.h"
 #include "platform/gdi.h"
+#include "platform/picturefile.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -270,6 +271,9 @@ QImage CachedPicture(const QString &path)
     const QSize claimed = reader.size();
     if (!claimed.isValid() || qint64(claimed.width()) * claimed.height() <= 64LL * 1024 * 1024)
         e.image = reader.read();
+    // A damaged indexed picture would be drawn from beyond its colour table: it shows as missing.
+    if (!platform::pixelsWithinColourTable(e.image))
+        e.image = QImage();
     if (!e.image.isNull() && e.image.format() != QImage::Format_ARGB32_Premultiplied)
         e.image = e.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     cache.insert(path, e);

@@ -86,7 +86,8 @@ void drawStatePictureKind(CDrawTypeGraph &g, Dc &dc)
         invisibleFrame(g, dc);
         return;
     }
-    const bool samePicture = bit(g.m_pAttr[20], 0);
+    // A picture that does not decode has no size to take: the control keeps its own.
+    const bool samePicture = bit(g.m_pAttr[20], 0) && !p.image.isNull();
     const long long x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y();
     const long long w = samePicture ? p.width() : (long long)g.m_ptEnd.x() - x1;
     const long long h = samePicture ? p.height() : (long long)g.m_ptEnd.y() - y1;
@@ -103,7 +104,7 @@ void drawProgressBar(CDrawTypeGraph &g, Dc &dc, const Pen &entryPen)
     if (style == 0) {
         const Picture p = statePicture(g);
         if (p.exists) {
-            const bool samePicture = bit(g.m_pAttr[20], 0);
+            const bool samePicture = bit(g.m_pAttr[20], 0) && !p.image.isNull();
             long long w = 0, h = 0;
             if (d == 0 || d == 1) {
                 w = p.width();

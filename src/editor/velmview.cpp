@@ -77,7 +77,11 @@ bool hitRecord(const CDrawTypeGraph &g, int x, int y)
     const long long x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
     if (g.Kind() != KIND_LINE)
         return x >= x1 && x < x2 && y >= y1 && y < y2;
-    auto dist = [](long long dx, long long dy) { return (long long)std::sqrt(double(dx * dx + dy * dy)); };
+    // Squared in double: a damaged page can hold differences of up to 2^32, whose square does not fit
+    // a 64-bit integer.
+    auto dist = [](long long dx, long long dy) {
+        return (long long)std::sqrt(double(dx) * double(dx) + double(dy) * double(dy));
+    };
     const long long l = dist(x2 - x1, y2 - y1);
     const long long d1 = dist(x - x1, y - y1);
     const long long d2 = dist(x - x2, y - y2);

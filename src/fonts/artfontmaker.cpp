@@ -4,6 +4,7 @@
 #include "platform/filename.h"
 #include "platform/binio.h"
 #include "platform/gbk.h"
+#include "platform/picturefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,8 +82,11 @@ ArtFontMaker::OptionRules ArtFontMaker::ApplyColourFormatRules()
 
 std::optional<FontNotice> ArtFontMaker::checkGlyphName(const QString &name)
 {
-    if (platform::gbk::byteLength(name) > kArtMaxGlyphNameBytes || !platform::isBareFileName(name))
+    if (platform::gbk::byteLength(name) > kArtMaxGlyphNameBytes)
         return warningNotice(msg(kMsgGlyphNameTooLong));
+    // The name goes into the font's GBK name record and names the copy beside the font.
+    if (const QString problem = platform::fileNameProblem(name); !problem.isEmpty())
+        return warningNotice(problem);
     return std::nullopt;
 }
 
@@ -161,8 +165,10 @@ FontNotices ArtFontMaker::OnMakeArtFont(const QString &widthText, const QString 
     if (m_strFilePath.isEmpty())
         return {};
     const QString fontName = fontNameFor(m_strFileName);
-    if (platform::gbk::byteLength(fontName) > kArtMaxFontNameBytes || !platform::isBareFileName(fontName))
+    if (platform::gbk::byteLength(fontName) > kArtMaxFontNameBytes)
         return {warningNotice(msg(kMsgFontNameTooLong))};
+    if (const QString problem = platform::fileNameProblem(fontName); !problem.isEmpty())
+        return {warningNotice(problem)};
     const auto width = parseSide(widthText);
     const auto height = parseSide(heightText);
     if (!width || !height)
@@ -226,7 +232,7 @@ FontNotices ArtFontMaker::OnMakeArtFont(const QString &widthText, const QString 
             if (!isSameFile(g.m_strPath, copy) && !copyFileReplacing(g.m_strPath, copy))
                 return fail(msg(kMsgCannotOpen) + copy);
             if (blockHasPixels) {
-                const QImage picture(g.m_strPath);
+                const QImage picture = platform::readPicture(g.m_strPath);
                 const bool keepAlpha = g.m_strPath.endsWith(QLatin1String("png"));
                 const QImage glyph = artGlyphImage(picture, keepAlpha, m_nWidth, m_nHeight);
                 if (glyph.isNull())

@@ -1,6 +1,7 @@
 #include "fonts/makeyishuzidlg.h"
 
 #include "fonts/fontui.h"
+#include "platform/picturefile.h"
 #include "platform/ui.h"
 
 #include <QCheckBox>
@@ -190,7 +191,7 @@ void CMakeYishuZiDlg::showGlyph(int slot)
     if (g.m_strPath.isEmpty())
         return;
     m_labels[size_t(slot)]->setText(artGlyphLabel(slot) + g.m_strName);
-    const QImage picture(g.m_strPath);
+    const QImage picture = platform::readPicture(g.m_strPath);
     frame->setIcon(QPixmap::fromImage(
         picture.scaled(frame->iconSize(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     frame->setToolButtonStyle(Qt::ToolButtonIconOnly);

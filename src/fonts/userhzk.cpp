@@ -83,30 +83,63 @@ std::optional<UserHZKContents> parseUserHZK(const QByteArray &data, unsigned fon
     const auto header = UserHZKHeader::parse(data);
     if (!header)
         return std::nullopt;
-    const qsizetype body = data.size() - kUserHZKHeaderSize;
-    if (body % header->recordSize != 0 || body / header->recordSize > qsizetype(fontSlots))
-        return std::nullopt;
     UserHZKContents out;
     out.header = *header;
     const int ps = pageSizeOffset(*header);
-    for (qsizetype pos = kUserHZKHeaderSize; pos < data.size(); pos += header->recordSize) {
+    std::vector<bool> seen(256, false);
+    int index = 0;
+    for (qsizetype pos = kUserHZKHeaderSize; pos < data.size(); pos += header->recordSize, ++index) {
+        const auto number = platform::binio::u16At(data, pos);
+        const int n = number ? int(*number) : -1;
+        auto damaged = [&](const char *reason) {
+            out.damaged.push_back({index, n, QString::fromUtf8(reason)});
+        };
+        if (data.size() - pos < header->recordSize) {
+            damaged("记录不完整");
+            break;
+        }
+        if (index >= 256) {
+            damaged("记录过多");
+            break;
+        }
         UserFontRow row;
-        row.number = *platform::binio::u16At(data, pos);
-        if (row.number < kFirstUserFont || row.number >= int(fontSlots))
-            return std::nullopt;
+        row.number = n;
+        if (row.number < kFirstUserFont || row.number >= int(fontSlots)) {
+            damaged("字库编号超出范围");
+            continue;
+        }
+        if (seen[size_t(row.number)]) {
+            damaged("字库编号重复");
+            continue;
+        }
         const QByteArray name =
             platform::gbk::readZeroPadded(data.constData() + pos + 2, header->nameFieldSize);
         row.fileName = platform::gbk::toUnicode(name);
-        if (!platform::isBareFileName(row.fileName))
-            return std::nullopt;
+        if (!platform::isBareFileName(row.fileName) || platform::gbk::fromUnicode(row.fileName) != name) {
+            damaged("字库文件名无效");
+            continue;
+        }
         row.pageSize = *platform::binio::u16At(data, pos + ps);
+        if (!isFontPageSize(row.pageSize)) {
+            damaged("字库页大小无效");
+            continue;
+        }
         row.pageCount = *platform::binio::u16At(data, pos + ps + 2);
         row.width = *platform::binio::u8At(data, pos + ps + 4);
         row.height = *platform::binio::u8At(data, pos + ps + 5);
         row.encoding = *platform::binio::u8At(data, pos + ps + 6);
+        seen[size_t(row.number)] = true;
         out.records.push_back(row);
     }
     return out;
+}
+
+QString damagedRecordsMessage(const std::vector<DamagedUserFontRecord> &damaged)
+{
+    QString text = QString::fromUtf8(kMsgRegistryDamaged);
+    for (const DamagedUserFontRecord &d : damaged)
+        text += QStringLiteral("\n第%1条记录（字库编号%2）：%3").arg(d.index + 1).arg(d.number).arg(d.reason);
+    return text;
 }
 
 std::optional<QByteArray> buildUserHZK(const UserHZKHeader &header, std::vector<UserFontRow> rows,
@@ -210,9 +243,13 @@ FontNotices UserFontLibrary::open()
         notices.push_back(warningNotice(QString::fromUtf8(kMsgRegistryDamaged)));
         return notices;
     }
+    // The usable records stay bound (and are written back by the next save); the damaged ones
+    // are named.
     m_header = contents->header;
     for (const UserFontRow &rec : contents->records)
         m_arrRows[size_t(rec.number - kFirstUserFont)] = rec;
+    if (!contents->damaged.empty())
+        notices.push_back(warningNotice(damagedRecordsMessage(contents->damaged)));
     return notices;
 }
 

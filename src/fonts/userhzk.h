@@ -71,13 +71,31 @@ struct UserFontRow {
     bool operator==(const UserFontRow &) const = default;
 };
 
-// The records of a registry file, in file order. Damaged files (short header, impossible
-// sizes, a partial record, a number outside 4..fontSlots-1, a name that is not a bare file
-// name) yield nothing.
+// True for the font page sizes the terminal takes (2048, and 2112 for 24-bit art fonts).
+inline bool isFontPageSize(int pageSize)
+{
+    return pageSize == kFontPageSize || pageSize == kFontPageSize24;
+}
+
+// A record of the registry that cannot be used: its place in the file (0 = first record), the
+// number it carries and what is wrong with it.
+struct DamagedUserFontRecord {
+    int index = 0;
+    int number = 0;
+    QString reason;
+};
+
+// The records of a registry file, in file order. A file whose header cannot describe a record
+// yields nothing. Records that cannot be used (a partial record, a number outside
+// 4..fontSlots-1 or bound twice, a name that is not a bare file name, a page size the terminal
+// does not take) are listed in damaged; the other records are kept.
 struct UserHZKContents {
     UserHZKHeader header;
     std::vector<UserFontRow> records;
+    std::vector<DamagedUserFontRecord> damaged;
 };
+// The damaged-registry message followed by one line per damaged record.
+QString damagedRecordsMessage(const std::vector<DamagedUserFontRecord> &damaged);
 std::optional<UserHZKContents> parseUserHZK(const QByteArray &data, unsigned fontSlots = 256);
 
 // Blocks of 64 pages a font occupies.

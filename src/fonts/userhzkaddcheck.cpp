@@ -2,6 +2,7 @@
 
 #include "fonts/userhzk.h"
 #include "fonts/yzk.h"
+#include "platform/filename.h"
 #include "platform/gbk.h"
 
 #include <QFile>
@@ -42,6 +43,11 @@ FontFileChoice chooseFontFile(const QString &path, int series, int colorDepth)
     const QString name = QFileInfo(path).fileName();
     if (platform::gbk::byteLength(name) > kMaxFontFileNameBytes) {
         c.notices.push_back(warningNotice(QString::fromUtf8(kMsgFontNameTooLong)));
+        return c;
+    }
+    // The name goes into the registry's GBK name field and names the copy in the project.
+    if (const QString problem = platform::fileNameProblem(name); !problem.isEmpty()) {
+        c.notices.push_back(warningNotice(problem));
         return c;
     }
     c.taken = true;

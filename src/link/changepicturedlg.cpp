@@ -329,8 +329,8 @@ void CChangePictureDlg::OnBnClickedReplace()
         return;
     }
     // A name that GBK cannot carry (it would not read back as the same file) is refused as well.
-    if (platform::gbk::toUnicode(newName) != newText || !platform::isBareFileName(newText)) {
-        platform::ui::WarningBox(u(kNameTooLong), this);
+    if (const QString problem = platform::fileNameProblem(newText); !problem.isEmpty()) {
+        platform::ui::WarningBox(problem, this);
         return;
     }
     const QString destination = QDir(m_project.pictureDir()).filePath(newText);

@@ -1,5 +1,6 @@
 #include "link/downloadimagefile.h"
 
+#include "fonts/userhzk.h"
 #include "link/downloadframe.h"
 #include "platform/binio.h"
 #include "platform/filename.h"
@@ -176,6 +177,8 @@ QString DownloadImageFile::Generate(const QString &target, const DownloadImageOp
         QList<FontDownloadEntry> fonts;
         if (!builder.BuildFontRegistry(configDir, sizes, registry, fonts)) {
             out.cancel();
+            if (QFileInfo::exists(QDir(configDir).filePath(QString::fromUtf8(::fonts::kUserHZKFileName))))
+                return QString::fromUtf8(::fonts::kMsgRegistryDamaged);
             return QStringLiteral("用户字库配置文件丢失！");
         }
         out.write(FontRegistryFrame(uint16_t(sizes.F)));

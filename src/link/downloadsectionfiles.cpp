@@ -1,5 +1,6 @@
 #include "link/downloadsectionfiles.h"
 
+#include "fonts/userhzk.h"
 #include "link/downloadframe.h"
 #include "platform/gbk.h"
 
@@ -218,6 +219,12 @@ bool DownloadSectionFiles::BuildFontRegistry(const QString &configDir, const Dow
         const uint16_t pages = le16(rec, S + 4);
         if (f >= sizes.F)
             continue;
+        // A page size the terminal does not take would leave the font transfer waiting for an
+        // acknowledgement that never comes: the registry is damaged.
+        if (!fonts::isFontPageSize(pageSize)) {
+            fonts.clear();
+            return false;
+        }
         QByteArray name;
         for (int i = 0; i < S; ++i)
             if (rec.at(2 + i) != 0)

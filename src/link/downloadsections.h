@@ -50,7 +50,8 @@ public:
                                          const QString &configDir) = 0;
 
     // Builds the F × 32-byte font registry and the font list from the user font library.
-    // False when the library file is missing.
+    // False when the library file is missing or damaged (a bound font with a page size the
+    // terminal does not take).
     virtual bool BuildFontRegistry(const QString &configDir, const DownloadSizes &sizes, QByteArray &registry,
                                    QList<FontDownloadEntry> &fonts) = 0;
 };

@@ -1,5 +1,6 @@
 #include "link/projectdownload.h"
 
+#include "fonts/userhzk.h"
 #include "link/downloadframe.h"
 #include "link/downloadimagefile.h"
 #include "link/fontregistryanswer.h"
@@ -201,7 +202,10 @@ bool ProjectDownload::buildFontFiles()
     QByteArray registry;
     if (!m_builder || !m_builder->BuildFontRegistry(configDir(), m_sizes, registry, m_fonts)) {
         m_fonts.clear();
-        emit warning(QStringLiteral("用户字库配置文件丢失，无法下载！"));
+        // A registry that is there but cannot be sent is damaged, not lost.
+        const bool present = QFileInfo::exists(QDir(configDir()).filePath(QString::fromUtf8(fonts::kUserHZKFileName)));
+        emit warning(present ? QString::fromUtf8(fonts::kMsgRegistryDamaged)
+                             : QStringLiteral("用户字库配置文件丢失，无法下载！"));
         return false;
     }
     QFile::remove(fontRegistryPath());

@@ -1,5 +1,7 @@
 #include "platform/filename.h"
 
+#include "platform/gbk.h"
+
 namespace platform {
 
 bool isBareFileName(const QString &name)
@@ -12,6 +14,21 @@ bool isBareFileName(const QString &name)
             return false;
     }
     return name != QLatin1String(".");
+}
+
+bool roundTripsThroughGbk(const QString &text)
+{
+    return gbk::toUnicode(gbk::fromUnicode(text)) == text;
+}
+
+QString fileNameProblem(const QString &fileName)
+{
+    if (!isBareFileName(fileName))
+        return QStringLiteral("名称“%1”不能用作文件名：名称不得为空，不得含有“..”、“/”、“\\”、“:”或控制字符，请更改")
+            .arg(fileName);
+    if (!roundTripsThroughGbk(fileName))
+        return QStringLiteral("名称“%1”含有GBK编码无法保存的字符，请更改").arg(fileName);
+    return QString();
 }
 
 } // namespace platform

@@ -239,10 +239,11 @@ TEST_F(IntegrationTree, SlotNameLeadingOutOfTheProjectFolderIsRefusedEverywhere)
     frame->m_pCommands->Execute(ID_SAVE_ALL);
     EXPECT_EQ(ui.messageTexts(), QStringList{message});
 
-    // New Page with the name typed.
+    // New Page with the name typed: the page settings dialog refuses it and says why.
     ui.messages.clear();
     NewPage(5, QStringLiteral("../x"));
-    EXPECT_EQ(ui.messageTexts(), QStringList{message});
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{QStringLiteral("名称“../x.kvx”不能用作文件名：名称不得为空，不得含有“..”、“/”、“\\”、“:”或控制字符，请更改")});
 
     // Compile reports the page as missing and reads nothing outside.
     frame->m_pCommands->Execute(ID_COMPILE);
@@ -298,4 +299,42 @@ TEST_F(IntegrationTree, ViewCommandHookConnectsPageSettingsDeleteAndAdd)
     view.DispatchCommand(ID_PAGE_ATTRIBUTE);
     view.DispatchCommand(ID_DELETE_PAGE);
     EXPECT_EQ(ui.dialogsRun.size(), runs);
+}
+
+TEST_F(IntegrationTree, RemovingAnUneditedPageFromTheProjectAsksNothing)
+{
+    NewProject();
+    NewPage(0, QStringLiteral("Main"));
+    NewPage(1, QStringLiteral("Other"));
+    theApp().OnSaveAll();
+    theApp().CloseAllPages();
+    ASSERT_TRUE(Frames().isEmpty());
+    auto removeFromProject = [this] {
+        ui.dialogHandlers.push_back([](QDialog *d) {
+            auto *dlg = dynamic_cast<CShanchuHuamianDlg *>(d);
+            EXPECT_NE(dlg, nullptr);
+            if (!dlg)
+                return int(QDialog::Rejected);
+            dlg->m_btnRemove->click();
+            return dlg->result();
+        });
+    };
+
+    // Main is not open: the command opens it only to remove it, and nothing was changed.
+    ui.messages.clear();
+    removeFromProject();
+    ASSERT_TRUE(Choose(QStringLiteral("0000:Main"), ID_TREE_DELETE));
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join('|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(theApp().PageFilePath(QStringLiteral("Main"))));
+    EXPECT_EQ(frame->m_wndProjectPane->PageItemTexts(), QStringList{QStringLiteral("0001:Other")});
+
+    // Other is open and the user changed it: the question comes.
+    ASSERT_TRUE(theApp().OpenPageFile(theApp().PageFilePath(QStringLiteral("Other"))));
+    ASSERT_EQ(Frames().size(), 1);
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    ui.answers.push_back(platform::ui::IDNO);
+    removeFromProject();
+    ASSERT_TRUE(Choose(QStringLiteral("0001:Other"), ID_TREE_DELETE));
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("是否保存对 Other.kvx 的更改?")});
+    EXPECT_TRUE(frame->m_wndProjectPane->PageItemTexts().isEmpty());
 }

@@ -480,6 +480,8 @@ TEST_F(PageCommands, PageSettingsDialogChecksInOrder)
         {"ABCDEFGHIJK", "1024", "画面编号范围：[0-1023]"},
         {"ABCDEFGHIJK", "5", "画面名称超出10个字节，请减少字节数"},
         {"一二三四五六", "5", "画面名称超出10个字节，请减少字节数"},
+        {"Año", "5", "名称“Año.kvx”含有GBK编码无法保存的字符，请更改"},
+        {"a..b", "5", "名称“a..b.kvx”不能用作文件名：名称不得为空，不得含有“..”、“/”、“\\”、“:”或控制字符，请更改"},
         {"A", "12abc", "请输入一个正整数。"},
         {"一二三四五", "1023", nullptr},
         {"", "0", nullptr},
@@ -540,6 +542,38 @@ TEST_F(PageCommands, DeleteFromProjectClearsSlotAndFirstBlocksKeepsFile)
     OnAddPageToProject(*doc, theApp());
     EXPECT_EQ(project().mid(3076 + 10, 10), QByteArray("Main\0\0\0\0\0\0", 10));
     EXPECT_EQ(uint8_t(project()[2052 + 1]), 1);
+}
+
+TEST_F(PageCommands, APageOfTheSameNameFromAnotherFolderIsNotTheProjectsPage)
+{
+    makePage(1, "Main", 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("other"));
+    const QString foreign = dir.filePath("other/Main.kvx");
+    ASSERT_TRUE(QFile::copy(path("Main"), foreign));
+    std::shared_ptr<CHuaTypeGraph> page;
+    QList<std::shared_ptr<CDrawTypeGraph>> graph;
+    ASSERT_TRUE(CVELMDoc::ReadPageFile(*readFile(foreign), &page, &graph));
+    theApp().m_arrPageInfo = {page};
+    OpenPage p;
+    p.view = std::make_unique<PageViewData>();
+    p.doc = std::make_unique<CVELMDoc>();
+    p.doc->SetView(p.view.get());
+    ASSERT_TRUE(p.doc->OnOpenDocument(foreign));
+    CVELMDoc *doc = p.doc.get();
+    pages.push_back(std::move(p));
+
+    // Not deletable from the project, and renumbering it leaves the project's slot alone.
+    EXPECT_FALSE(CanDeletePage(*doc, theApp()));
+    PageAttributes v;
+    v.name = "Main";
+    v.number = 3;
+    ApplyPageAttributes(*doc, theApp(), v);
+    EXPECT_EQ(doc->GetView()->PageRecord()->PageNumber(), 3);
+    EXPECT_EQ(uint8_t(project()[2052 + 1]), 1);
+    EXPECT_EQ(project().mid(3076 + 10, 4), QByteArray("Main"));
+    EXPECT_EQ(uint8_t(project()[2052 + 3]), 0);
+    // The project's own page still is.
+    EXPECT_TRUE(CanDeletePage(*open("Main"), theApp()));
 }
 
 TEST_F(PageCommands, DeleteForGoodRemovesFileAndUnsavedEditsAreOffered)
@@ -645,6 +679,12 @@ TEST_F(PageCommands, CopyDialogRefusesLongNameAcceptsEmpty)
     dlg.accept();
     EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("画面名称超出10个字节，请减少字节数")});
     EXPECT_EQ(ui.messages[0].icon, platform::ui::Icon::None);
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    // A name GBK cannot hold would orphan the copy: its slot would read "A?o".
+    ui.messages.clear();
+    dlg.m_editName->setText(QStringLiteral("Año"));
+    dlg.accept();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("名称“Año.kvx”含有GBK编码无法保存的字符，请更改")});
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     dlg.m_editName->setText("");
     dlg.accept();

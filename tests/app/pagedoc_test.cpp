@@ -217,6 +217,40 @@ TEST_F(PageDocTest, PageIsFoundWithOrWithoutExtension)
     }
 }
 
+TEST_F(PageDocTest, APageOfTheSameNameFromAnotherFolderIsNotTheProjectsPage)
+{
+    enterSlot(0, "Main");
+    // The project's own page: its register blocks are made when it is saved.
+    openPage(0, 0, QStringLiteral("Main.kvx"));
+    ASSERT_TRUE(doc->OnSaveDocument(pagePath(QStringLiteral("Main"))));
+    const QString conf = theApp().ConfigDir();
+    const QString varFile = conf + QStringLiteral("/变量寄存器配置.hex");
+    const QByteArray blocks = readAll(varFile);
+    ASSERT_FALSE(blocks.isEmpty());
+
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("other")));
+    const QString other = dir.filePath(QStringLiteral("other/Main.kvx"));
+    struct Case {
+        const char *what;
+        QString path;
+        bool projectPage;
+    } cases[] = {
+        {"same title and number in another folder", other, false},
+        {"the project folder written another way", dir.path() + QStringLiteral("/other/../Main.kvx"), true},
+    };
+    for (const Case &c : cases) {
+        writeAll(varFile, blocks + QByteArray::fromHex("AA55")); // stands for the user's own values
+        openPage(0, 0, QStringLiteral("Main.kvx"));
+        auto marker = rec(8, {0, 0}, {5, 5});
+        view->m_arrGraph = {marker};
+        ASSERT_TRUE(doc->OnSaveDocument(c.path)) << c.what;
+        EXPECT_EQ(view->m_arrGraph.isEmpty(), c.projectPage) << c.what;
+        if (!c.projectPage)
+            EXPECT_EQ(readAll(varFile), blocks + QByteArray::fromHex("AA55")) << c.what;
+    }
+    EXPECT_EQ(readAll(other).mid(67, 4), QByteArray::fromHex("01000000")); // written whole
+}
+
 TEST_F(PageDocTest, DrawingPagesAndPagesOutsideTheProjectAreWrittenWhole)
 {
     enterSlot(1, "One");

@@ -1,5 +1,7 @@
 #include "compiler/picture.h"
+#include "platform/bmp.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -203,6 +205,49 @@ TEST_F(RotatePictureTest, PointerFrameTurnsClockwiseAboutItsCentre)
     ASSERT_TRUE(replacement.ok());
     EXPECT_FALSE(QFile::exists(path("needle(2).bmp")));
     EXPECT_EQ(px16(replacement.data, 0), 0xFC00u);  // semi flag 1 on an ordinary picture
+}
+
+TEST_F(RotatePictureTest, ASideFileNameHeldByTheUsersOwnFileIsRefused)
+{
+    ASSERT_TRUE(marker().save(path("needle.png")));
+    const unsigned flags = kPictureKindPointerFrame << 8;
+    const PointerFrame quarter{90, 2, 2, 0};
+    // The user's own pictures of that name: a 24-bit bitmap of the frame's size, a PNG, a 32-bit
+    // bitmap of another size. None is touched.
+    QImage other(4, 4, QImage::Format_RGB32);
+    other.fill(qRgb(9, 9, 9));
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } cases[] = {
+        {"24-bit bitmap", platform::bmp::encode(other, 24)},
+        {"PNG", [&] {
+             QByteArray png;
+             QBuffer buffer(&png);
+             buffer.open(QIODevice::WriteOnly);
+             other.save(&buffer, "PNG");
+             return png;
+         }()},
+        {"32-bit bitmap of another size", platform::bmp::encode(other.scaled(5, 4), 32)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            QFile f(path("needle(2).bmp"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.bytes);
+        }
+        const PreparedPicture r = RotatePicture(PixelArgb1555, path("needle.png"), 4, 4, flags, &quarter);
+        EXPECT_EQ(r.error, PrepareError::SideFileTaken);
+        QFile f(path("needle(2).bmp"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.bytes);
+    }
+    // The side file of an earlier run is replaced as before.
+    QFile::remove(path("needle(2).bmp"));
+    ASSERT_TRUE(RotatePicture(PixelArgb1555, path("needle.png"), 4, 4, flags, &quarter).ok());
+    EXPECT_TRUE(IsPointerFrameSideFile(path("needle(2).bmp"), 4, 4));
+    EXPECT_TRUE(RotatePicture(PixelArgb1555, path("needle.png"), 4, 4, flags, &quarter).ok());
 }
 
 TEST_F(RotatePictureTest, ReplacementLiftsOpaqueBlackBeforeTurning)

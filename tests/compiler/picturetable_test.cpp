@@ -45,15 +45,22 @@ TEST(PictureTable, ChecksReportAndCount)
     BuildLog log([&](const QString &l) { lines << l; });
     log.Reset();
     PictureTable t(2);
+    ASSERT_EQ(t.FindOrAddPicture("a.bmp", 4, 4, 0, 0), 0u);
+    ASSERT_EQ(t.FindOrAddPicture("pic.bmp", 4, 4, 0, 0), 1u);
     EXPECT_FALSE(CheckPicture(log, dir.path(), t, 0, 3, 0, "pic.bmp"));
     EXPECT_TRUE(CheckPicture(log, dir.path(), t, 0, 3, 0, "gone.bmp"));
     EXPECT_TRUE(CheckPicture(log, dir.path(), t, 0, 3, 0, "../pic.bmp")); // never leaves the folder
     EXPECT_FALSE(CheckPicture(log, dir.path(), t, 1, 3, 1, "pic.bmp"));
     EXPECT_TRUE(CheckPicture(log, dir.path(), t, 1, 3, 2, "pic.bmp"));
     EXPECT_FALSE(CheckPicture(log, dir.path(), t, 7, 3, 99, "gone.bmp"));
-    ASSERT_EQ(lines.size(), 3);
+    // A slot registered without a size is left out of the picture section: naming it is an error.
+    PictureTable z(1);
+    ASSERT_EQ(z.FindOrAddPicture("bad.bmp", 0, 20, 0, 0), 0u);
+    EXPECT_TRUE(CheckPicture(log, dir.path(), z, 1, 3, 0, "bad.bmp"));
+    ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QString::fromUtf8("1>error: 画面3 图片gone.bmp丢失！\r\n"));
     EXPECT_EQ(lines[2], QString::fromUtf8("1>error: 画面3 编号2 图片pic.bmp编号超出！图片总个数超出！\r\n"));
-    EXPECT_EQ(log.ErrorCount(), 3u);
-    EXPECT_EQ(log.m_nErrors, 4u);
+    EXPECT_EQ(lines[3], QString::fromUtf8("1>error: 画面3 编号0 图片bad.bmp无法读取或大小为0！\r\n"));
+    EXPECT_EQ(log.ErrorCount(), 4u);
+    EXPECT_EQ(log.m_nErrors, 5u);
 }

@@ -4,6 +4,7 @@
 #include "app/velm.h"
 #include "compiler/projectcompiler.h"
 #include "platform/binio.h"
+#include "platform/bmp.h"
 #include "platform/gbk.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "support/damagedpictures.h"
 #include "support/imagevalidator.h"
 
 #include <gtest/gtest.h>
@@ -461,4 +463,85 @@ TEST_F(ProjectCompilerTest, ImageValidatorFindsDamage)
     }
     EXPECT_FALSE(testsupport::ValidateImage(img.left(img.size() - 1)).isEmpty());
     EXPECT_FALSE(testsupport::ValidateImage(img + QByteArray(1, '\0')).isEmpty());
+}
+
+TEST_F(ProjectCompilerTest, PictureSpaceUsedUpExactlyFailsTheCompile)
+{
+    writeProject();
+    // Six picture units: one 800 x 480 picture of 768,000 bytes takes exactly 6 units of 0x20000.
+    QByteArray project = read("demo.kvgc");
+    projectfile::Layout layout;
+    ASSERT_EQ(projectfile::ReadLayout(project, &layout), projectfile::Status::Ok);
+    ASSERT_TRUE(projectfile::WriteAt(state.projectFile, layout.pictureCountOffset(), hex("0600")));
+    QImage pic(800, 480, QImage::Format_RGB32);
+    pic.fill(qRgb(0, 128, 0));
+    ASSERT_TRUE(pic.save(QDir(file(u("图片文件"))).filePath("bg.bmp")));
+    addPage(0, "main", 0, 0, {control(KIND_STATIC_PICTURE, {0, 0}, {800, 480}, "bg.bmp")});
+
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    EXPECT_EQ(out.pictureSlots, 6u);
+    EXPECT_EQ(out.buildSucceeded, 0u);
+    EXPECT_TRUE(host.lines.contains(u("1>error: 图片空间已超出！\r\n"))) << host.lines.join("").toStdString();
+    EXPECT_TRUE(host.lines.contains(u("1> 用户数据无存储空间。\r\n")));
+    EXPECT_TRUE(host.lines.contains(u("1> 生成失败。\r\n")));
+    EXPECT_FALSE(QFile::exists(file("HuamianBianyi.byp")));
+}
+
+TEST_F(ProjectCompilerTest, PicturesThatDoNotDecodeFailTheCompile)
+{
+    writeProject();
+    const QString folder = file(u("图片文件"));
+    for (const auto &[name, bytes] : {std::pair{QString("cut.bmp"), testsupport::damagedIndexedBmp(true)},
+                                      std::pair{QString("wild.bmp"), testsupport::damagedIndexedBmp(false)},
+                                      std::pair{QString("junk.bmp"), QByteArray("no picture")}}) {
+        QFile f(QDir(folder).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    // A picture-style progress bar whose picture did not decode was drawn without a picture
+    // size: its registry entry has width 0 and the picture section leaves it out.
+    auto bar = control(KIND_PROGRESS_BAR, {100, 100}, {300, 140}, "junk.bmp");
+    bar->m_pAttr[13] = 0;
+    addPage(0, "main", 0, 0,
+            {control(KIND_STATIC_PICTURE, {0, 0}, {8, 8}, "cut.bmp"),
+             control(KIND_STATIC_PICTURE, {10, 0}, {18, 8}, "wild.bmp"), bar});
+
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    const std::string log = host.lines.join("").toStdString();
+    EXPECT_EQ(out.buildSucceeded, 0u) << log;
+    EXPECT_TRUE(host.lines.contains(u("1>error: 图片cut.bmp提取不成功！\r\n"))) << log;
+    EXPECT_TRUE(host.lines.contains(u("1>error: 图片wild.bmp提取不成功！\r\n"))) << log;
+    EXPECT_TRUE(host.lines.contains(u("1>error: 画面0 编号2 图片junk.bmp无法读取或大小为0！\r\n"))) << log;
+    EXPECT_FALSE(QFile::exists(file("HuamianBianyi.byp")));
+}
+
+TEST_F(ProjectCompilerTest, PointerSideFileNeverReplacesAPictureOfTheProject)
+{
+    writeProject();
+    const QString folder = file(u("图片文件"));
+    QImage needle(4, 4, QImage::Format_RGB32);
+    needle.fill(qRgb(255, 255, 255));
+    ASSERT_TRUE(needle.save(QDir(folder).filePath("needle.png")));
+    // The user's own picture of the side file's name, shown by a static picture on the page: a
+    // 32-bit bitmap of the frame's size, the same form a side file has.
+    QImage own(4, 4, QImage::Format_RGB32);
+    own.fill(qRgb(1, 2, 3));
+    const QByteArray ownBytes = platform::bmp::encode(own, 32);
+    {
+        QFile f(QDir(folder).filePath("needle(2).bmp"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(ownBytes);
+    }
+    auto pointer = control(KIND_POINTER, {0, 0}, {4, 4}, "needle.png");
+    pointer->m_pAttr[10] = 0x50;
+    pointer->m_pAttr[15] = 1; // one frame at angle 0
+    addPage(0, "main", 0, 0, {control(KIND_STATIC_PICTURE, {10, 10}, {14, 14}, "needle(2).bmp"), pointer});
+
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    const std::string log = host.lines.join("").toStdString();
+    EXPECT_EQ(out.buildSucceeded, 0u) << log;
+    EXPECT_TRUE(host.lines.contains(
+        u("1>error: 图片文件夹中已有文件needle(2).bmp，指针图片needle.png的旋转图片无法写入，请更改图片名称！\r\n")))
+        << log;
+    EXPECT_EQ(read(u("图片文件/needle(2).bmp")), ownBytes);
 }

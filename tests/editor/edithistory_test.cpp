@@ -108,6 +108,30 @@ TEST(EditHistory, DeleteGroupUndoesAndRedoesAtItsIndexes)
     EXPECT_TRUE(page.redo.isEmpty());
 }
 
+TEST(EditHistory, UndoTakesBackOnlyTheLastDeleteGroup)
+{
+    Page page;
+    page.graph = {box(0), box(1), box(2)};
+    // The records shown: the list without its markers.
+    auto shown = [&page] {
+        RecordList records;
+        for (const auto &g : page.graph)
+            if (g->Kind() != KIND_DELETE_MARKER && g->Kind() != KIND_PASTE_MARKER)
+                records.append(g);
+        return describe(records);
+    };
+    // Two delete groups of one record each: the first record, then the first record again.
+    EXPECT_EQ(DeleteRecords(page.graph, page.deleted, {0}), 1);
+    EXPECT_EQ(DeleteRecords(page.graph, page.deleted, {0}), 1);
+    EXPECT_EQ(shown(), "2");
+
+    page.undo();
+    EXPECT_EQ(shown(), "1 2");
+    page.undo();
+    EXPECT_EQ(shown(), "0 1 2");
+    EXPECT_TRUE(page.deleted.isEmpty());
+}
+
 TEST(EditHistory, CutAndPasteLandTenPixelsOffInReverseOrder)
 {
     Page page;

@@ -338,6 +338,21 @@ TEST_F(ViewFixture, LineHitTestAndOverlap)
     EXPECT_EQ(pixel(174, 174), 0x0000FFu);
 }
 
+TEST_F(ViewFixture, LineFromADamagedPageSpanningTheIntRangeIsHitWithoutOverflow)
+{
+    view->OnToolCommand(ID_LINE);
+    drag({10, 10}, {110, 10});
+    ASSERT_EQ(view->m_arrGraph.size(), 1);
+    // Differences of nearly 2^32: their squares do not fit 64 bits.
+    view->m_arrGraph[0]->m_ptStart = QPoint(INT_MIN, INT_MIN);
+    view->m_arrGraph[0]->m_ptEnd = QPoint(INT_MAX, INT_MAX);
+    view->m_arrSelection.clear();
+    view->m_bShowHandles = 0;
+    view->m_nCur = 99;
+    view->SelectAtPoint(0, 0);
+    EXPECT_EQ(view->m_nCur, 0u);
+}
+
 TEST_F(ViewFixture, CentreHandleMovesTheSelection)
 {
     addRect({10, 10}, {30, 30});

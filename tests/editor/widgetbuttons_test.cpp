@@ -5,6 +5,7 @@
 
 #include "app/drawtypegraph.h"
 #include "app/velm.h"
+#include "app/velmdoc.h"
 #include "editor/drawrenderer.h"
 #include "editor/drawwidgets.h"
 #include "editor/kindregistry.h"
@@ -24,6 +25,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -530,6 +532,36 @@ TEST_F(WidgetPictureDrawing, ButtonsShowTheirPictureOrTheFrame)
     draw(scaled);
     EXPECT_EQ(extent(0x0000FF), QRect(100, 50, 100, 50));
     EXPECT_EQ(scaled.m_ptEnd, QPoint(200, 100));
+}
+
+TEST_F(WidgetPictureDrawing, SameSizeControlsWhosePictureDoesNotDecodeKeepTheirSize)
+{
+    // The picture file is there but holds no picture: it gives no size to take.
+    {
+        QFile bad(theApp().PictureDir() + QStringLiteral("/bad.png"));
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write("not a picture at all");
+    }
+    struct Case {
+        const char *what;
+        int kind;
+        int a10;
+    } const cases[] = {
+        {"picture switch", 0x67, 0x40}, {"pointer", 0x68, 0x40},         {"bit button", 0x69, 0x40},
+        {"word button", 0x6A, 0x40},    {"function button", 0x6B, 0x40}, {"key", 0x70, 0x40},
+        {"progress bar across", 0x66, 0 << 3}, {"progress bar upwards", 0x66, 2 << 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto g = record(c.kind, {10, 10}, {60, 40}, {{10, c.a10}, {20, 1}, {28, 1}}, {}, "b",
+                        {QStringLiteral("bad.png")});
+        draw(g);
+        draw(g);
+        EXPECT_EQ(g.m_ptStart, QPoint(10, 10));
+        EXPECT_EQ(g.m_ptEnd, QPoint(60, 40));
+        // and so the page's save keeps it
+        EXPECT_TRUE(CVELMDoc::KeepOnSave(g));
+    }
 }
 
 TEST_F(WidgetPictureDrawing, ProgressBarByStyleDirectionAndSeries)

@@ -177,14 +177,7 @@ TEST_F(LibraryFixture, DamagedRegistriesAreRefused)
     QByteArray record(60, '\0');
     record[0] = 5;
     record.replace(2, 5, "a.hzk");
-    auto withNumber = [&](int n) {
-        QByteArray r = record;
-        r[0] = char(n & 0xFF);
-        r[1] = char(n >> 8);
-        return header + r;
-    };
-    QByteArray evil = record;
-    evil.replace(2, 8, "../x.hzk");
+    record[28] = 0x08; // page size 2048
     const struct {
         const char *what;
         QByteArray data;
@@ -192,10 +185,6 @@ TEST_F(LibraryFixture, DamagedRegistriesAreRefused)
         {"short header", QByteArray::fromHex("00013C00")},
         {"record size 0", QByteArray::fromHex("000100001900000000000500")},
         {"record size 33", QByteArray::fromHex("00012100190000000000") + QByteArray(33, '\x05')},
-        {"font number 3", withNumber(3)},
-        {"font number 256", withNumber(256)},
-        {"partial record", header + record.left(30)},
-        {"name with a folder", header + evil},
     };
     for (const auto &c : cases) {
         writeRegistry(c.data);
@@ -213,6 +202,53 @@ TEST_F(LibraryFixture, DamagedRegistriesAreRefused)
     UserFontLibrary lib(project.path());
     EXPECT_TRUE(lib.open().empty());
     EXPECT_EQ(lib.rows()[1].fileName, "a.hzk");
+}
+
+TEST_F(LibraryFixture, DamagedRecordsAreNamedAndTheValidOnesKept)
+{
+    const QByteArray header = QByteArray::fromHex("00013C00190000000000");
+    auto rec = [](int number, const QByteArray &name, int pageSize) {
+        QByteArray r(60, '\0');
+        r[0] = char(number & 0xFF);
+        r[1] = char(number >> 8);
+        r.replace(2, name.size(), name);
+        r[27] = char(pageSize & 0xFF);
+        r[28] = char(pageSize >> 8);
+        r[29] = 3; // three pages
+        r[31] = 16;
+        r[32] = 16;
+        r[33] = 1;
+        return r;
+    };
+    const QByteArray font4 = rec(4, "a.hzk", 2048);
+    const struct {
+        const char *what;
+        QByteArray bad;
+        const char *line;
+    } cases[] = {
+        {"font number 3", rec(3, "b.hzk", 2048), "第2条记录（字库编号3）：字库编号超出范围"},
+        {"font number 256", rec(256, "b.hzk", 2048), "第2条记录（字库编号256）：字库编号超出范围"},
+        {"font number bound twice", rec(4, "b.hzk", 2048), "第2条记录（字库编号4）：字库编号重复"},
+        {"name with a folder", rec(9, "../x.hzk", 2048), "第2条记录（字库编号9）：字库文件名无效"},
+        {"page size 0", rec(9, "b.hzk", 0), "第2条记录（字库编号9）：字库页大小无效"},
+        {"page size 1024", rec(9, "b.hzk", 1024), "第2条记录（字库编号9）：字库页大小无效"},
+        {"partial record", rec(9, "b.hzk", 2048).left(30), "第2条记录（字库编号9）：记录不完整"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeRegistry(header + font4 + c.bad);
+        UserFontLibrary lib(project.path());
+        const FontNotices notices = lib.open();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].text, u("UserHZK.hex 文件已损坏，请重新配置！\n") + u(c.line));
+        // Font 4 stays bound, and saving writes it back: the valid binding is never dropped.
+        EXPECT_EQ(lib.rows()[0].fileName, "a.hzk");
+        EXPECT_EQ(lib.rows()[0].pageCount, 3);
+        for (size_t i = 1; i < lib.rows().size(); ++i)
+            EXPECT_FALSE(lib.rows()[i].bound()) << i;
+        ASSERT_EQ(lib.save().back().text, u("保存 UserHZK.hex 文件成功！"));
+        EXPECT_EQ(readAll(registry()), header + font4);
+    }
 }
 
 TEST_F(LibraryFixture, FailedCopyKeepsTheOldFontAndRow)
@@ -257,6 +293,11 @@ TEST(UserFontAddCheck, FontFileNameLimit)
     EXPECT_FALSE(refused.taken);
     ASSERT_EQ(refused.notices.size(), 1u);
     EXPECT_EQ(refused.notices[0], warningNotice(u("字库名称不得超过20个字节，请更改")));
+    // A name GBK cannot hold would be stored as "?" in the registry and never found again.
+    const FontFileChoice foreign = chooseFontFile(dir.path() + u("/Größe.dzk"), 0, 0);
+    EXPECT_FALSE(foreign.taken);
+    ASSERT_EQ(foreign.notices.size(), 1u);
+    EXPECT_EQ(foreign.notices[0], warningNotice(u("名称“Größe.dzk”含有GBK编码无法保存的字符，请更改")));
 }
 
 TEST(UserFontAddCheck, ArtFontChoiceTakesSizeAndWarnsOnColourFormat)

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "support/damagedpictures.h"
+
 #include <gtest/gtest.h>
 
 using namespace fonts;
@@ -62,6 +64,7 @@ TEST(ArtFontPixels, ConversionVectors)
         {1, 0xFF000600, false, 0x0040}, // green 6 in six bits: bit 1 rounds up
         {1, 0xFF000400, false, 0x0020},
         {3, 0x80102030, false, 0x081018}, // premultiplied and truncated
+        {3, 0x80030303, false, 0x010101}, // 3 * 128 / 255 = 1.506: truncated, not rounded to 2
     };
     for (const auto &c : cases)
         EXPECT_EQ(ConvertPixel(c.format, c.argb, c.semi), c.expected)
@@ -173,6 +176,11 @@ TEST_F(MakerFixture, NameLimits)
     const auto refused = ArtFontMaker::checkGlyphName(QString(22, u'a') + ".png");
     ASSERT_TRUE(refused);
     EXPECT_EQ(*refused, warningNotice(u("图片名称过长，请更改")));
+    // A name that is no file name or that GBK cannot hold gets its own reason.
+    EXPECT_EQ(ArtFontMaker::checkGlyphName(u("a..b.png")),
+              warningNotice(u("名称“a..b.png”不能用作文件名：名称不得为空，不得含有“..”、“/”、“\\”、“:”或控制字符，请更改")));
+    EXPECT_EQ(ArtFontMaker::checkGlyphName(u("Größe.png")),
+              warningNotice(u("名称“Größe.png”含有GBK编码无法保存的字符，请更改")));
 
     // Font names over 20 bytes write nothing.
     ArtFontMaker maker;
@@ -203,6 +211,19 @@ TEST_F(MakerFixture, FailuresKeepTheOldFontAndReportNoSuccess)
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0].text, u("无法找到") + path("b.png"));
     EXPECT_EQ(readAll(path("f/f.yzk")), good);
+
+    // Glyph pictures that decode into damaged indexed images: refused, never drawn.
+    for (const bool truncated : {true, false}) {
+        QFile bmp(path("c.bmp"));
+        ASSERT_TRUE(bmp.open(QIODevice::WriteOnly));
+        bmp.write(testsupport::damagedIndexedBmp(truncated));
+        bmp.close();
+        maker.SetGlyphPicture(5, path("c.bmp"), "c.bmp");
+        notices = maker.OnMakeArtFont("2", "2");
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_EQ(notices[0].text, u("无法打开") + path("c.bmp")) << truncated;
+        EXPECT_EQ(readAll(path("f/f.yzk")), good);
+    }
 
     // A glyph size outside 0..1920 or not a number.
     maker.clearGlyph(5);

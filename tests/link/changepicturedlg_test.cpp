@@ -165,6 +165,16 @@ TEST_F(ChangePictureDlgTest, RefusesNamesThatAreTooLongOrTheSame)
     EXPECT_EQ(ui.messageTexts(), (QStringList{"图片名称过长，请更改", "替换图片名称相同，请更改"}));
     EXPECT_TRUE(dlg.replacements().isEmpty());
     EXPECT_TRUE(QDir(project.pictureDir()).entryList(QDir::Files).isEmpty());
+
+    // A name GBK cannot hold is refused for that reason, not as too long.
+    ui.messages.clear();
+    const QString foreign = source.filePath(QStringLiteral("Größe.bmp"));
+    writePicture(foreign, 1, 1, qRgb(0, 0, 0));
+    ui.files = {foreign};
+    dlg.OnBnClickedReplace();
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("名称“Größe.bmp”含有GBK编码无法保存的字符，请更改")});
+    EXPECT_TRUE(dlg.replacements().isEmpty());
+    EXPECT_TRUE(QDir(project.pictureDir()).entryList(QDir::Files).isEmpty());
 }
 
 // The picker of "替换为" offers the picture files of a folder: its filter, put into a file dialog

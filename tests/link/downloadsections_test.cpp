@@ -243,4 +243,13 @@ TEST_F(SectionFiles, FontRegistryFromTheUserFontLibrary)
                                              + hexBytes("10 10 01 FF"));
     EXPECT_EQ(registry.mid(32 * 9, 8), hexBytes("09 00 04 00 03 00 FF FF"));
     EXPECT_EQ(registry.mid(32 * 6, 32), QByteArray(32, char(0xFF)));
+
+    // A bound font whose page size the terminal does not take would hang the font transfer:
+    // the registry is refused.
+    for (const unsigned pageSize : {0u, 1u, 2047u, 4096u}) {
+        write(QStringLiteral("UserHZK.hex"), header + hzkRecord(4, "abc.hzk", 2048, 100, 16, 16, 1)
+                                                 + hzkRecord(5, "bad.hzk", pageSize, 1, 8, 16, 0));
+        EXPECT_FALSE(files.BuildFontRegistry(dir.path(), DownloadSizes{}, registry, fonts)) << pageSize;
+        EXPECT_TRUE(fonts.isEmpty()) << pageSize;
+    }
 }

@@ -1,6 +1,7 @@
 // The project download against the simulated terminal over a pseudo-terminal: every frame and
 // unit the program sends is checked by the terminal against what the protocol says it must be.
 #include "link/downloadlink.h"
+#include "link/downloadsectionfiles.h"
 #include "link/projectdownload.h"
 #include "platform/serial.h"
 
@@ -363,6 +364,39 @@ TEST_F(ProjectDownloadTest, StartFailuresLeaveTheirMessage)
     EXPECT_FALSE(download.OnBnClickedDownload(5, 0, QString()));
     EXPECT_EQ(warnings, (QStringList{QStringLiteral("编译文件丢失，请编译后下载！"), QStringLiteral("编译文件丢失，请编译后下载！")}));
     EXPECT_FALSE(download.portOpened());
+}
+
+TEST_F(ProjectDownloadTest, FontRegistryWithAPageSizeTheTerminalDoesNotTakeIsRefusedAsDamaged)
+{
+    // The real registry reader: font 4 is sound, font 5 has a page size of 0, which would send an
+    // empty page that no terminal acknowledges.
+    DownloadSectionFiles files;
+    download.setSectionBuilder(&files);
+    setOptions(false, false, false, true);
+    auto record = [](int number, const QByteArray &name, int pageSize) {
+        QByteArray r(60, '\0');
+        r[0] = char(number);
+        r.replace(2, name.size(), name);
+        r[27] = char(pageSize & 0xFF);
+        r[28] = char(pageSize >> 8);
+        r[29] = 2;
+        return r;
+    };
+    const QByteArray header = hexBytes("00 01 3C 00 19 00 00 00 00 00");
+    ASSERT_TRUE(writeFile(configPath(QStringLiteral("UserHZK.hex")),
+                          header + record(4, "abc.hzk", 2048) + record(5, "art.yzk", 0)));
+    EXPECT_FALSE(download.OnBnClickedDownload(5, 0, QString()));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("UserHZK.hex 文件已损坏，请重新配置！")});
+    EXPECT_FALSE(download.link().timerRunning());
+    download.StopDownload();
+    EXPECT_FALSE(download.portOpened());
+
+    // Without a registry the message stays the missing-file one.
+    warnings.clear();
+    QFile::remove(configPath(QStringLiteral("UserHZK.hex")));
+    EXPECT_FALSE(download.OnBnClickedDownload(5, 0, QString()));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("用户字库配置文件丢失，无法下载！")});
+    download.StopDownload();
 }
 
 TEST_F(ProjectDownloadTest, MissingFontFileStopsTheTransferWithItsLine)

@@ -113,3 +113,36 @@ TEST(FileName, OnlyBareNamesPass)
     for (const Case &c : cases)
         EXPECT_EQ(isBareFileName(QString::fromUtf16(c.name)), c.ok) << QString::fromUtf16(c.name).toStdString();
 }
+
+// Names stored as GBK and used as file names: refused with the reason, path reasons first.
+TEST(FileName, NamesForGbkFieldsGiveTheReasonTheyAreRefused)
+{
+    const QString path = QStringLiteral("不得为空，不得含有“..”、“/”、“\\”、“:”或控制字符");
+    struct Case {
+        const char16_t *name;
+        const char *reason; // nullptr: accepted
+    };
+    const Case cases[] = {
+        {u"Image 1.kvx", nullptr},
+        {u"图片.bmp", nullptr},
+        {u"a..b.png", "path"},
+        {u"a/b.png", "path"},
+        {u"", "path"},
+        {u"A\u00F1o.kvx", "gbk"},       // "Año"
+        {u"Gr\u00F6\u00DFe.png", "gbk"}, // "Größe"
+        {u"\U0001F600.png", "gbk"},     // an emoji
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf16(c.name);
+        const QString problem = fileNameProblem(name);
+        SCOPED_TRACE(name.toStdString());
+        if (!c.reason) {
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        } else if (QByteArray(c.reason) == "path") {
+            EXPECT_EQ(problem, QStringLiteral("名称“%1”不能用作文件名：名称%2，请更改").arg(name, path));
+        } else {
+            EXPECT_EQ(problem, QStringLiteral("名称“%1”含有GBK编码无法保存的字符，请更改").arg(name));
+        }
+        EXPECT_EQ(roundTripsThroughGbk(name), QByteArray(c.reason ? c.reason : "") != "gbk");
+    }
+}

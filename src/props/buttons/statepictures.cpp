@@ -109,8 +109,8 @@ QList<unsigned> StatePicturesValues::AddPictures(const QStringList &paths, const
             return changed;
         }
         // The name goes into a name slot as GBK and comes back from it: it must survive that.
-        if (!platform::isBareFileName(name) || platform::gbk::toUnicode(platform::gbk::fromUnicode(name)) != name) {
-            *message = QStringLiteral("图片名称无效，请更改");
+        if (const QString problem = platform::fileNameProblem(name); !problem.isEmpty()) {
+            *message = problem;
             return changed;
         }
         const QString target = QDir(pictureDir).filePath(name);

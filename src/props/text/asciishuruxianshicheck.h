@@ -36,5 +36,11 @@ std::optional<Failure> CheckASCIIShuruXianshi(ASCIIShuruXianshiOk &ok, const Ser
 
 // Highest address of a count of registers (0 when there are none).
 inline unsigned highestOf(unsigned count) { return count ? count - 1 : 0; }
+// "起始对应字符串寄存器地址范围0x0000-0x%1！" for the highest start a block of string registers
+// may have.
+inline QString startRangeMessage(unsigned highestStart)
+{
+    return QStringLiteral("起始对应字符串寄存器地址范围0x0000-0x%1！").arg(highestStart, 4, 16, QLatin1Char('0'));
+}
 
 } // namespace props::sheet

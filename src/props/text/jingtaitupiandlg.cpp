@@ -104,8 +104,13 @@ void CJingtaiTuPianDlg::OnOpenPicture()
     if (chosen.isEmpty())
         return;
     const QString name = QFileInfo(chosen).fileName();
-    if (platform::gbk::byteLength(name) > props::kPictureNameMax || !platform::isBareFileName(name)) {
+    if (platform::gbk::byteLength(name) > props::kPictureNameMax) {
         platform::ui::WarningBox(QStringLiteral("图片名称过长，请更改"), this);
+        return;
+    }
+    // The name goes into the record's GBK name field and names the file in the picture folder.
+    if (const QString problem = platform::fileNameProblem(name); !problem.isEmpty()) {
+        platform::ui::WarningBox(problem, this);
         return;
     }
     const QString folder = theApp().PictureDir();

@@ -28,11 +28,16 @@ std::optional<Failure> CheckLiebiao(LiebiaoOk &o, const SeriesLimits &limits)
                 int(F::RowRegister));
     c.hexAtMost(o.columnRegister, o.m_nColumnRegister, highestByte,
                 QStringLiteral("显示起始列数寄存器地址超出范围！"), int(F::ColumnRegister));
-    // Every cell has its string register: the cells must end within the string registers.
-    const QString stringRange = QStringLiteral("起始对应字符串寄存器地址范围0x0000-0x%1！")
-                                    .arg(highestOf(limits.stringRegCount), 4, 16, QLatin1Char('0'));
+    // Every cell has its string register: the cells must end within the string registers, so
+    // the message names the starts that leave room for all cells.
     if (c.ok()) {
         o.m_nStringRegister = strtoulHex(o.stringRegister);
+        const QString stringRange =
+            cells > limits.stringRegCount
+                ? QStringLiteral("表格共%1格，需要%1个字符串寄存器，超出字符串寄存器总数%2！")
+                      .arg(cells)
+                      .arg(limits.stringRegCount)
+                : startRangeMessage(limits.stringRegCount - cells);
         c.require((unsigned long long)o.m_nStringRegister + cells <= limits.stringRegCount, stringRange,
                   int(F::StringRegister));
     }

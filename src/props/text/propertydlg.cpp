@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <climits>
 
 namespace props::sheet {
@@ -283,7 +284,7 @@ bool SpinButton::buddyValue(int *value) const
         if (digit < 0 || digit >= m_nBase)
             return false; // anything after the number: not a position
         v = v * m_nBase + digit;
-        if (v > INT_MAX)
+        if (v > (negative ? -(long long)INT_MIN : (long long)INT_MAX))
             return false;
     }
     if (negative)
@@ -306,12 +307,8 @@ void SpinButton::step(int delta)
         m_nPos = typed;
     const int lo = std::min(m_nLower, m_nUpper);
     const int hi = std::max(m_nLower, m_nUpper);
-    int next = m_nPos + delta;
-    if (next < lo)
-        next = lo;
-    if (next > hi)
-        next = hi;
-    m_nPos = next;
+    // In 64 bits: a position at either end of the int range steps without overflow.
+    m_nPos = int(std::clamp<long long>((long long)m_nPos + delta, lo, hi));
     if (m_buddy)
         m_buddy->setText(format(m_nPos));
     emit moved(m_nPos);

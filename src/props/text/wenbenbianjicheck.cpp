@@ -21,13 +21,12 @@ std::optional<Failure> CheckWenbenBianji(WenbenBianjiOk &o, const SeriesLimits &
     c.unsignedIn(o.keyboardPage, o.m_nKeyboardPage, 0, 1023, msgPage(), int(F::KeyboardPage));
     c.hexAtMost(o.rowRegister, o.m_nRowRegister, highestOf(limits.varRegBytes / 2),
                 QStringLiteral("显示起始行数寄存器地址超出范围！"), int(F::RowRegister));
-    // The text's string registers must all exist.
+    // The text's string registers must all exist: the message names the starts that leave room
+    // for all of them (the count is at most the number of string registers here).
     if (c.ok()) {
         o.m_nStringRegister = strtoulHex(o.stringRegister);
         c.require((unsigned long long)o.m_nStringRegister + o.m_nStringRegsUsed <= limits.stringRegCount,
-                  QStringLiteral("起始对应字符串寄存器地址范围0x0000-0x%1！")
-                      .arg(highestOf(limits.stringRegCount), 4, 16, QLatin1Char('0')),
-                  int(F::StringRegister));
+                  startRangeMessage(limits.stringRegCount - o.m_nStringRegsUsed), int(F::StringRegister));
     }
     if (!c.ok())
         return c.failure();

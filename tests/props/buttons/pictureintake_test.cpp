@@ -97,7 +97,8 @@ TEST_F(PictureIntakeTest, NamesANameSlotCannotHoldEndTheAdd)
         ui.fileLists.push_back(
             {source(QStringLiteral("ok.bmp"), "ok"), source(c.name, "bad"), source(QStringLiteral("z.bmp"), "z")});
         page.OnSetStatePicture();
-        EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("图片名称无效，请更改")});
+        EXPECT_EQ(ui.messageTexts(),
+                  QStringList{QStringLiteral("名称“%1”含有GBK编码无法保存的字符，请更改").arg(c.name)});
         EXPECT_EQ(page.pictureNames(), (QStringList{"ok.bmp", "", ""}));
         EXPECT_FALSE(QFile::exists(pictureDir() + c.name));
         EXPECT_FALSE(QFile::exists(pictureDir() + QStringLiteral("z.bmp")));

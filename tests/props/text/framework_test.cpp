@@ -7,6 +7,7 @@
 #include "props/text/propertycheck.h"
 
 #include <QCheckBox>
+#include <climits>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -147,6 +148,18 @@ TEST_F(FontListsTest, MissingOrDamagedRegistryReportsItself)
     list = singleLibraryList(FontRegistry::load(), 0, {0});
     EXPECT_TRUE(list.complete);
     EXPECT_EQ(list.position, 0);
+    // One damaged record does not hide the valid ones from the lists.
+    setFonts({font(4, "gbk.hzk", 24, 24, 2)});
+    QByteArray bad(60, '\0');
+    bad[0] = char(0x2C), bad[1] = 0x01; // font 300
+    bad.replace(2, 5, "x.hzk");
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(bad);
+    file.close();
+    const FontRegistry damaged = FontRegistry::load();
+    EXPECT_TRUE(damaged.present);
+    ASSERT_NE(damaged.find(4), nullptr);
+    EXPECT_EQ(damaged.find(4)->name, QStringLiteral("gbk"));
 }
 
 class SharedPagesTest : public propstest::PropsTest {};
@@ -268,6 +281,10 @@ TEST_F(SharedPagesTest, SpinStepsFromTheNumberTypedIntoItsBuddy)
         {"01FF", 16, 0, 0x1FFF, 0, 1, "0200", 0x200},
         {"2000", 16, 0, 0x1FFF, 5, 1, "0006", 6},
         {" 64", 10, 1, 64, 3, 1, "64", 64},    // leading blanks, stops at the top
+        // The ends of the int range: a step from them never overflows.
+        {"-2147483649", 10, INT_MIN, INT_MAX, INT_MIN, -1, "-2147483648", INT_MIN},
+        {"-2147483648", 10, INT_MIN, INT_MAX, 0, 1, "-2147483647", INT_MIN + 1},
+        {"2147483648", 10, INT_MIN, INT_MAX, INT_MAX, 1, "2147483647", INT_MAX},
     };
     for (const Case &c : cases) {
         QLineEdit edit;

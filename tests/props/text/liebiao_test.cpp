@@ -43,9 +43,9 @@ TEST(LiebiaoCheck, OrderOfChecksMessagesAndFocus)
         {"rows 256", [](auto &o) { o.rows = "256"; o.columns = "0"; }, "请填写1-255之间的正整数！", int(F::Rows)},
         {"columns 0", [](auto &o) { o.columns = "0"; }, "请填写1-255之间的正整数！", int(F::Columns)},
         // 2025 cells pass the cell count but need more string registers than any series has.
-        {"45x45", [](auto &o) { o.rows = "45"; o.columns = "45"; }, "起始对应字符串寄存器地址范围0x0000-0x017f！", int(F::StringRegister)},
+        {"45x45", [](auto &o) { o.rows = "45"; o.columns = "45"; }, "表格共2025格，需要2025个字符串寄存器，超出字符串寄存器总数384！", int(F::StringRegister)},
         {"19x20 from 0", [](auto &o) { o.rows = "19"; o.columns = "20"; o.stringRegister = "4"; }, nullptr, 0},
-        {"19x20 from 5", [](auto &o) { o.rows = "19"; o.columns = "20"; o.stringRegister = "5"; }, "起始对应字符串寄存器地址范围0x0000-0x017f！", int(F::StringRegister)},
+        {"19x20 from 5", [](auto &o) { o.rows = "19"; o.columns = "20"; o.stringRegister = "5"; }, "起始对应字符串寄存器地址范围0x0000-0x0004！", int(F::StringRegister)},
         {"46x45", [](auto &o) { o.rows = "46"; o.columns = "45"; }, "请将表格总格数控制为2048之内的正整数！", int(F::Rows)},
         {"shown rows above total", [](auto &o) { o.rows = "2"; }, "请填写1-行数之间的正整数！", int(F::ShownRows)},
         {"shown columns 0", [](auto &o) { o.shownColumns = "0"; }, "请填写1-列数之间的正整数！", int(F::ShownColumns)},
@@ -53,7 +53,7 @@ TEST(LiebiaoCheck, OrderOfChecksMessagesAndFocus)
         {"row register 2000", [](auto &o) { o.rowRegister = "2000"; }, "显示起始行数寄存器地址超出范围！", int(F::RowRegister)},
         {"column register 2000", [](auto &o) { o.columnRegister = "2000"; }, "显示起始列数寄存器地址超出范围！", int(F::ColumnRegister)},
         {"string 17A with 6 cells", [](auto &o) { o.stringRegister = "17A"; }, nullptr, 0},
-        {"string 17F with 6 cells", [](auto &o) { o.stringRegister = "17F"; }, "起始对应字符串寄存器地址范围0x0000-0x017f！", int(F::StringRegister)},
+        {"string 17F with 6 cells", [](auto &o) { o.stringRegister = "17F"; }, "起始对应字符串寄存器地址范围0x0000-0x017a！", int(F::StringRegister)},
         {"string 180 one cell", [](auto &o) { o.rows = o.columns = o.shownRows = o.shownColumns = "1"; o.stringRegister = "180"; }, "起始对应字符串寄存器地址范围0x0000-0x017f！", int(F::StringRegister)},
         {"string 17F one cell", [](auto &o) { o.rows = o.columns = o.shownRows = o.shownColumns = "1"; o.stringRegister = "17F"; }, nullptr, 0},
         {"keyboard off 5000", [](auto &o) { o.keyboardPage = "5000"; }, nullptr, 0},
@@ -161,7 +161,7 @@ TEST_F(LiebiaoDialogTest, GbkFontForbidsInputAndRoundTrip)
     EXPECT_FALSE(dlg.m_pageInput.m_bDirectShow);
 
     dlg.accept();
-    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("起始对应字符串寄存器地址范围0x0000-0x03ff！")});
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("表格共2025格，需要2025个字符串寄存器，超出字符串寄存器总数1024！")});
     g.m_editRows->setText("20");
     dlg.accept();
     ASSERT_EQ(dlg.result(), QDialog::Accepted) << ui.messageTexts().join("|").toStdString();

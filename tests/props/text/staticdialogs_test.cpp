@@ -395,6 +395,32 @@ TEST_F(PictureFixture, DifferentPictureOfTheSameNameIsReplacedOnlyWhenConfirmed)
     EXPECT_EQ(QImage(existing).width(), 20);
 }
 
+TEST_F(PictureFixture, NamesThatAreNoFileNameOrNotGbkAreRefusedWithTheirReason)
+{
+    struct Case {
+        QString name;
+        QString message;
+    } const cases[] = {
+        {QStringLiteral("a..b.png"),
+         QStringLiteral("名称“a..b.png”不能用作文件名：名称不得为空，不得含有“..”、“/”、“\\”、“:”或控制字符，请更改")},
+        {QStringLiteral("Größe.png"), QStringLiteral("名称“Größe.png”含有GBK编码无法保存的字符，请更改")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        ui.messages.clear();
+        ui.files.push_back(makePng(outside.path(), c.name, 4, 4, qRgb(0, 0, 0)));
+        CJingtaiTuPianDlg dlg;
+        ui.dialogHandlers.push_back([&](QDialog *d) {
+            dlg.OnOpenPicture();
+            return d->result();
+        });
+        EXPECT_EQ(dlg.DoModal(), platform::ui::IDCANCEL);
+        EXPECT_EQ(ui.messageTexts(), QStringList{c.message});
+        EXPECT_FALSE(QFile::exists(theApp().PictureDir() + QLatin1Char('/') + c.name));
+        EXPECT_TRUE(dlg.m_strPicture.isEmpty());
+    }
+}
+
 TEST_F(PictureFixture, LongNameIsRefusedAndNothingCopied)
 {
     const QString name = QStringLiteral("abcdefghijklmnopqrstu.png");      // 25 bytes: fine

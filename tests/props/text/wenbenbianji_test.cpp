@@ -33,7 +33,7 @@ TEST(WenbenBianjiCheck, OrderOfChecksMessagesAndFocus)
         {"row FFF", [](auto &o) { o.rowRegister = "FFF"; }, nullptr, 0},
         {"row 1000", [](auto &o) { o.rowRegister = "1000"; }, "显示起始行数寄存器地址超出范围！", int(F::RowRegister)},
         {"string 17E with 2", [](auto &o) { o.stringRegister = "17E"; }, nullptr, 0},
-        {"string 17F with 2", [](auto &o) { o.stringRegister = "17F"; }, "起始对应字符串寄存器地址范围0x0000-0x017f！", int(F::StringRegister)},
+        {"string 17F with 2", [](auto &o) { o.stringRegister = "17F"; }, "起始对应字符串寄存器地址范围0x0000-0x017e！", int(F::StringRegister)},
     };
     for (const Case &c : cases) {
         WenbenBianjiOk o;
