@@ -40,17 +40,27 @@ public:
     {
         m_name = qEnvironmentVariable("DISPLAY");
         if (m_name.isEmpty()) {
-            const int number = 90 + int(QCoreApplication::applicationPid() % 100);
+            // A display number no server holds yet.
+            int number = 90;
+            while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)) ||
+                   QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number)))
+                ++number;
             m_name = QStringLiteral(":%1").arg(number);
+            m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             m_server.start(QStringLiteral("Xvfb"), {m_name, QStringLiteral("-screen"), QStringLiteral("0"),
                                                     QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
                                                     QStringLiteral("tcp")});
-            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
-            for (int i = 0; i < 100 && !QFile::exists(socket); ++i)
-                QThread::msleep(50);
         }
-        m_connection = xcb_connect(m_name.toLocal8Bit().constData(), nullptr);
-        if (xcb_connection_has_error(m_connection))
+        // The server accepts connections once it is up.
+        for (int i = 0; i < 200; ++i) {
+            m_connection = xcb_connect(m_name.toLocal8Bit().constData(), nullptr);
+            if (!xcb_connection_has_error(m_connection))
+                break;
+            xcb_disconnect(m_connection);
+            m_connection = nullptr;
+            QThread::msleep(50);
+        }
+        if (!m_connection)
             return;
         m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
         // Every window mapped on the screen is reported here.
@@ -173,6 +183,7 @@ void BM_ProcessStartToWizardAndMainWindow(benchmark::State &state)
         display.drain();
         QProcess program;
         program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
         QElapsedTimer timer;
         timer.start();
         program.start(QStringLiteral(QK_PROGRAM_PATH), {});
