@@ -123,10 +123,120 @@ void qrcode2::SetModule(int row, int column, bool dark)
 
 // ---- Mask choice ----------------------------------------------------------------------------
 
+namespace {
+
+constexpr int kFinderLikeRun = 0x5D; // dark, light, dark, dark, dark, light, dark as seven bits
+
+// The penalty of an n x n matrix of dark flags (1 dark, 0 light), row-major.
+int DarkPenalty(const uint8_t *dark, int n)
+{
+    int score = 0;
+    int darkCount = 0;
+    std::vector<uint8_t> columnRuns(size_t(n), 0); // the last seven modules of each column
+    for (int r = 0; r < n; ++r) {
+        const uint8_t *row = dark + size_t(r) * size_t(n);
+        const uint8_t *below = r + 1 < n ? row + n : nullptr;
+        unsigned rowRun = 0;
+        for (int c = 0; c < n; ++c) {
+            const unsigned d = row[c];
+            darkCount += int(d);
+            // Pattern rules: the finder-like run of seven in a row or a column adds 40.
+            rowRun = ((rowRun << 1) | d) & 0x7F;
+            if (c >= 6 && rowRun == kFinderLikeRun)
+                score += 40;
+            const unsigned columnRun = ((unsigned(columnRuns[size_t(c)]) << 1) | d) & 0x7F;
+            columnRuns[size_t(c)] = uint8_t(columnRun);
+            if (r >= 6 && columnRun == kFinderLikeRun)
+                score += 40;
+        }
+        if (!below)
+            continue;
+        // Block rule: every 2 x 2 block of one colour adds 3.
+        for (int c = 0; c + 1 < n; ++c) {
+            const int count = row[c] + row[c + 1] + below[c] + below[c + 1];
+            if (count == 0 || count == 4)
+                score += 3;
+        }
+        // Neighbour rule: a module with more than five like neighbours adds their count less two.
+        // Modules on the edge have five neighbours at most, so only inner rows and columns count.
+        if (r == 0)
+            continue;
+        const uint8_t *above = row - n;
+        int left = above[0] + row[0] + below[0];
+        int middle = n > 1 ? above[1] + row[1] + below[1] : 0;
+        for (int c = 1; c + 1 < n; ++c) {
+            const int right = above[c + 1] + row[c + 1] + below[c + 1];
+            const int box = left + middle + right; // the module and its eight neighbours
+            const int same = row[c] ? box - 1 : 8 - box;
+            if (same > 5)
+                score += same - 2;
+            left = middle;
+            middle = right;
+        }
+    }
+    // Balance rule: 10 for every full 5 % the dark share is away from half.
+    score += 10 * (std::abs(100 * darkCount / n / n - 50) / 5);
+    return score;
+}
+
+// Writes the data bits into their modules of a dark-flag matrix, inverted where the mask says.
+template <int Mask>
+void PlaceMasked(uint8_t *dark, int n, const std::vector<qrcode2::DataModule> &modules)
+{
+    for (const qrcode2::DataModule &m : modules)
+        dark[size_t(m.row) * size_t(n) + m.column] = uint8_t(m.bit ^ uint8_t(CQrcodeUtil::GetMaskBit(Mask, m.row, m.column)));
+}
+
+void PlaceMasked(uint8_t *dark, int n, const std::vector<qrcode2::DataModule> &modules, int mask)
+{
+    switch (mask) {
+    case 0: PlaceMasked<0>(dark, n, modules); break;
+    case 1: PlaceMasked<1>(dark, n, modules); break;
+    case 2: PlaceMasked<2>(dark, n, modules); break;
+    case 3: PlaceMasked<3>(dark, n, modules); break;
+    case 4: PlaceMasked<4>(dark, n, modules); break;
+    case 5: PlaceMasked<5>(dark, n, modules); break;
+    case 6: PlaceMasked<6>(dark, n, modules); break;
+    case 7: PlaceMasked<7>(dark, n, modules); break;
+    default: PlaceMasked<-1>(dark, n, modules); break;
+    }
+}
+
+} // namespace
+
 void qrcode2::Make()
 {
-    m_nMask = ChooseMask();
-    BuildMatrix(false, m_nMask);
+    // Everything but the mask is built once: the function patterns in their test form and the
+    // data bits in placement order. Each mask then only rewrites the data modules of a copy.
+    if (!BuildFunctionPatterns(true, 0)) {
+        m_nMask = 0;
+        return;
+    }
+    const int n = m_nModuleCount;
+    const std::vector<DataModule> data = DataModules();
+
+    std::vector<uint8_t> base(m_pModules.size());
+    for (size_t i = 0; i < base.size(); ++i)
+        base[i] = m_pModules[i] == ModuleDark;
+    std::vector<uint8_t> candidate, best;
+    int bestScore = 0;
+    for (int mask = 0; mask < kMaskCount; ++mask) {
+        candidate = base;
+        PlaceMasked(candidate.data(), n, data, mask);
+        const int score = DarkPenalty(candidate.data(), n);
+        if (mask == 0 || score < bestScore) { // the first lowest wins
+            bestScore = score;
+            m_nMask = mask;
+            best.swap(candidate);
+        }
+    }
+
+    // The final matrix is the chosen test build with its format and version modules written.
+    for (size_t i = 0; i < best.size(); ++i)
+        m_pModules[i] = best[i] ? ModuleDark : ModuleLight;
+    SetupFormatBits(false, m_nMask);
+    if (m_nVersion >= 7)
+        SetupVersionBits(false);
 }
 
 int qrcode2::ChooseMask()
@@ -158,56 +268,10 @@ int qrcode2::ComputePenalty(const std::vector<uint8_t> &modules, int n)
 {
     if (n <= 0 || modules.size() < size_t(n) * size_t(n))
         return 0;
-    auto dark = [&](int r, int c) { return modules[size_t(r * n + c)] == ModuleDark; };
-    int score = 0;
-
-    // Neighbour rule: a module with more than five like neighbours adds their count less two.
-    for (int r = 0; r < n; ++r) {
-        for (int c = 0; c < n; ++c) {
-            int same = 0;
-            for (int dr = -1; dr <= 1; ++dr) {
-                for (int dc = -1; dc <= 1; ++dc) {
-                    const int rr = r + dr, cc = c + dc;
-                    if ((dr == 0 && dc == 0) || rr < 0 || cc < 0 || rr >= n || cc >= n)
-                        continue;
-                    if (dark(rr, cc) == dark(r, c))
-                        ++same;
-                }
-            }
-            if (same > 5)
-                score += same - 2;
-        }
-    }
-
-    // Block rule: every 2 x 2 block of one colour adds 3.
-    for (int r = 0; r + 1 < n; ++r) {
-        for (int c = 0; c + 1 < n; ++c) {
-            const int count = dark(r, c) + dark(r + 1, c) + dark(r, c + 1) + dark(r + 1, c + 1);
-            if (count == 0 || count == 4)
-                score += 3;
-        }
-    }
-
-    // Pattern rules: dark, light, dark, dark, dark, light, dark in a row or a column adds 40.
-    static constexpr bool kFinderLike[7] = {true, false, true, true, true, false, true};
-    for (int line = 0; line < n; ++line) {
-        for (int start = 0; start + 7 <= n; ++start) {
-            bool inRow = true, inColumn = true;
-            for (int k = 0; k < 7; ++k) {
-                inRow = inRow && dark(line, start + k) == kFinderLike[k];
-                inColumn = inColumn && dark(start + k, line) == kFinderLike[k];
-            }
-            score += (inRow ? 40 : 0) + (inColumn ? 40 : 0);
-        }
-    }
-
-    // Balance rule: 10 for every full 5 % the dark share is away from half.
-    int darkCount = 0;
-    for (int r = 0; r < n; ++r)
-        for (int c = 0; c < n; ++c)
-            darkCount += dark(r, c);
-    score += 10 * (std::abs(100 * darkCount / n / n - 50) / 5);
-    return score;
+    std::vector<uint8_t> dark(size_t(n) * size_t(n));
+    for (size_t i = 0; i < dark.size(); ++i)
+        dark[i] = modules[i] == ModuleDark;
+    return DarkPenalty(dark.data(), n);
 }
 
 // ---- Data stream and error correction -------------------------------------------------------
@@ -244,47 +308,56 @@ std::optional<std::vector<uint8_t>> qrcode2::EncodeCodewords(int version, int le
 
 std::vector<uint8_t> qrcode2::AddErrorCorrection(const CQrcodeBitBuffer &data, const std::vector<CQrcodeRSBlock> &blocks)
 {
-    std::vector<std::vector<uint8_t>> dataRows, ecRows;
-    int offset = 0, maxData = 0, maxEc = 0, total = 0;
+    // Each block's data codewords and, behind them all, its error-correction codewords: the
+    // remainder of data * x^ec by the generator of degree ec, right-aligned.
+    int total = 0, dataTotal = 0, maxData = 0, maxEc = 0;
     for (const CQrcodeRSBlock &block : blocks) {
-        const int dc = block.GetDataCount();
-        const int ec = block.GetTotalCount() - dc;
+        const int dc = std::max(block.GetDataCount(), 0);
+        const int ec = std::max(block.GetTotalCount() - block.GetDataCount(), 0);
+        total += std::max(block.GetTotalCount(), 0);
+        dataTotal += dc;
         maxData = std::max(maxData, dc);
         maxEc = std::max(maxEc, ec);
-        total += block.GetTotalCount();
+    }
+    std::vector<uint8_t> dataBytes(static_cast<size_t>(dataTotal));
+    for (int i = 0; i < dataTotal; ++i)
+        dataBytes[size_t(i)] = uint8_t(data.GetByte(i));
 
-        std::vector<int> row(static_cast<size_t>(dc));
-        std::vector<uint8_t> dataRow(static_cast<size_t>(dc));
-        for (int i = 0; i < dc; ++i) {
-            row[size_t(i)] = data.GetByte(offset + i);
-            dataRow[size_t(i)] = uint8_t(row[size_t(i)]);
-        }
+    std::vector<uint8_t> ecBytes;
+    std::vector<int> ecStart;
+    ecStart.reserve(blocks.size());
+    int offset = 0;
+    for (const CQrcodeRSBlock &block : blocks) {
+        const int dc = std::max(block.GetDataCount(), 0);
+        const int ec = std::max(block.GetTotalCount() - block.GetDataCount(), 0);
+        ecStart.push_back(int(ecBytes.size()));
+        ecBytes.resize(ecBytes.size() + size_t(ec), 0);
+        const std::vector<uint8_t> &cached = CQrcodeUtil::CachedGenerator(ec);
+        const std::vector<uint8_t> generator = cached.empty() ? CQrcodeUtil::GeneratorCoefficients(ec) : std::vector<uint8_t>();
+        CQrcodeMath::Remainder(dataBytes.data() + offset, dc, cached.empty() ? generator.data() : cached.data(), ec,
+                               ecBytes.data() + ecStart.back());
         offset += dc;
-
-        // The error-correction codewords are the remainder of data * x^ec by the generator,
-        // right-aligned (leading zero coefficients of the remainder are dropped by normalising).
-        const CQrcodePolynomial generator = CQrcodeUtil::GetGeneratorPolynomial(ec);
-        const int ecLength = generator.GetLength() - 1;
-        const CQrcodePolynomial remainder = CQrcodePolynomial(row, ecLength).Mod(generator);
-        std::vector<uint8_t> ecRow(size_t(std::max(ecLength, 0)), 0);
-        for (int i = 0; i < ecLength; ++i) {
-            const int index = i + remainder.GetLength() - ecLength;
-            ecRow[size_t(i)] = index >= 0 ? uint8_t(remainder.Get(index)) : 0;
-        }
-        dataRows.push_back(std::move(dataRow));
-        ecRows.push_back(std::move(ecRow));
     }
 
+    // Interleaved: codeword i of every block that has one, data first, then error correction.
     std::vector<uint8_t> result;
     result.reserve(size_t(total));
-    for (int i = 0; i < maxData; ++i)
-        for (const auto &row : dataRows)
-            if (i < int(row.size()))
-                result.push_back(row[size_t(i)]);
-    for (int i = 0; i < maxEc; ++i)
-        for (const auto &row : ecRows)
-            if (i < int(row.size()))
-                result.push_back(row[size_t(i)]);
+    for (int i = 0; i < maxData; ++i) {
+        int start = 0;
+        for (const CQrcodeRSBlock &block : blocks) {
+            const int dc = std::max(block.GetDataCount(), 0);
+            if (i < dc)
+                result.push_back(dataBytes[size_t(start + i)]);
+            start += dc;
+        }
+    }
+    for (int i = 0; i < maxEc; ++i) {
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            const int ec = std::max(blocks[b].GetTotalCount() - blocks[b].GetDataCount(), 0);
+            if (i < ec)
+                result.push_back(ecBytes[size_t(ecStart[b] + i)]);
+        }
+    }
     result.resize(size_t(total), 0);
     return result;
 }
@@ -293,11 +366,20 @@ std::vector<uint8_t> qrcode2::AddErrorCorrection(const CQrcodeBitBuffer &data, c
 
 void qrcode2::BuildMatrix(bool test, int mask)
 {
+    if (!BuildFunctionPatterns(test, mask))
+        return;
+    const std::vector<DataModule> data = DataModules();
+    for (const DataModule &m : data)
+        SetModule(m.row, m.column, (m.bit != 0) != CQrcodeUtil::GetMaskBit(mask, m.row, m.column));
+}
+
+bool qrcode2::BuildFunctionPatterns(bool test, int mask)
+{
     // Versions beyond those with an alignment table have no layout: the matrix stays empty.
     if (m_nVersion < 1 || m_nVersion > kMaxMatrixVersion) {
         m_nModuleCount = 0;
         m_pModules.clear();
-        return;
+        return false;
     }
     m_nModuleCount = m_nVersion * 4 + 17;
     m_pModules.assign(size_t(m_nModuleCount) * size_t(m_nModuleCount), ModuleUnset);
@@ -311,9 +393,7 @@ void qrcode2::BuildMatrix(bool test, int mask)
     SetupFormatBits(test, mask);
     if (m_nVersion >= 7)
         SetupVersionBits(test);
-
-    const std::optional<std::vector<uint8_t>> codewords = EncodeCodewords(m_nVersion, m_nEcLevel, m_arrSegments);
-    PlaceDataBits(codewords ? *codewords : std::vector<uint8_t>{}, mask);
+    return true;
 }
 
 void qrcode2::SetupFinderPattern(int row, int column)
@@ -384,10 +464,16 @@ void qrcode2::SetupVersionBits(bool test)
     }
 }
 
-void qrcode2::PlaceDataBits(const std::vector<uint8_t> &codewords, int mask)
+std::vector<qrcode2::DataModule> qrcode2::DataModules() const
 {
-    // Two-module columns from the right, zigzagging up and down, skipping the timing column.
+    // Two-module columns from the right, zigzagging up and down, skipping the timing column; the
+    // codewords' bits, most significant first, go into the modules no pattern holds, and light
+    // modules follow once the codewords run out.
+    const std::optional<std::vector<uint8_t>> encoded = EncodeCodewords(m_nVersion, m_nEcLevel, m_arrSegments);
+    const std::vector<uint8_t> codewords = encoded ? *encoded : std::vector<uint8_t>();
     const int n = m_nModuleCount;
+    std::vector<DataModule> modules;
+    modules.reserve(size_t(n) * size_t(n));
     int direction = -1;
     int row = n - 1;
     int bitIndex = 7;
@@ -399,10 +485,8 @@ void qrcode2::PlaceDataBits(const std::vector<uint8_t> &codewords, int mask)
             for (int c = 0; c < 2; ++c) {
                 if (!IsUnset(row, column - c))
                     continue;
-                bool dark = byteIndex < codewords.size() && ((codewords[byteIndex] >> bitIndex) & 1) != 0;
-                if (CQrcodeUtil::GetMaskBit(mask, row, column - c))
-                    dark = !dark;
-                SetModule(row, column - c, dark);
+                const bool dark = byteIndex < codewords.size() && ((codewords[byteIndex] >> bitIndex) & 1) != 0;
+                modules.push_back(DataModule{uint8_t(row), uint8_t(column - c), uint8_t(dark)});
                 if (--bitIndex < 0) {
                     ++byteIndex;
                     bitIndex = 7;
@@ -416,6 +500,7 @@ void qrcode2::PlaceDataBits(const std::vector<uint8_t> &codewords, int mask)
             }
         }
     }
+    return modules;
 }
 
 // ---- Drawing --------------------------------------------------------------------------------

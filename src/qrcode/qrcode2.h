@@ -91,13 +91,24 @@ public:
     // Reed-Solomon codewords for each block, interleaved with the data codewords.
     static std::vector<uint8_t> AddErrorCorrection(const CQrcodeBitBuffer &data, const std::vector<CQrcodeRSBlock> &blocks);
 
+    // A module that carries data: its place and its bit before masking.
+    struct DataModule
+    {
+        uint8_t row, column, bit;
+    };
+
 private:
+    // The matrix with the function patterns only (format and version modules as BuildMatrix sets
+    // them), the data modules unset; false, the matrix empty, for versions without a layout.
+    bool BuildFunctionPatterns(bool test, int mask);
+    // The data modules of the current matrix in placement order, with the bits of the symbol's
+    // codewords.
+    std::vector<DataModule> DataModules() const;
     void SetupFinderPattern(int row, int column);
     void SetupAlignmentPatterns();
     void SetupTimingPatterns();
     void SetupFormatBits(bool test, int mask);
     void SetupVersionBits(bool test);
-    void PlaceDataBits(const std::vector<uint8_t> &codewords, int mask);
     void SetModule(int row, int column, bool dark);
     bool IsUnset(int row, int column) const;
 

@@ -1,5 +1,6 @@
 #include "qrcode/qrcodemath.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -43,6 +44,38 @@ int CQrcodeMath::Exp(int n)
     if (n < 0)
         n += 255;
     return kGf.exp[size_t(n)];
+}
+
+int CQrcodeMath::Multiply(int a, int b)
+{
+    if (a == 0 || b == 0)
+        return 0;
+    const int e = kGf.log[size_t(a & 0xFF)] + kGf.log[size_t(b & 0xFF)];
+    return kGf.exp[size_t(e >= 255 ? e - 255 : e)];
+}
+
+void CQrcodeMath::Remainder(const uint8_t *data, int count, const uint8_t *generator, int degree, uint8_t *out)
+{
+    if (degree <= 0)
+        return;
+    std::fill(out, out + degree, uint8_t(0));
+    // Long division one data codeword at a time, the running remainder shifting left; the
+    // leading coefficient of the generator is 1, so each step subtracts factor * generator.
+    for (int k = 0; k < count; ++k) {
+        const int factor = data[k] ^ out[0];
+        std::copy(out + 1, out + degree, out);
+        out[degree - 1] = 0;
+        if (factor == 0)
+            continue;
+        const int logFactor = kGf.log[size_t(factor)];
+        for (int i = 0; i < degree; ++i) {
+            const int g = generator[i + 1];
+            if (g != 0) {
+                const int e = kGf.log[size_t(g)] + logFactor;
+                out[i] ^= uint8_t(kGf.exp[size_t(e >= 255 ? e - 255 : e)]);
+            }
+        }
+    }
 }
 
 CQrcodePolynomial::CQrcodePolynomial(const std::vector<int> &coefficients, int shift)

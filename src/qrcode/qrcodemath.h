@@ -3,6 +3,7 @@
 // polynomials over it, as the Reed-Solomon error correction uses them.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CQrcodeMath
@@ -12,6 +13,11 @@ public:
     static int Log(int n);
     // 2 to the power n, n taken modulo 255.
     static int Exp(int n);
+    // The product of a and b (0 to 255).
+    static int Multiply(int a, int b);
+    // The remainder of data * x^degree by the monic generator (degree + 1 coefficients, highest
+    // first), right-aligned into out[0] to out[degree - 1]. Nothing is allocated.
+    static void Remainder(const uint8_t *data, int count, const uint8_t *generator, int degree, uint8_t *out);
 };
 
 // A polynomial over GF(256), coefficients highest degree first, never with a leading zero.

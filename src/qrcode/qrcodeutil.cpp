@@ -3,6 +3,8 @@
 #include "qrcode/qrcodedata.h"
 #include "qrcode/qrcodemath.h"
 
+#include <algorithm>
+
 namespace {
 
 // Character capacity of versions 1 to 10: per version four rows in the level order L, M, Q, H,
@@ -168,21 +170,6 @@ int CQrcodeUtil::GetVersionBits(int version)
     return bchCode(version, kVersionGenerator);
 }
 
-bool CQrcodeUtil::GetMaskBit(int mask, int i, int j)
-{
-    switch (mask) {
-    case 0: return (i + j) % 2 == 0;
-    case 1: return i % 2 == 0;
-    case 2: return j % 3 == 0;
-    case 3: return (i + j) % 3 == 0;
-    case 4: return (i / 2 + j / 3) % 2 == 0;
-    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
-    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
-    case 7: return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
-    default: return false;
-    }
-}
-
 void CQrcodeUtil::GetAlignmentPositions(int version, std::vector<int> &list)
 {
     if (version < 1 || version > 40)
@@ -194,10 +181,34 @@ void CQrcodeUtil::GetAlignmentPositions(int version, std::vector<int> &list)
     }
 }
 
+std::vector<uint8_t> CQrcodeUtil::GeneratorCoefficients(int ecCount)
+{
+    std::vector<uint8_t> g(1, 1);
+    g.reserve(size_t(std::max(ecCount, 0)) + 1);
+    for (int i = 0; i < ecCount; ++i) {
+        // g * (x + 2^i): each coefficient gains the next higher one times 2^i.
+        const int root = CQrcodeMath::Exp(i);
+        g.push_back(0);
+        for (size_t k = g.size() - 1; k > 0; --k)
+            g[k] = uint8_t(g[k] ^ CQrcodeMath::Multiply(g[k - 1], root));
+    }
+    return g;
+}
+
+const std::vector<uint8_t> &CQrcodeUtil::CachedGenerator(int ecCount)
+{
+    static const std::vector<std::vector<uint8_t>> generators = [] {
+        std::vector<std::vector<uint8_t>> all;
+        for (int degree = 0; degree <= kCachedGenerators; ++degree)
+            all.push_back(GeneratorCoefficients(degree));
+        return all;
+    }();
+    static const std::vector<uint8_t> none;
+    return ecCount >= 0 && ecCount <= kCachedGenerators ? generators[size_t(ecCount)] : none;
+}
+
 CQrcodePolynomial CQrcodeUtil::GetGeneratorPolynomial(int ecCount)
 {
-    CQrcodePolynomial g({1}, 0);
-    for (int i = 0; i < ecCount; ++i)
-        g = g.Multiply(CQrcodePolynomial({1, CQrcodeMath::Exp(i)}, 0));
-    return g;
+    const std::vector<uint8_t> g = GeneratorCoefficients(ecCount);
+    return CQrcodePolynomial(std::vector<int>(g.begin(), g.end()), 0);
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class CQrcodePolynomial;
@@ -32,9 +33,28 @@ public:
     static int GetBchDigit(int data);
 
     // True where data mask 0 to 7 inverts the module at (row, column).
-    static bool GetMaskBit(int mask, int row, int column);
+    static bool GetMaskBit(int mask, int i, int j)
+    {
+        switch (mask) {
+        case 0: return (i + j) % 2 == 0;
+        case 1: return i % 2 == 0;
+        case 2: return j % 3 == 0;
+        case 3: return (i + j) % 3 == 0;
+        case 4: return (i / 2 + j / 3) % 2 == 0;
+        case 5: return (i * j) % 2 + (i * j) % 3 == 0;
+        case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+        case 7: return ((i * j) % 3 + (i + j) % 2) % 2 == 0;
+        default: return false;
+        }
+    }
     // Row and column coordinates of the alignment-pattern centres of the version (1 to 40).
     static void GetAlignmentPositions(int version, std::vector<int> &list);
     // Product of (x + 2^i) for i from 0 to ecCount - 1.
     static CQrcodePolynomial GetGeneratorPolynomial(int ecCount);
+    // The same generator's coefficients, highest degree first (ecCount + 1 of them, the first 1).
+    static std::vector<uint8_t> GeneratorCoefficients(int ecCount);
+    // GeneratorCoefficients, built once for every degree up to kCachedGenerators and kept; empty
+    // for other degrees.
+    static const std::vector<uint8_t> &CachedGenerator(int ecCount);
+    static constexpr int kCachedGenerators = 68;
 };

@@ -228,6 +228,67 @@ TEST(QrcodePenalty, ChosenMaskHasTheFirstLowestTestScore)
     }
 }
 
+QByteArray repeatedTo(const char *piece, int size)
+{
+    QByteArray text;
+    while (text.size() < size)
+        text += piece;
+    return text.left(size);
+}
+
+// FNV-1a over the module values, row by row.
+uint32_t matrixHash(const qrcode2 &symbol)
+{
+    uint32_t hash = 2166136261u;
+    const int n = symbol.GetModuleCount();
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            hash ^= uint32_t(symbol.GetModule(r, c));
+            hash *= 16777619u;
+        }
+    }
+    return hash;
+}
+
+// Symbols recorded from the encoder as terminals have always shown them: every mask is chosen by
+// at least one, the version-10 symbols of each mode at level H among them. The test scores of all
+// eight masks pin the penalty on real symbols, the hash pins every module of the final matrix.
+TEST(QrcodePenalty, RecordedSymbolsKeepTheirMasksScoresAndModules)
+{
+    struct Case
+    {
+        QByteArray text;
+        int level, version, mask;
+        uint32_t hash;
+        int scores[8];
+    };
+    const Case cases[] = {
+        {"1", kM, 1, 3, 0x45F249AD, {1328, 1539, 1200, 1183, 1220, 1308, 1316, 1370}},
+        {"HELLO WORLD", kL, 1, 4, 0xAF41E483, {1229, 1259, 1203, 1177, 1143, 1283, 1267, 1231}},
+        {"HELLO WORLD", kH, 2, 5, 0x1090FE40, {1429, 1549, 1384, 1408, 1544, 1313, 1589, 1565}},
+        {"HELLO WORLD", kQ, 1, 6, 0x2F88BED7, {1417, 1200, 1226, 1294, 1286, 1294, 1145, 1424}},
+        {QByteArray(60, 'q'), kH, 7, 3, 0x9A80A1C7, {5106, 4738, 5633, 3466, 5201, 3997, 3624, 3712}},
+        {repeatedTo("K7700 touch ", 110), kH, 10, 0, 0xE68086BF, {5387, 5910, 5527, 5470, 5634, 5914, 5790, 5499}},
+        {repeatedTo("K7700-QR $%*+./:", 170), kH, 10, 7, 0xC643DD63, {5217, 5195, 5738, 6075, 5459, 5715, 5617, 5076}},
+        {repeatedTo("31415926535", 280), kH, 10, 1, 0xE6694B6C, {5014, 4787, 5628, 5362, 5093, 5591, 5851, 5294}},
+        {repeatedTo("\x93\x5F\x88\xA0", 140), kH, 10, 6, 0xFF3FADB5, {5480, 5471, 5950, 5546, 5420, 5340, 4880, 5089}},
+        {repeatedTo("abcdefgh", 200), kM, 10, 2, 0x727D5FFF, {7574, 6459, 4673, 5843, 5362, 6104, 5856, 5756}},
+        {QByteArray(150, 'v'), kL, 7, 3, 0x36962C29, {6617, 6633, 5083, 3758, 5590, 4248, 4169, 4015}},
+        {QByteArray(272, 'x'), kL, 1, 0, 0x74899AAD, {971, 1037, 1232, 1194, 1168, 1127, 1229, 1205}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.left(16).toHex().toStdString() + " level " + std::to_string(c.level));
+        auto symbol = qrcode2::Create(c.text, c.level);
+        EXPECT_EQ(symbol->GetVersion(), c.version);
+        EXPECT_EQ(symbol->GetMask(), c.mask);
+        EXPECT_EQ(matrixHash(*symbol), c.hash);
+        for (int mask = 0; mask < 8; ++mask) {
+            symbol->BuildMatrix(true, mask);
+            EXPECT_EQ(symbol->ComputePenalty(), c.scores[mask]) << "mask " << mask;
+        }
+    }
+}
+
 TEST(QrcodeMatrix, VersionsWithoutALayoutLeaveTheMatrixEmpty)
 {
     qrcode2 symbol;
