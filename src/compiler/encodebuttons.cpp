@@ -1,4 +1,4 @@
-#include "compiler/encodebuttons.h"
+#include "compiler/encoders.h"
 
 #include "app/drawtypegraph.h"
 #include "app/layoutbuttons.h"

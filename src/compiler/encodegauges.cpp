@@ -1,4 +1,4 @@
-#include "compiler/encodegauges.h"
+#include "compiler/encoders.h"
 
 #include "app/drawtypegraph.h"
 #include "app/layoutgauges.h"

@@ -1,4 +1,4 @@
-#include "compiler/encodetext.h"
+#include "compiler/encoders.h"
 
 #include "app/drawtypegraph.h"
 #include "app/layouttext.h"

@@ -382,7 +382,7 @@ void UnpackPictureSwitch(const CDrawTypeGraph &g, CTupianQiehuanDlg &dlg)
         t.m_bControl = Get(g, Control);
         t.m_bFixedStates = Get(g, FixedStates);
         t.m_nPlayMode = int(Get(g, PlayMode));
-        t.m_nTime = unsigned(Get(g, TimeByte));
+        t.m_nTime = unsigned(Get(g, Time));
         t.m_nPlayCount = unsigned(Get(g, PlayCount));
         t.m_nStartState = unsigned(Get(g, StartState));
         t.m_nStopState = unsigned(Get(g, StopState));
