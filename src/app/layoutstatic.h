@@ -10,21 +10,22 @@ namespace layout
 // The float and semi-transparent flags every static shape and the static picture keep.
 namespace shape
 {
+constexpr Field Style = SignedWord(1); // the line style or the fill
 constexpr Field Float{12, 0, 1};
 constexpr Field Semi{12, 1, 1};
-constexpr Field Flags = Word(12);
+constexpr Field FlagsByte = Byte(12, 0);
 } // namespace shape
 
 // Line (0x30): the line style, float and semi-transparent flags, the colour.
 namespace line
 {
-constexpr Field Style = SignedWord(1); // 0 solid, 1 dashed
+constexpr Field Style = shape::Style; // 0 solid, 1 dashed
 } // namespace line
 
 // Rectangle (0x31) and ellipse (0x32): the fill, float and semi-transparent flags, the colour.
 namespace filledshape
 {
-constexpr Field Fill = SignedWord(1); // 0 hollow, 1 solid
+constexpr Field Fill = shape::Style; // 0 hollow, 1 solid
 } // namespace filledshape
 
 // Static text (0x33) and group box (0x35): the font (character set, strikeout, underline,

@@ -1,6 +1,7 @@
 #include "editor/staticshapes.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layoutstatic.h"
 #include "editor/drawrenderer.h"
 #include "platform/gbk.h"
 #include "platform/ui.h"
@@ -159,6 +160,7 @@ bool IsStaticKind(int kind)
 
 bool EditStaticProperties(CDrawTypeGraph &g)
 {
+    using namespace layout;
     const int x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
     switch (g.Kind()) {
     case KIND_LINE: {
@@ -167,16 +169,16 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         dlg.m_nY1 = unsigned(y1);
         dlg.m_nX2 = unsigned(x2);
         dlg.m_nY2 = unsigned(y2);
-        dlg.m_nLineStyle = g.m_pAttr[1];
-        dlg.m_bFloat = g.m_pAttr[12] & 1;
-        dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_nLineStyle = int(Get(g, line::Style));
+        dlg.m_bFloat = Get(g, shape::Float);
+        dlg.m_bSemi = Get(g, shape::Semi);
         dlg.m_clrFore = g.m_pColor[3];
         if (!isOk(dlg.DoModal()))
             return false;
         g.m_ptStart = QPoint(int(dlg.m_nX1), int(dlg.m_nY1));
         g.m_ptEnd = QPoint(int(dlg.m_nX2), int(dlg.m_nY2));
-        g.m_pAttr[1] = dlg.m_nLineStyle;
-        g.m_pAttr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+        Set(g, line::Style, dlg.m_nLineStyle);
+        Set(g, {{shape::Semi, dlg.m_bSemi}, {shape::Float, dlg.m_bFloat}});
         g.m_pColor[3] = dlg.m_clrFore;
         return true;
     }
@@ -186,16 +188,16 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         dlg.m_nY = y1;
         dlg.m_nWidth = span(x1, x2);
         dlg.m_nHeight = span(y1, y2);
-        dlg.m_nFill = g.m_pAttr[1];
-        dlg.m_bFloat = g.m_pAttr[12] & 1;
-        dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_nFill = int(Get(g, filledshape::Fill));
+        dlg.m_bFloat = Get(g, shape::Float);
+        dlg.m_bSemi = Get(g, shape::Semi);
         dlg.m_clrFore = g.m_pColor[3];
         if (!isOk(dlg.DoModal()))
             return false;
         g.m_ptStart = QPoint(dlg.m_nX, dlg.m_nY);
         g.m_ptEnd = QPoint(dlg.m_nX + int(dlg.m_nWidth), dlg.m_nY + int(dlg.m_nHeight));
-        g.m_pAttr[1] = dlg.m_nFill;
-        g.m_pAttr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+        Set(g, filledshape::Fill, dlg.m_nFill);
+        Set(g, {{shape::Semi, dlg.m_bSemi}, {shape::Float, dlg.m_bFloat}});
         g.m_pColor[3] = dlg.m_clrFore;
         return true;
     }
@@ -206,32 +208,32 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         dlg.m_nHalfY = unsigned(halfY);
         dlg.m_nX = x1 + halfX;
         dlg.m_nY = y1 + halfY;
-        dlg.m_nFill = g.m_pAttr[1];
-        dlg.m_bFloat = g.m_pAttr[12] & 1;
-        dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_nFill = int(Get(g, filledshape::Fill));
+        dlg.m_bFloat = Get(g, shape::Float);
+        dlg.m_bSemi = Get(g, shape::Semi);
         dlg.m_clrFore = g.m_pColor[3];
         if (!isOk(dlg.DoModal()))
             return false;
         g.m_ptStart = QPoint(dlg.m_nX - int(dlg.m_nHalfX), dlg.m_nY - int(dlg.m_nHalfY));
         g.m_ptEnd = QPoint(dlg.m_nX + int(dlg.m_nHalfX), dlg.m_nY + int(dlg.m_nHalfY));
-        g.m_pAttr[1] = dlg.m_nFill;
-        g.m_pAttr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+        Set(g, filledshape::Fill, dlg.m_nFill);
+        Set(g, {{shape::Semi, dlg.m_bSemi}, {shape::Float, dlg.m_bFloat}});
         g.m_pColor[3] = dlg.m_clrFore;
         return true;
     }
     case KIND_STATIC_TEXT: {
         CJingtaiWenBenDlg dlg;
-        const uint32_t a10 = uint32_t(g.m_pAttr[10]);
+        using namespace statictext;
         dlg.m_nX = x1;
         dlg.m_nY = y1;
-        dlg.m_nCharset = int(a10 & 0xFF);
-        dlg.m_bStrikeOut = int((a10 >> 8) & 0xFF);
-        dlg.m_bUnderline = int((a10 >> 16) & 0xFF);
-        dlg.m_bItalic = int((a10 >> 24) & 0xFF);
-        dlg.m_nFontSize = unsigned(g.m_pAttr[11] & 0xFF);
-        dlg.m_bNoBackground = (g.m_pAttr[12] >> 1) & 1;
-        dlg.m_nCharSpacing = unsigned(g.m_pAttr[13]);
-        dlg.m_nWeight = g.m_pAttr[14];
+        dlg.m_nCharset = int(Get(g, Charset));
+        dlg.m_bStrikeOut = int(Get(g, StrikeOut));
+        dlg.m_bUnderline = int(Get(g, Underline));
+        dlg.m_bItalic = int(Get(g, Italic));
+        dlg.m_nFontSize = unsigned(Get(g, HeightByte));
+        dlg.m_bNoBackground = Get(g, NoBackground);
+        dlg.m_nCharSpacing = unsigned(Get(g, Spacing));
+        dlg.m_nWeight = int(Get(g, Weight));
         dlg.m_clrBack = g.m_pColor[2];
         dlg.m_clrText = g.m_pColor[3];
         dlg.m_strFaceName = text(g.TextSlot(0));
@@ -239,11 +241,11 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         if (!isOk(dlg.DoModal()))
             return false;
         g.m_ptStart = QPoint(dlg.m_nX, dlg.m_nY);
-        g.m_pAttr[10] = fontAttr(dlg.m_bItalic, dlg.m_bUnderline, dlg.m_bStrikeOut, dlg.m_nCharset);
-        g.m_pAttr[11] = int(dlg.m_nFontSize);
-        g.m_pAttr[12] = dlg.m_bNoBackground ? 2 : 0;
-        g.m_pAttr[13] = int(dlg.m_nCharSpacing);
-        g.m_pAttr[14] = dlg.m_nWeight;
+        Set(g, {{Italic, dlg.m_bItalic}, {Underline, dlg.m_bUnderline}, {StrikeOut, dlg.m_bStrikeOut}, {Charset, dlg.m_nCharset}});
+        Set(g, Height, dlg.m_nFontSize);
+        Set(g, {{NoBackground, dlg.m_bNoBackground}});
+        Set(g, Spacing, dlg.m_nCharSpacing);
+        Set(g, Weight, dlg.m_nWeight);
         g.m_pColor[2] = dlg.m_clrBack;
         g.m_pColor[3] = dlg.m_clrText;
         ensureSlots(g, 0, 2);
@@ -257,33 +259,33 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         dlg.m_nY = y1;
         dlg.m_nWidth = span(x1, x2);
         dlg.m_nHeight = span(y1, y2);
-        dlg.m_bFloat = g.m_pAttr[12] & 1;
-        dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_bFloat = Get(g, shape::Float);
+        dlg.m_bSemi = Get(g, shape::Semi);
         dlg.m_strPicture = text(g.NameSlot(0));
         if (!isOk(dlg.DoModal()))
             return false;
         g.m_ptStart = QPoint(dlg.m_nX, dlg.m_nY);
         g.m_ptEnd = QPoint(dlg.m_nX + int(dlg.m_nWidth), dlg.m_nY + int(dlg.m_nHeight));
-        g.m_pAttr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+        Set(g, {{shape::Semi, dlg.m_bSemi}, {shape::Float, dlg.m_bFloat}});
         ensureSlots(g, 1, 0);
         g.SetNameSlot(0, gbk(dlg.m_strPicture));
         return true;
     }
     case KIND_GROUP_BOX: {
         CJingtaiGroupBoxDlg dlg;
-        const uint32_t a10 = uint32_t(g.m_pAttr[10]);
+        using namespace statictext;
         dlg.m_nX = unsigned(x1);
         dlg.m_nY = unsigned(y1);
         dlg.m_nWidth = span(x1, x2);
         dlg.m_nHeight = span(y1, y2);
-        dlg.m_nCharset = int(a10 & 0xFF);
-        dlg.m_bStrikeOut = int((a10 >> 8) & 0xFF);
-        dlg.m_bUnderline = int((a10 >> 16) & 0xFF);
-        dlg.m_bItalic = int((a10 >> 24) & 0xFF);
-        dlg.m_nFontSize = g.m_pAttr[11] & 0xFF;
-        dlg.m_bNoBackground = (g.m_pAttr[12] >> 1) & 1;
-        dlg.m_nCharSpacing = g.m_pAttr[13];
-        dlg.m_nWeight = g.m_pAttr[14];
+        dlg.m_nCharset = int(Get(g, Charset));
+        dlg.m_bStrikeOut = int(Get(g, StrikeOut));
+        dlg.m_bUnderline = int(Get(g, Underline));
+        dlg.m_bItalic = int(Get(g, Italic));
+        dlg.m_nFontSize = int(Get(g, HeightByte));
+        dlg.m_bNoBackground = Get(g, NoBackground);
+        dlg.m_nCharSpacing = int(Get(g, Spacing));
+        dlg.m_nWeight = int(Get(g, Weight));
         dlg.m_clrDark = g.m_pColor[0];
         dlg.m_clrLight = g.m_pColor[1];
         dlg.m_clrTitleBack = g.m_pColor[3];
@@ -294,11 +296,11 @@ bool EditStaticProperties(CDrawTypeGraph &g)
             return false;
         g.m_ptStart = QPoint(int(dlg.m_nX), int(dlg.m_nY));
         g.m_ptEnd = QPoint(int(dlg.m_nX + dlg.m_nWidth), int(dlg.m_nY + dlg.m_nHeight));
-        g.m_pAttr[10] = fontAttr(dlg.m_bItalic, dlg.m_bUnderline, dlg.m_bStrikeOut, dlg.m_nCharset);
-        g.m_pAttr[11] = dlg.m_nFontSize;
-        g.m_pAttr[12] = dlg.m_bNoBackground ? 2 : 0;
-        g.m_pAttr[13] = dlg.m_nCharSpacing;
-        g.m_pAttr[14] = dlg.m_nWeight;
+        Set(g, {{Italic, dlg.m_bItalic}, {Underline, dlg.m_bUnderline}, {StrikeOut, dlg.m_bStrikeOut}, {Charset, dlg.m_nCharset}});
+        Set(g, Height, dlg.m_nFontSize);
+        Set(g, {{NoBackground, dlg.m_bNoBackground}});
+        Set(g, Spacing, dlg.m_nCharSpacing);
+        Set(g, Weight, dlg.m_nWeight);
         g.m_pColor[0] = dlg.m_clrDark;
         g.m_pColor[1] = dlg.m_clrLight;
         g.m_pColor[3] = dlg.m_clrTitleBack;
@@ -314,8 +316,8 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         dlg.m_nY = unsigned(y1);
         dlg.m_nWidth = span(x1, x2);
         dlg.m_nHeight = span(y1, y2);
-        dlg.m_nState = g.m_pAttr[1];
-        dlg.m_nThickness = unsigned(g.m_pAttr[2]);
+        dlg.m_nState = int(Get(g, panel::State));
+        dlg.m_nThickness = unsigned(Get(g, panel::Thickness));
         dlg.m_clrDark = g.m_pColor[0];
         dlg.m_clrLight = g.m_pColor[1];
         dlg.m_clrPanel = g.m_pColor[2];
@@ -323,8 +325,8 @@ bool EditStaticProperties(CDrawTypeGraph &g)
             return false;
         g.m_ptStart = QPoint(int(dlg.m_nX), int(dlg.m_nY));
         g.m_ptEnd = QPoint(int(dlg.m_nX + dlg.m_nWidth), int(dlg.m_nY + dlg.m_nHeight));
-        g.m_pAttr[1] = dlg.m_nState;
-        g.m_pAttr[2] = int(dlg.m_nThickness);
+        Set(g, panel::State, dlg.m_nState);
+        Set(g, panel::Thickness, dlg.m_nThickness);
         g.m_pColor[0] = dlg.m_clrDark;
         g.m_pColor[1] = dlg.m_clrLight;
         g.m_pColor[2] = dlg.m_clrPanel;
