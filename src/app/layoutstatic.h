@@ -52,4 +52,13 @@ constexpr Field Thickness = SignedWord(2);
 constexpr Field ThicknessByte = Byte(2, 0);
 } // namespace panel
 
+// The editor's own entries in a page's control list: a selection entry (6) names a selected
+// control by its index; a delete marker (7) holds the index a removed control stood at and how
+// many markers its group has; a paste marker (8) how many copies the paste appended.
+namespace marker
+{
+constexpr Field Index = Word(1);
+constexpr Field Count = SignedWord(2);
+} // namespace marker
+
 } // namespace layout

@@ -7,6 +7,7 @@
 
 #include "app/drawtypegraph.h"
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 
@@ -45,20 +46,23 @@ constexpr uint32_t Mask(Field f)
     return f.width >= 32 ? 0xFFFFFFFFu : ((1u << f.width) - 1u);
 }
 
+// The attributes of a record, also as a new record is put together before it exists.
+using Attributes = std::array<int32_t, CDrawTypeGraph::kAttrCount>;
+
 // The field's value: 0..2^width-1, or sign-extended for a signed field.
-inline int64_t Get(const CDrawTypeGraph &g, Field f)
+inline int64_t Get(const Attributes &a, Field f)
 {
-    const uint32_t v = (uint32_t(g.m_pAttr[size_t(f.attr)]) >> f.first) & Mask(f);
-    if (f.isSigned && f.width < 64 && ((v >> (f.width - 1)) & 1u))
+    const uint32_t v = (uint32_t(a[size_t(f.attr)]) >> f.first) & Mask(f);
+    if (f.isSigned && ((v >> (f.width - 1)) & 1u))
         return int64_t(v) - (int64_t(1) << f.width);
     return int64_t(v);
 }
 
 // Stores the value (cut to the field's width) in the field; the other bits of the attribute stay.
-inline void Set(CDrawTypeGraph &g, Field f, int64_t value)
+inline void Set(Attributes &a, Field f, int64_t value)
 {
-    uint32_t &word = reinterpret_cast<uint32_t &>(g.m_pAttr[size_t(f.attr)]);
-    word = (word & ~(Mask(f) << f.first)) | ((uint32_t(value) & Mask(f)) << f.first);
+    const uint32_t word = uint32_t(a[size_t(f.attr)]);
+    a[size_t(f.attr)] = int32_t((word & ~(Mask(f) << f.first)) | ((uint32_t(value) & Mask(f)) << f.first));
 }
 
 // A value for a field, for writing several fields at once.
@@ -69,13 +73,32 @@ struct FieldValue {
 
 // Writes the attributes these fields live in anew: each such attribute becomes 0, then holds
 // the given fields. Bits of those attributes that no listed field covers end up 0.
-inline void Set(CDrawTypeGraph &g, std::initializer_list<FieldValue> values)
+inline void Set(Attributes &a, std::initializer_list<FieldValue> values)
 {
     for (const FieldValue &v : values)
-        g.m_pAttr[size_t(v.field.attr)] = 0;
+        a[size_t(v.field.attr)] = 0;
     for (const FieldValue &v : values)
-        Set(g, v.field, v.value);
+        Set(a, v.field, v.value);
 }
+
+// The same on a record's attributes.
+inline int64_t Get(const CDrawTypeGraph &g, Field f)
+{
+    return Get(g.m_pAttr, f);
+}
+inline void Set(CDrawTypeGraph &g, Field f, int64_t value)
+{
+    Set(g.m_pAttr, f, value);
+}
+inline void Set(CDrawTypeGraph &g, std::initializer_list<FieldValue> values)
+{
+    Set(g.m_pAttr, values);
+}
+
+// The record's own fields: its kind and the numbers of name and text slots (see SetSlotCounts).
+constexpr Field RecordKind = SignedWord(CDrawTypeGraph::AttrKind);
+constexpr Field NameCount = SignedWord(CDrawTypeGraph::AttrNameCount);
+constexpr Field TextCount = SignedWord(CDrawTypeGraph::AttrTextCount);
 
 // Colour slots: which colour of the record a kind uses for what.
 enum ColorSlot : int {

@@ -31,12 +31,6 @@ QString text(const QByteArray &b)
     return platform::gbk::toUnicode(b);
 }
 
-int fontAttr(int italic, int underline, int strikeOut, int charset)
-{
-    return int(uint32_t(italic & 0xFF) << 24 | uint32_t(underline & 0xFF) << 16 |
-               uint32_t(strikeOut & 0xFF) << 8 | uint32_t(charset & 0xFF));
-}
-
 // Records read from files may have fewer slots than their kind uses; make room before writing.
 void ensureSlots(CDrawTypeGraph &g, int names, int texts)
 {
@@ -60,16 +54,17 @@ bool isOk(int result)
 
 std::shared_ptr<CDrawTypeGraph> MakeDragShape(int kind, QPoint start, const CreatePresets &p)
 {
+    using namespace layout;
     Attr attr{};
     Color color{};
-    attr[0] = kind;
+    Set(attr, RecordKind, kind);
     switch (kind) {
     case KIND_LINE:
     case KIND_RECTANGLE:
     case KIND_ELLIPSE:
     case KIND_PANEL:
-        attr[1] = p.fillStyle;
-        attr[2] = kind == KIND_PANEL ? 3 : 1;
+        Set(attr, shape::Style, p.fillStyle); // a panel's state
+        Set(attr, panel::Thickness, kind == KIND_PANEL ? 3 : 1); // the shapes keep 1 there, not read
         color[2] = p.newBack;
         color[3] = p.newFore;
         if (kind == KIND_PANEL) {
@@ -79,12 +74,12 @@ std::shared_ptr<CDrawTypeGraph> MakeDragShape(int kind, QPoint start, const Crea
         }
         return std::make_shared<CDrawTypeGraph>(start, start + QPoint(10, 10), attr, color);
     case KIND_GROUP_BOX: {
-        attr[10] = 0x86;
-        attr[11] = 16;
-        attr[12] = 2;
-        attr[13] = 0;
-        attr[14] = 400;
-        attr[29] = 2;
+        Set(attr, statictext::Charset, 0x86);
+        Set(attr, statictext::Height, 16);
+        Set(attr, statictext::NoBackground, 1);
+        Set(attr, statictext::Spacing, 0);
+        Set(attr, statictext::Weight, 400);
+        Set(attr, TextCount, 2);
         color[0] = p.darkEdge;
         color[1] = p.lightEdge;
         color[3] = p.background;
@@ -114,15 +109,17 @@ std::shared_ptr<CDrawTypeGraph> CreateStaticText(QPoint position, uint32_t *newB
         *keepTool = true;
         return nullptr;
     }
+    using namespace layout;
+    using namespace layout::statictext;
     Attr attr{};
     Color color{};
-    attr[0] = KIND_STATIC_TEXT;
-    attr[10] = fontAttr(dlg.m_bItalic, dlg.m_bUnderline, dlg.m_bStrikeOut, dlg.m_nCharset);
-    attr[11] = int(dlg.m_nFontSize);
-    attr[12] = dlg.m_bNoBackground ? 2 : 0;
-    attr[13] = int(dlg.m_nCharSpacing);
-    attr[14] = dlg.m_nWeight;
-    attr[29] = 2;
+    Set(attr, RecordKind, KIND_STATIC_TEXT);
+    Set(attr, {{Italic, dlg.m_bItalic}, {Underline, dlg.m_bUnderline}, {StrikeOut, dlg.m_bStrikeOut}, {Charset, dlg.m_nCharset}});
+    Set(attr, Height, dlg.m_nFontSize);
+    Set(attr, {{NoBackground, dlg.m_bNoBackground}});
+    Set(attr, Spacing, dlg.m_nCharSpacing);
+    Set(attr, Weight, dlg.m_nWeight);
+    Set(attr, TextCount, 2);
     color[2] = dlg.m_clrBack;
     color[3] = dlg.m_clrText;
     const QPoint start(dlg.m_nX, dlg.m_nY);
@@ -141,11 +138,12 @@ std::shared_ptr<CDrawTypeGraph> CreateStaticPicture(QPoint position)
     dlg.m_nY = position.y();
     if (!isOk(dlg.DoModal()))
         return nullptr;
+    using namespace layout;
     Attr attr{};
     Color color{};
-    attr[0] = KIND_STATIC_PICTURE;
-    attr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
-    attr[28] = 1;
+    Set(attr, RecordKind, KIND_STATIC_PICTURE);
+    Set(attr, {{shape::Semi, dlg.m_bSemi}, {shape::Float, dlg.m_bFloat}});
+    Set(attr, NameCount, 1);
     const QPoint start(dlg.m_nX, dlg.m_nY);
     auto g = std::make_shared<CDrawTypeGraph>(start, start + QPoint(int(dlg.m_nWidth), int(dlg.m_nHeight)),
                                               attr, color);
