@@ -19,7 +19,7 @@ namespace editor
 namespace
 {
 
-using Attr = std::array<int32_t, CDrawTypeGraph::kAttrCount>;
+using Attr = layout::Attributes;
 using Color = std::array<uint32_t, CDrawTypeGraph::kColorCount>;
 
 QByteArray gbk(const QString &s)
@@ -29,6 +29,31 @@ QByteArray gbk(const QString &s)
 QString text(const QByteArray &b)
 {
     return platform::gbk::toUnicode(b);
+}
+
+// The font of a static text or a group box's caption: both dialogs carry the same fields.
+template <class Dlg> void unpackFont(const CDrawTypeGraph &g, Dlg &dlg)
+{
+    using namespace layout;
+    using namespace layout::statictext;
+    dlg.m_nCharset = int(Get(g, Charset));
+    dlg.m_bStrikeOut = int(Get(g, StrikeOut));
+    dlg.m_bUnderline = int(Get(g, Underline));
+    dlg.m_bItalic = int(Get(g, Italic));
+    dlg.m_nFontSize = decltype(dlg.m_nFontSize)(Get(g, HeightByte));
+    dlg.m_bNoBackground = int(Get(g, NoBackground));
+    dlg.m_nCharSpacing = decltype(dlg.m_nCharSpacing)(Get(g, Spacing));
+    dlg.m_nWeight = int(Get(g, Weight));
+}
+template <class Dlg> void packFont(const Dlg &dlg, Attr &attr)
+{
+    using namespace layout;
+    using namespace layout::statictext;
+    Set(attr, {{Italic, dlg.m_bItalic}, {Underline, dlg.m_bUnderline}, {StrikeOut, dlg.m_bStrikeOut}, {Charset, dlg.m_nCharset}});
+    Set(attr, Height, dlg.m_nFontSize);
+    Set(attr, {{NoBackground, dlg.m_bNoBackground ? 1 : 0}});
+    Set(attr, Spacing, dlg.m_nCharSpacing);
+    Set(attr, Weight, dlg.m_nWeight);
 }
 
 // Records read from files may have fewer slots than their kind uses; make room before writing.
@@ -110,15 +135,10 @@ std::shared_ptr<CDrawTypeGraph> CreateStaticText(QPoint position, uint32_t *newB
         return nullptr;
     }
     using namespace layout;
-    using namespace layout::statictext;
     Attr attr{};
     Color color{};
     Set(attr, RecordKind, KIND_STATIC_TEXT);
-    Set(attr, {{Italic, dlg.m_bItalic}, {Underline, dlg.m_bUnderline}, {StrikeOut, dlg.m_bStrikeOut}, {Charset, dlg.m_nCharset}});
-    Set(attr, Height, dlg.m_nFontSize);
-    Set(attr, {{NoBackground, dlg.m_bNoBackground}});
-    Set(attr, Spacing, dlg.m_nCharSpacing);
-    Set(attr, Weight, dlg.m_nWeight);
+    packFont(dlg, attr);
     Set(attr, TextCount, 2);
     color[2] = dlg.m_clrBack;
     color[3] = dlg.m_clrText;
@@ -221,17 +241,9 @@ bool EditStaticProperties(CDrawTypeGraph &g)
     }
     case KIND_STATIC_TEXT: {
         CJingtaiWenBenDlg dlg;
-        using namespace statictext;
         dlg.m_nX = x1;
         dlg.m_nY = y1;
-        dlg.m_nCharset = int(Get(g, Charset));
-        dlg.m_bStrikeOut = int(Get(g, StrikeOut));
-        dlg.m_bUnderline = int(Get(g, Underline));
-        dlg.m_bItalic = int(Get(g, Italic));
-        dlg.m_nFontSize = unsigned(Get(g, HeightByte));
-        dlg.m_bNoBackground = Get(g, NoBackground);
-        dlg.m_nCharSpacing = unsigned(Get(g, Spacing));
-        dlg.m_nWeight = int(Get(g, Weight));
+        unpackFont(g, dlg);
         dlg.m_clrBack = g.m_pColor[2];
         dlg.m_clrText = g.m_pColor[3];
         dlg.m_strFaceName = text(g.TextSlot(0));
@@ -239,11 +251,7 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         if (!isOk(dlg.DoModal()))
             return false;
         g.m_ptStart = QPoint(dlg.m_nX, dlg.m_nY);
-        Set(g, {{Italic, dlg.m_bItalic}, {Underline, dlg.m_bUnderline}, {StrikeOut, dlg.m_bStrikeOut}, {Charset, dlg.m_nCharset}});
-        Set(g, Height, dlg.m_nFontSize);
-        Set(g, {{NoBackground, dlg.m_bNoBackground}});
-        Set(g, Spacing, dlg.m_nCharSpacing);
-        Set(g, Weight, dlg.m_nWeight);
+        packFont(dlg, g.m_pAttr);
         g.m_pColor[2] = dlg.m_clrBack;
         g.m_pColor[3] = dlg.m_clrText;
         ensureSlots(g, 0, 2);
@@ -271,19 +279,11 @@ bool EditStaticProperties(CDrawTypeGraph &g)
     }
     case KIND_GROUP_BOX: {
         CJingtaiGroupBoxDlg dlg;
-        using namespace statictext;
         dlg.m_nX = unsigned(x1);
         dlg.m_nY = unsigned(y1);
         dlg.m_nWidth = span(x1, x2);
         dlg.m_nHeight = span(y1, y2);
-        dlg.m_nCharset = int(Get(g, Charset));
-        dlg.m_bStrikeOut = int(Get(g, StrikeOut));
-        dlg.m_bUnderline = int(Get(g, Underline));
-        dlg.m_bItalic = int(Get(g, Italic));
-        dlg.m_nFontSize = int(Get(g, HeightByte));
-        dlg.m_bNoBackground = Get(g, NoBackground);
-        dlg.m_nCharSpacing = int(Get(g, Spacing));
-        dlg.m_nWeight = int(Get(g, Weight));
+        unpackFont(g, dlg);
         dlg.m_clrDark = g.m_pColor[0];
         dlg.m_clrLight = g.m_pColor[1];
         dlg.m_clrTitleBack = g.m_pColor[3];
@@ -294,11 +294,7 @@ bool EditStaticProperties(CDrawTypeGraph &g)
             return false;
         g.m_ptStart = QPoint(int(dlg.m_nX), int(dlg.m_nY));
         g.m_ptEnd = QPoint(int(dlg.m_nX + dlg.m_nWidth), int(dlg.m_nY + dlg.m_nHeight));
-        Set(g, {{Italic, dlg.m_bItalic}, {Underline, dlg.m_bUnderline}, {StrikeOut, dlg.m_bStrikeOut}, {Charset, dlg.m_nCharset}});
-        Set(g, Height, dlg.m_nFontSize);
-        Set(g, {{NoBackground, dlg.m_bNoBackground}});
-        Set(g, Spacing, dlg.m_nCharSpacing);
-        Set(g, Weight, dlg.m_nWeight);
+        packFont(dlg, g.m_pAttr);
         g.m_pColor[0] = dlg.m_clrDark;
         g.m_pColor[1] = dlg.m_clrLight;
         g.m_pColor[3] = dlg.m_clrTitleBack;
