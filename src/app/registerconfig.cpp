@@ -1,6 +1,7 @@
 #include "app/registerconfig.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layoutgauges.h"
 #include "platform/binio.h"
 #include "platform/gbk.h"
 #include "platform/ui.h"
@@ -350,11 +351,6 @@ bool RemovePageBlocks(const QString &configDir, int page, QString *error)
 
 namespace {
 
-uint32_t lo16(int32_t a) { return uint32_t(a) & 0xFFFF; }
-uint32_t hi16(int32_t a) { return (uint32_t(a) >> 16) & 0xFFFF; }
-bool bit(int32_t a, int n) { return (uint32_t(a) >> n) & 1; }
-uint32_t bits(int32_t a, int from, int to) { return (uint32_t(a) >> from) & ((1u << (to - from + 1)) - 1); }
-
 // Collects one page's new records.
 struct Collector {
     const UpdateContext &ctx;
@@ -394,89 +390,96 @@ struct Collector {
 
     void add(const CDrawTypeGraph &g)
     {
-        const auto &a = g.m_pAttr;
-        const QByteArray name = g.TextSlot(0); // empty when the record has no text slot
+        using namespace layout;
+        // An unsigned field as the register records take it.
+        const auto u32 = [&g](Field f) { return uint32_t(Get(g, f)); };
+        const QByteArray name = g.TextSlot(kNameTextSlot); // empty when the record has no text slot
         const uint8_t L = regLength();
-        switch (a[0]) {
+        switch (g.Kind()) {
         case 0x62: // number
-            var(uint8_t(bits(a[10], 4, 6)), uint32_t(a[9]), KindNumber, name);
+            var(uint8_t(u32(number::RegisterType)), u32(number::Address), KindNumber, name);
             break;
-        case 0x64: // ASCII text
-            str(PlainString, uint32_t(a[9]), KindAsciiText, L, name);
-            if (bit(a[13], 4)) {
-                if (bit(a[17], 0))
-                    var(ByteRegister, lo16(a[18]), KindAsciiText, name, gbk::fromUnicode(QStringLiteral("密码正确写变量")));
-                if (bit(a[17], 2))
-                    var(WordRegister, hi16(a[19]), KindAsciiText, name, gbk::fromUnicode(QStringLiteral("密码正确写画面")));
-                if (bit(a[20], 0))
-                    var(ByteRegister, lo16(a[21]), KindAsciiText, name, gbk::fromUnicode(QStringLiteral("密码错误写变量")));
-                if (bit(a[20], 2))
-                    var(WordRegister, hi16(a[22]), KindAsciiText, name, gbk::fromUnicode(QStringLiteral("密码错误写画面")));
+        case 0x64: { // ASCII text
+            using namespace completion;
+            str(PlainString, u32(ascii::Address), KindAsciiText, L, name);
+            if (Get(g, ascii::Compare)) {
+                const int ok = ascii::kCorrectRow, wrong = ascii::kWrongRow;
+                if (Get(g, Shifted(WriteByte, ok)))
+                    var(ByteRegister, u32(Shifted(ByteAddress, ok)), KindAsciiText, name, gbk::fromUnicode(QStringLiteral("密码正确写变量")));
+                if (Get(g, Shifted(WriteWord, ok)))
+                    var(WordRegister, u32(Shifted(WordAddress, ok)), KindAsciiText, name, gbk::fromUnicode(QStringLiteral("密码正确写画面")));
+                if (Get(g, Shifted(WriteByte, wrong)))
+                    var(ByteRegister, u32(Shifted(ByteAddress, wrong)), KindAsciiText, name, gbk::fromUnicode(QStringLiteral("密码错误写变量")));
+                if (Get(g, Shifted(WriteWord, wrong)))
+                    var(WordRegister, u32(Shifted(WordAddress, wrong)), KindAsciiText, name, gbk::fromUnicode(QStringLiteral("密码错误写画面")));
             }
             break;
+        }
         case 0x66: // progress bar
-            var(uint8_t(bits(a[10], 5, 6)), uint32_t(a[9]), KindProgressBar, name);
+            var(uint8_t(u32(progressbar::RegisterType)), u32(progressbar::Address), KindProgressBar, name);
             break;
         case 0x67: // picture switch
-            if (!bit(a[10], 0))
-                var(uint8_t(bits(a[10], 4, 5)), uint32_t(a[9]), KindPictureSwitch, name);
-            else if (bit(a[10], 1))
-                var(uint8_t(bits(a[10], 4, 5)), uint32_t(a[9]), KindPictureSwitch, name,
+            if (!Get(g, pictureswitch::Timed))
+                var(uint8_t(u32(pictureswitch::RegisterType)), u32(pictureswitch::Address), KindPictureSwitch, name);
+            else if (Get(g, pictureswitch::Control))
+                var(uint8_t(u32(pictureswitch::RegisterType)), u32(pictureswitch::Address), KindPictureSwitch, name,
                     gbk::fromUnicode(QStringLiteral("自动播放启停")));
             break;
         case 0x68: // pointer
-            var(uint8_t(bits(a[10], 4, 5)), uint32_t(a[9]), KindPointer, name);
+            var(uint8_t(u32(pointer::RegisterType)), u32(pointer::Address), KindPointer, name);
             break;
         case 0x69: // bit button
-            var(BitRegister, uint32_t(a[8]), KindBitButton, name);
+            var(BitRegister, u32(bitbutton::Address), KindBitButton, name);
             break;
         case 0x6A: // word button
-            var(bits(a[10], 4, 5) <= 1 ? ByteRegister : WordRegister, uint32_t(a[8]), KindWordButton, name);
+            var(u32(wordbutton::DataType) <= 1 ? ByteRegister : WordRegister, u32(wordbutton::Address), KindWordButton, name);
             break;
         case 0x6B: { // function button
-            const uint32_t function = bits(a[10], 8, 15);
-            if (function == 0 && bit(a[10], 5))
-                var(WordRegister, uint32_t(a[8]), KindFunctionButton, name,
+            using namespace completion;
+            const int row = functionbutton::kCompletionRow;
+            const uint32_t function = u32(functionbutton::Code);
+            if (function == 0 && Get(g, functionbutton::WriteWord))
+                var(WordRegister, u32(functionbutton::WordAddress), KindFunctionButton, name,
                     gbk::fromUnicode(QStringLiteral("打开画面写地址")));
             if (function == 1 || function == 2 || (function >= 8 && function <= 11)) {
-                if (bit(a[14], 0))
-                    var(ByteRegister, lo16(a[15]), KindFunctionButton, name,
+                if (Get(g, Shifted(WriteByte, row)))
+                    var(ByteRegister, u32(Shifted(ByteAddress, row)), KindFunctionButton, name,
                         gbk::fromUnicode(QStringLiteral("完成后写变量地址")));
-                if (bit(a[14], 2))
-                    var(WordRegister, hi16(a[16]), KindFunctionButton, name,
+                if (Get(g, Shifted(WriteWord, row)))
+                    var(WordRegister, u32(Shifted(WordAddress, row)), KindFunctionButton, name,
                         gbk::fromUnicode(QStringLiteral("完成后写画面地址")));
             }
             break;
         }
         case 0x6E: { // table
-            var(ByteRegister, lo16(a[15]), KindTable, name, gbk::fromUnicode(QStringLiteral("起始行")));
-            var(ByteRegister, hi16(a[15]), KindTable, name, gbk::fromUnicode(QStringLiteral("起始列")));
-            const qint64 cells = qint64(lo16(a[17])) * hi16(a[17]);
+            var(ByteRegister, u32(table::RowRegister), KindTable, name, gbk::fromUnicode(QStringLiteral("起始行")));
+            var(ByteRegister, u32(table::ColumnRegister), KindTable, name, gbk::fromUnicode(QStringLiteral("起始列")));
+            const qint64 cells = qint64(u32(table::Rows)) * u32(table::Columns);
             const int n = int(std::min<qint64>(cells, kMaxStringRecordsPerControl));
             truncated |= cells > n;
             for (int k = 0; k < n; ++k)
-                str(PlainString, uint32_t(a[9]) + uint32_t(k), KindTable, L, name);
+                str(PlainString, u32(table::Address) + uint32_t(k), KindTable, L, name);
             break;
         }
         case 0x6F: // dynamic text
-            str(PlainString, uint32_t(a[9]), KindDynamicText, L, name);
+            str(PlainString, u32(dynamictext::Address), KindDynamicText, L, name);
             break;
         case 0x72: { // text edit
             // The first shown line is a byte register, as the terminal command and the listing
             // give it.
-            var(ByteRegister, hi16(a[14]), KindTextEdit, name);
-            const int total = int(lo16(a[13]));
+            var(ByteRegister, u32(textedit::RowRegister), KindTextEdit, name);
+            const int total = int(u32(textedit::StringRegsUsed));
             const int n = std::min(total, kMaxStringRecordsPerControl);
             truncated |= total > n;
-            const int lineBytes = int(bits(a[13], 16, 23));
+            const int lineBytes = int(u32(textedit::LineLength));
             for (int k = 0; k < n; ++k) {
                 const QString comment = QString::asprintf("宽%03d字节,总长%03d个字符串,第%03d个", lineBytes, total, k);
-                str(TextEditString, lo16(a[14]) + uint32_t(k), KindTextEdit, L, name, gbk::fromUnicode(comment));
+                str(TextEditString, u32(textedit::StringRegister) + uint32_t(k), KindTextEdit, L, name, gbk::fromUnicode(comment));
             }
             break;
         }
         case 0x73: { // QR code
-            const int registers = int(bits(a[11], 0, 7));
+            const int registers = int(u32(qrcode::CountByte));
             const int bytes = registers * int(L);
             // The length field is one byte: a QR text longer than 255 bytes is recorded as 255
             // rather than wrapping round to a short length.
@@ -487,13 +490,13 @@ struct Collector {
                         .arg(gbk::toUnicode(name))
                         .arg(bytes));
             const QString comment = QString::asprintf("总长%03d个字符串", registers);
-            str(QrText, lo16(a[9]), KindQrCode, length, name, gbk::fromUnicode(comment));
+            str(QrText, u32(qrcode::Address16), KindQrCode, length, name, gbk::fromUnicode(comment));
             break;
         }
         case 0x6C: // waveform: its open channels go into the channel switch
             hasWaveform = true;
-            for (int i = 0; i < 8; ++i)
-                if (bit(a[12 + i], 23))
+            for (int i = 0; i < waveform::kChannels; ++i)
+                if (Get(g, waveform::Open(i)))
                     channelMask |= uint8_t(1u << i);
             break;
         default:

@@ -1,27 +1,30 @@
-#include "compiler/encodebuttons.h"
+#include "compiler/encoders.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layoutbuttons.h"
 #include "compiler/encodecommon.h"
 #include "compiler/picturetable.h"
 
 namespace compiler {
 
+using namespace layout;
+
 namespace {
 
 QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 
-bool pressEffect(const CDrawTypeGraph &r) { return AttrBits(r, 10, 3, 1); }
+bool pressEffect(const CDrawTypeGraph &r) { return Get(r, button::Press); }
 
 // The four bytes of state pictures: FF FF FF FF for an invisible button, otherwise the picture
 // numbers of the states in order, FF FF in place of a missing second state.
 void putStatePictures(CommandBuffer &b, EncodeContext &ctx, const CDrawTypeGraph &r, int states)
 {
-    if (!AttrBits(r, 10, 6, 1)) {
+    if (!Get(r, statepictures::Visible)) {
         b.U16(0xFFFF);
         b.U16(0xFFFF);
         return;
     }
-    const unsigned semi = AttrBits(r, 12, 1, 1);
+    const unsigned semi = unsigned(Get(r, statepictures::Semi));
     for (int k = 0; k < states; ++k)
         b.U16(RegisterStatePicture(ctx, r, k, semi, PictureTable::kReuse));
     if (states < 2)
@@ -54,15 +57,15 @@ EncodeResult popupChecked(EncodeContext &ctx, const CDrawTypeGraph &r, bool popu
 
 EncodeResult EncodeBitButton(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
-    const unsigned function = AttrBits(r, 10, 0, 3); // 3: open a popup page
-    const uint32_t a = Attr(r, 8);
+    const unsigned function = unsigned(Get(r, bitbutton::Function)); // 3: open a popup page
+    const uint32_t a = uint32_t(Get(r, bitbutton::Address));
     CommandBuffer b = begin(CodeBitButton, r, ctx);
     CheckRegisterAddress(ctx, r, RegBit, a);
     b.U16(a);
     putStatePictures(b, ctx, r, function == 3 && !pressEffect(r) ? 1 : 2);
-    b.U8(AttrByte(r, 10, 0));
-    b.U8(AttrByte(r, 12, 0));
-    b.U16(Attr(r, 13));
+    b.U8(unsigned(Get(r, bitbutton::Mode)));
+    b.U8(unsigned(Get(r, bitbutton::Flags)));
+    b.U16(Get(r, bitbutton::PopupPage));
     b.U16(ControlNumber(r));
 
     ListBitRegister(ctx, r, a, u("位按钮 "));
@@ -72,20 +75,20 @@ EncodeResult EncodeBitButton(const CDrawTypeGraph &r, EncodeContext &ctx)
 
 EncodeResult EncodeWordButton(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
-    const unsigned function = AttrBits(r, 10, 0, 2); // 2: open a popup page
-    const bool byteData = AttrBits(r, 10, 4, 2) <= 1; // unsigned or signed 8 bits
-    const uint32_t a = Attr(r, 8);
+    const unsigned function = unsigned(Get(r, wordbutton::Function)); // 2: open a popup page
+    const bool byteData = Get(r, wordbutton::DataType) <= 1; // unsigned or signed 8 bits
+    const uint32_t a = uint32_t(Get(r, wordbutton::Address));
     CommandBuffer b = begin(CodeWordButton, r, ctx);
     CheckRegisterAddress(ctx, r, byteData ? RegByte : RegWord, a);
     b.U16(a);
     putStatePictures(b, ctx, r, pressStates(r));
-    b.U16(Attr(r, 11));
-    b.U16(Attr(r, 6));
-    b.U16(Attr(r, 7));
-    b.U8(AttrByte(r, 10, 0));
-    b.U8(AttrByte(r, 12, 0));
-    b.U16(Attr(r, 13));
-    PutU32(b, Attr(r, 14));
+    b.U16(Get(r, wordbutton::Step));
+    b.U16(Get(r, wordbutton::Min));
+    b.U16(Get(r, wordbutton::Max));
+    b.U8(unsigned(Get(r, wordbutton::Mode)));
+    b.U8(unsigned(Get(r, wordbutton::Flags)));
+    b.U16(Get(r, wordbutton::PopupPage));
+    PutU32(b, uint32_t(Get(r, wordbutton::Values)));
     b.U16(ControlNumber(r));
 
     if (byteData)
@@ -98,34 +101,37 @@ EncodeResult EncodeWordButton(const CDrawTypeGraph &r, EncodeContext &ctx)
 
 EncodeResult EncodeFunctionButton(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
-    const unsigned code = AttrByte(r, 10, 1);
-    const uint32_t a = Attr(r, 8);
+    using namespace functionbutton;
+    const unsigned code = unsigned(Get(r, Code));
+    const uint32_t a = uint32_t(Get(r, WordAddress));
     CommandBuffer b = begin(CodeFunctionButton, r, ctx);
     CheckRegisterAddress(ctx, r, RegWord, a);
     b.U16(a);
     putStatePictures(b, ctx, r, pressStates(r));
-    b.U16(Attr(r, 11));
-    b.U8(AttrByte(r, 10, 0));
-    b.U8(AttrByte(r, 12, 0));
+    b.U16(Get(r, Page));
+    b.U8(unsigned(Get(r, Mode)));
+    b.U8(unsigned(Get(r, Flags)));
     b.U8(code);
     b.Skip(1);
-    b.U16(Attr(r, 13) >> 16);
-    b.U16(Attr(r, 13) & 0xFFFFu);
-    b.U8(AttrByte(r, 14, 0));
-    b.U8(AttrByte(r, 15, 2));
-    b.U16(Attr(r, 15) & 0xFFFFu);
-    b.U16(Attr(r, 16) & 0xFFFFu);
-    b.U16(Attr(r, 16) >> 16);
+    b.U16(Get(r, StartAddress));
+    b.U16(Get(r, EndAddress));
+    b.U8(unsigned(Get(r, Shifted(completion::Actions, kCompletionRow))));
+    b.U8(unsigned(Get(r, Shifted(completion::ByteValue, kCompletionRow))));
+    b.U16(Get(r, Shifted(completion::ByteAddress, kCompletionRow)));
+    b.U16(Get(r, Shifted(completion::Page, kCompletionRow)));
+    b.U16(Get(r, Shifted(completion::WordAddress, kCompletionRow)));
     b.U16(ControlNumber(r));
 
     if (code == 0) {
-        if (AttrBits(r, 10, 5, 1))
+        if (Get(r, WriteWord))
             ListRegister(ctx, r, "", 2 * a, u("功能按钮打开画面写入地址 字寄存器 "));
     } else if (code == 1 || code == 2 || (code >= 8 && code <= 11)) {
-        if (AttrBits(r, 14, 0, 1))
-            ListRegister(ctx, r, "_OKB", Attr(r, 15) & 0xFFFFu, u("功能按钮完成写变量 字节寄存器 "));
-        if (AttrBits(r, 14, 2, 1))
-            ListRegister(ctx, r, "_OKH", 2 * (Attr(r, 16) >> 16), u("功能按钮完成写画面 字寄存器 "));
+        if (Get(r, Shifted(completion::WriteByte, kCompletionRow)))
+            ListRegister(ctx, r, "_OKB", uint32_t(Get(r, Shifted(completion::ByteAddress, kCompletionRow))),
+                         u("功能按钮完成写变量 字节寄存器 "));
+        if (Get(r, Shifted(completion::WriteWord, kCompletionRow)))
+            ListRegister(ctx, r, "_OKH", uint32_t(2 * Get(r, Shifted(completion::WordAddress, kCompletionRow))),
+                         u("功能按钮完成写画面 字寄存器 "));
     }
     if (ctx.touchOff)
         return LeaveOutWithWarning(ctx, r, "1>warning: 画面%d 功能按钮 %s 无法实现功能：工程触摸功能不使能！\r\n",
@@ -136,10 +142,10 @@ EncodeResult EncodeFunctionButton(const CDrawTypeGraph &r, EncodeContext &ctx)
 EncodeResult EncodeKey(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
     CommandBuffer b = begin(CodeKey, r, ctx);
-    b.U16(Attr(r, 11));
+    b.U16(Get(r, key::ValueWord));
     putStatePictures(b, ctx, r, pressStates(r));
-    b.U16(Attr(r, 13));
-    b.U8(AttrByte(r, 10, 0));
+    b.U16(Get(r, key::Page));
+    b.U8(unsigned(Get(r, key::Mode)));
     b.Skip(1);
     b.U16(ControlNumber(r));
 

@@ -8,21 +8,6 @@
 
 namespace compiler {
 
-uint32_t Attr(const CDrawTypeGraph &r, int n)
-{
-    return uint32_t(r.m_pAttr[size_t(n)]);
-}
-
-unsigned AttrByte(const CDrawTypeGraph &r, int n, int byte)
-{
-    return (Attr(r, n) >> (8 * byte)) & 0xFFu;
-}
-
-unsigned AttrBits(const CDrawTypeGraph &r, int n, int first, int count)
-{
-    return (Attr(r, n) >> first) & ((1u << count) - 1u);
-}
-
 void PutCorners(CommandBuffer &b, const DevicePoints &p)
 {
     b.U16(p.x1);

@@ -1,7 +1,7 @@
 #pragma once
-// Pieces the widget encoders share: bit fields of a record's attributes, the keyboard page
-// field, the Record.txt lines of registers, state-picture registration with its picture check
-// and full-screen test, and the checks that leave a command out with a message.
+// Pieces the widget encoders share (the record's fields are named in the layout headers): the
+// keyboard page field, the Record.txt lines of registers, state-picture registration with its
+// picture check and full-screen test, and the checks that leave a command out with a message.
 
 #include "compiler/screencommand.h"
 
@@ -13,11 +13,6 @@
 class CDrawTypeGraph;
 
 namespace compiler {
-
-// Attribute n as an unsigned 32-bit value, one of its bytes, or its bits a..a+count-1.
-uint32_t Attr(const CDrawTypeGraph &r, int n);
-unsigned AttrByte(const CDrawTypeGraph &r, int n, int byte);
-unsigned AttrBits(const CDrawTypeGraph &r, int n, int first, int count);
 
 // The four corners X1, Y1, X2, Y2 of the device points.
 void PutCorners(CommandBuffer &b, const DevicePoints &p);

@@ -1,6 +1,7 @@
-#include "compiler/encodegauges.h"
+#include "compiler/encoders.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layoutgauges.h"
 #include "compiler/devicecolor.h"
 #include "compiler/downloadimage.h"
 #include "compiler/encodecommon.h"
@@ -12,6 +13,8 @@
 #include <algorithm>
 
 namespace compiler {
+
+using namespace layout;
 
 namespace {
 
@@ -37,13 +40,14 @@ int PointerFrameCount(int start, int end, int step)
 
 EncodeResult EncodePictureSwitch(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
-    const unsigned type = AttrBits(r, 10, 4, 2); // 0 bit, 1 byte, 2 word
-    const uint32_t a = Attr(r, 9);
+    using namespace pictureswitch;
+    const unsigned type = unsigned(Get(r, RegisterType)); // 0 bit, 1 byte, 2 word
+    const uint32_t a = uint32_t(Get(r, Address));
     CheckRegisterAddress(ctx, r, RegisterWidth(type + 1), a);
 
     // One state per name slot at most: a damaged state count cannot run past the record.
-    const int n = std::clamp<int64_t>(int32_t(Attr(r, 11)), 1, std::max(1, r.NameCount()));
-    const unsigned semi = AttrBits(r, 12, 1, 1);
+    const int n = std::clamp<int64_t>(Get(r, StateCount), 1, std::max(1, r.NameCount()));
+    const unsigned semi = unsigned(Get(r, statepictures::Semi));
     const unsigned w = unsigned(int64_t(r.m_ptEnd.x()) - r.m_ptStart.x());
     const unsigned h = unsigned(int64_t(r.m_ptEnd.y()) - r.m_ptStart.y());
 
@@ -87,19 +91,19 @@ EncodeResult EncodePictureSwitch(const CDrawTypeGraph &r, EncodeContext &ctx)
     CommandBuffer b(CodePictureSwitch);
     PutCorners(b, TransformPoints(r, ctx.settings));
     b.U16(a);
-    b.U16(Attr(r, 6));
-    b.U16(Attr(r, 7));
+    b.U16(Get(r, Lower));
+    b.U16(Get(r, Upper));
     b.U16(first);
     b.U16(last);
-    b.U8(AttrByte(r, 13, 0));
-    b.U8(AttrByte(r, 10, 0));
-    b.U8(AttrByte(r, 12, 0));
+    b.U8(unsigned(Get(r, TimeByte)));
+    b.U8(unsigned(Get(r, Mode)));
+    b.U8(unsigned(Get(r, statepictures::Flags)));
     b.Skip(1);
-    PutU32(b, Attr(r, 14));
-    b.U16(Attr(r, 13) >> 16);
+    PutU32(b, uint32_t(Get(r, States)));
+    b.U16(Get(r, PlayCount));
 
     // The register is listed when its value selects the picture or starts and stops the animation.
-    if (!AttrBits(r, 10, 0, 1) || AttrBits(r, 10, 1, 1)) {
+    if (!Get(r, Timed) || Get(r, Control)) {
         switch (type) {
         case 0: ListBitRegister(ctx, r, a, u("图片切换 ")); break;
         case 1: ListRegister(ctx, r, "", a, u("图片切换 字节寄存器")); break;
@@ -112,17 +116,18 @@ EncodeResult EncodePictureSwitch(const CDrawTypeGraph &r, EncodeContext &ctx)
 
 EncodeResult EncodePointer(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
-    const unsigned type = AttrBits(r, 10, 4, 2); // register type + 1: 1 byte, 2 word
-    const uint32_t a = Attr(r, 9);
+    using namespace pointer;
+    const unsigned type = unsigned(Get(r, RegisterType)); // register type + 1: 1 byte, 2 word
+    const uint32_t a = uint32_t(Get(r, Address));
     CheckRegisterAddress(ctx, r, RegisterWidth(type + 1), a);
 
-    const int start = std::clamp(r.m_pAttr[18], -kMaxAngle, kMaxAngle);
-    const int end = std::clamp(r.m_pAttr[17], -kMaxAngle, kMaxAngle);
-    const int step = r.m_pAttr[15];
+    const int start = std::clamp(int(Get(r, StartAngle)), -kMaxAngle, kMaxAngle);
+    const int end = std::clamp(int(Get(r, EndAngle)), -kMaxAngle, kMaxAngle);
+    const int step = int(Get(r, AngleStep));
     const int frames = PointerFrameCount(start, end, step);
-    const unsigned semi = AttrBits(r, 12, 1, 1);
-    const int64_t centreX = Attr(r, 16) & 0xFFFFu;
-    const int64_t centreY = Attr(r, 16) >> 16;
+    const unsigned semi = unsigned(Get(r, statepictures::Semi));
+    const int64_t centreX = Get(r, CentreX);
+    const int64_t centreY = Get(r, CentreY);
     unsigned first = kNoPicture, last = kNoPicture;
     // A pointer without a picture name is reported once and has no frames.
     const bool named = !ReportEmptyPictureName(ctx, r.NameSlot(0));
@@ -141,11 +146,11 @@ EncodeResult EncodePointer(const CDrawTypeGraph &r, EncodeContext &ctx)
     CommandBuffer b(CodePointer);
     PutCorners(b, TransformPoints(r, ctx.settings));
     b.U16(a);
-    b.U16(Attr(r, 14));
-    b.U16(Attr(r, 13));
+    b.U16(Get(r, StartValue));
+    b.U16(Get(r, EndValue));
     b.U16(first);
     b.U16(last);
-    b.U8(AttrByte(r, 10, 0));
+    b.U8(unsigned(Get(r, Mode)));
 
     if (type == 1)
         ListRegister(ctx, r, "", a, u("指针 字节寄存器 "));
@@ -162,9 +167,10 @@ EncodeResult EncodePointer(const CDrawTypeGraph &r, EncodeContext &ctx)
 EncodeResult EncodeProgressBar(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
     const CompileSettings &s = ctx.settings;
-    const unsigned type = AttrBits(r, 10, 5, 2); // register type + 1: 1 byte, 2 word
-    const unsigned style = AttrBits(r, 10, 1, 2); // 0 picture, 1 foreground colour, 2 invisible
-    const uint32_t a = Attr(r, 9);
+    using namespace progressbar;
+    const unsigned type = unsigned(Get(r, RegisterType)); // register type + 1: 1 byte, 2 word
+    const unsigned style = unsigned(Get(r, Style)); // 0 picture, 1 foreground colour, 2 invisible
+    const uint32_t a = uint32_t(Get(r, Address));
     CheckRegisterAddress(ctx, r, RegisterWidth(type + 1), a);
 
     CommandBuffer b(CodeProgressBar);
@@ -172,27 +178,27 @@ EncodeResult EncodeProgressBar(const CDrawTypeGraph &r, EncodeContext &ctx)
     b.U16(a);
     if (style == 0) {
         // The picture is registered with the size the editor drew it at: width high, height low.
-        const QByteArray name = r.NameSlot(0);
+        const QByteArray name = r.NameSlot(kFirstPictureSlot);
         unsigned number = kNoPicture;
         if (!ReportEmptyPictureName(ctx, name)) {
-            number = ctx.pictures.FindOrAddPicture(name, Attr(r, 13) >> 16, Attr(r, 13) & 0xFFFFu,
-                                                   AttrBits(r, 12, 1, 1), PictureTable::kReuse);
+            number = ctx.pictures.FindOrAddPicture(name, unsigned(Get(r, PictureWidth)), unsigned(Get(r, PictureHeight)),
+                                                   unsigned(Get(r, statepictures::Semi)), PictureTable::kReuse);
             CheckPicture(ctx.log, ctx.pictureDir, ctx.pictures, 1, ctx.page.pageNumber, number, name);
         }
         b.U16(number);
         b.U16(0xFFFF);
         const bool seeThroughPixels = s.colorDepth == 0 && (s.series == 0 || s.series == 2);
-        b.U16(seeThroughPixels ? 0xFFFFu : DeviceColour(s, r.m_pColor[2], 0));
+        b.U16(seeThroughPixels ? 0xFFFFu : DeviceColour(s, r.m_pColor[ColorBack], 0));
     } else {
-        const unsigned semi = AttrBits(r, 12, 2, 1);
+        const unsigned semi = unsigned(Get(r, BarSemi));
         b.U16(0xFFFF);
-        b.U16(DeviceColour(s, r.m_pColor[3], semi));
-        b.U16(DeviceColour(s, r.m_pColor[2], semi));
+        b.U16(DeviceColour(s, r.m_pColor[ColorText], semi));
+        b.U16(DeviceColour(s, r.m_pColor[ColorBack], semi));
     }
-    b.U16(Attr(r, 6));
-    b.U16(Attr(r, 7));
-    b.U8(AttrByte(r, 11, 0));
-    unsigned flags = AttrByte(r, 10, 0);
+    b.U16(Get(r, Lower));
+    b.U16(Get(r, Upper));
+    b.U8(unsigned(Get(r, OffsetByte)));
+    unsigned flags = unsigned(Get(r, Mode));
     if (s.portrait && s.series != 3) {
         // The bar moves along the turned screen: left-right becomes bottom-top and so on.
         static constexpr unsigned kTurned[4] = {2, 3, 1, 0};
@@ -205,7 +211,7 @@ EncodeResult EncodeProgressBar(const CDrawTypeGraph &r, EncodeContext &ctx)
     else if (type == 2)
         ListRegister(ctx, r, "", 2 * a, u("进度条 字寄存器 "));
 
-    if (AttrBits(r, 10, 0, 1) && ctx.touchOff)
+    if (Get(r, Drag) && ctx.touchOff)
         return LeaveOutWithWarning(ctx, r, "1>warning: 画面%d 进度条 %s 无法实现拖动录入功能：工程触摸功能不使能！\r\n",
                                    b.Finish());
     return {b.Finish(), true};
@@ -219,28 +225,28 @@ EncodeResult EncodeWaveform(const CDrawTypeGraph &r, EncodeContext &ctx)
 
     CommandBuffer b(CodeWaveform);
     PutCorners(b, TransformPoints(r, ctx.settings));
-    b.U16(ColorToDevice(lineMode, r.m_pColor[7]));
-    b.U16(ColorToDevice(lineMode, r.m_pColor[8]));
-    b.U8(AttrByte(r, 11, 0));
-    b.U8(AttrByte(r, 11, 2));
+    b.U16(ColorToDevice(lineMode, r.m_pColor[ColorBorder]));
+    b.U16(ColorToDevice(lineMode, r.m_pColor[ColorGrid]));
+    b.U8(unsigned(Get(r, waveform::XSpacingByte)));
+    b.U8(unsigned(Get(r, waveform::YSpacingByte)));
     unsigned mask = 0;
     for (int c = 0; c < channels; ++c) {
-        b.U8(AttrByte(r, 12 + c, 0));
-        b.U8(AttrBits(r, 12 + c, 16, 7));
-        mask |= AttrBits(r, 12 + c, 23, 1) << c;
+        b.U8(unsigned(Get(r, waveform::IntervalByte(c))));
+        b.U8(unsigned(Get(r, waveform::SampleBits(c))));
+        mask |= unsigned(Get(r, waveform::Open(c))) << c;
     }
     for (int c = 0; c < channels; ++c)
-        b.U8(ColorToDevice(RGB332, Attr(r, 20 + c)) & 0xFFu);
-    b.U8(ColorToDevice(RGB332, r.m_pColor[2]) & 0xFFu);
-    b.U8(AttrByte(r, 10, 0));
+        b.U8(ColorToDevice(RGB332, uint32_t(Get(r, waveform::LineColor(c)))) & 0xFFu);
+    b.U8(ColorToDevice(RGB332, r.m_pColor[ColorBack]) & 0xFFu);
+    b.U8(unsigned(Get(r, waveform::Mode)));
     b.U8(mask);
     b.Skip(1);
     const QByteArray command = b.Finish();
 
     // Every open channel's sample interval becomes the terminal's initial value of its register.
     for (int c = 0; c < 8; ++c)
-        if (AttrBits(r, 12 + c, 23, 1))
-            ctx.image.SetPropertiesByte(kSampleIntervalByte + unsigned(c), uint8_t(AttrByte(r, 12 + c, 0)));
+        if (Get(r, waveform::Open(c)))
+            ctx.image.SetPropertiesByte(kSampleIntervalByte + unsigned(c), uint8_t(Get(r, waveform::IntervalByte(c))));
 
     QByteArray lines = platform::gbk::fromUnicode(u("#define ChannelSwitch 0x1FCD ////波形通道开关 字节寄存器 \r\n"));
     for (int c = 0; c < 8; ++c) {
@@ -271,7 +277,7 @@ EncodeResult EncodeWaveform(const CDrawTypeGraph &r, EncodeContext &ctx)
 EncodeResult EncodeQrCode(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
     const CompileSettings &s = ctx.settings;
-    const uint32_t a = Attr(r, 9);
+    const uint32_t a = uint32_t(Get(r, qrcode::Address));
     CheckRegisterAddress(ctx, r, RegString, a);
     const DevicePoints p = TransformPoints(r, s);
 
@@ -280,12 +286,12 @@ EncodeResult EncodeQrCode(const CDrawTypeGraph &r, EncodeContext &ctx)
     b.U16(p.y1);
     b.U16(p.x2 - p.x1);
     b.U16(a);
-    b.U16(DeviceColour(s, r.m_pColor[3], 0));
-    b.U16(DeviceColour(s, r.m_pColor[2], AttrBits(r, 10, 4, 1)));
-    b.U8(AttrByte(r, 11, 0));
-    b.U8(AttrByte(r, 10, 0));
+    b.U16(DeviceColour(s, r.m_pColor[ColorText], 0));
+    b.U16(DeviceColour(s, r.m_pColor[ColorBack], unsigned(Get(r, qrcode::Semi))));
+    b.U8(unsigned(Get(r, qrcode::CountByte)));
+    b.U8(unsigned(Get(r, qrcode::Flags)));
 
-    ListRegister(ctx, r, "", a, u("QR二维码 起始字符串寄存器 占%1个字符串空间").arg(AttrByte(r, 11, 0)));
+    ListRegister(ctx, r, "", a, u("QR二维码 起始字符串寄存器 占%1个字符串空间").arg(unsigned(Get(r, qrcode::CountByte))));
     return {b.Finish(), true};
 }
 

@@ -1,8 +1,5 @@
 #include "compiler/encoders.h"
 
-#include "compiler/encodebuttons.h"
-#include "compiler/encodegauges.h"
-#include "compiler/encodetext.h"
 #include "compiler/projectcompiler.h"
 
 namespace compiler {

@@ -1,6 +1,7 @@
-#include "compiler/encodetext.h"
+#include "compiler/encoders.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layouttext.h"
 #include "compiler/devicecolor.h"
 #include "compiler/encodecommon.h"
 #include "platform/gbk.h"
@@ -8,6 +9,8 @@
 #include <string>
 
 namespace compiler {
+
+using namespace layout;
 
 namespace {
 
@@ -40,10 +43,11 @@ EncodeResult inputChecked(EncodeContext &ctx, const CDrawTypeGraph &r, bool inpu
 EncodeResult EncodeNumber(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
     const CompileSettings &s = ctx.settings;
-    const unsigned semi = AttrBits(r, 15, 1, 1);
-    const bool input = AttrBits(r, 13, 0, 1);
-    const unsigned type = AttrBits(r, 10, 4, 3); // 0 bit, 1 byte, 2 word, 3 double word, 4 float
-    const uint32_t a = Attr(r, 9);
+    using namespace number;
+    const unsigned semi = unsigned(Get(r, Semi));
+    const bool input = Get(r, input::Enabled);
+    const unsigned type = unsigned(Get(r, RegisterType)); // 0 bit, 1 byte, 2 word, 3 double word, 4 float
+    const uint32_t a = uint32_t(Get(r, Address));
     // A 32-bit float takes four bytes like a double word and is checked as one; types 5 to 7
     // name no register the terminal knows: nothing to check or list.
     if (type <= 4)
@@ -52,22 +56,22 @@ EncodeResult EncodeNumber(const CDrawTypeGraph &r, EncodeContext &ctx)
     CommandBuffer b(CodeNumber);
     PutCorners(b, TransformPoints(r, s));
     b.U16(a);
-    b.U16(DeviceColour(s, r.m_pColor[3], 0));
-    b.U16(DeviceColour(s, r.m_pColor[2], semi));
-    b.U16(DeviceColour(s, r.m_pColor[4], 0));
-    b.U16(DeviceColour(s, r.m_pColor[5], semi));
-    b.U16(DeviceColour(s, r.m_pColor[6], semi));
-    PutU32(b, Attr(r, 6));
-    PutU32(b, Attr(r, 7));
-    b.U8(AttrByte(r, 11, 0) - AttrByte(r, 11, 1));
-    b.U8(AttrByte(r, 11, 1));
-    b.U8(AttrByte(r, 11, 2));
-    b.U8(AttrByte(r, 11, 3));
-    b.U8(AttrByte(r, 10, 0));
-    b.U8(AttrByte(r, 12, 0));
-    b.U8(AttrByte(r, 13, 0));
-    b.U8(AttrByte(r, 14, 0));
-    b.U16(keyboardPage(input, Attr(r, 16)));
+    b.U16(DeviceColour(s, r.m_pColor[ColorText], 0));
+    b.U16(DeviceColour(s, r.m_pColor[ColorBack], semi));
+    b.U16(DeviceColour(s, r.m_pColor[ColorOverText], 0));
+    b.U16(DeviceColour(s, r.m_pColor[ColorOverBack], semi));
+    b.U16(DeviceColour(s, r.m_pColor[ColorSelBack], semi));
+    PutU32(b, uint32_t(Get(r, LowerLimit)));
+    PutU32(b, uint32_t(Get(r, UpperLimit)));
+    b.U8(unsigned(Get(r, TotalDigits) - Get(r, Decimals)));
+    b.U8(unsigned(Get(r, Decimals)));
+    b.U8(unsigned(Get(r, FontLib)));
+    b.U8(unsigned(Get(r, FontHeight)));
+    b.U8(unsigned(Get(r, Format)));
+    b.U8(unsigned(Get(r, Flags)));
+    b.U8(unsigned(Get(r, input::Flags)));
+    b.U8(unsigned(Get(r, AlignByte)));
+    b.U16(keyboardPage(input, uint32_t(Get(r, KeyboardPage))));
     b.U16(ControlNumber(r));
 
     switch (type) {
@@ -82,55 +86,62 @@ EncodeResult EncodeNumber(const CDrawTypeGraph &r, EncodeContext &ctx)
 }
 
 static // The head that ASCII and dynamic text commands share: corners, string register, text,
-// background and selection colours, then the four bytes of attribute 11 from the top.
+// background and selection colours, then the length and the three font bytes (the two kinds keep
+// them in the same places).
 void PutTextHead(CommandBuffer &b, const CDrawTypeGraph &r, const CompileSettings &s, uint32_t a, unsigned semi)
 {
     PutCorners(b, TransformPoints(r, s));
     b.U16(a);
-    b.U16(DeviceColour(s, r.m_pColor[3], 0));
-    b.U16(DeviceColour(s, r.m_pColor[2], semi));
-    b.U16(DeviceColour(s, r.m_pColor[6], semi));
-    b.U8(AttrByte(r, 11, 3));
-    b.U8(AttrByte(r, 11, 2));
-    b.U8(AttrByte(r, 11, 1));
-    b.U8(AttrByte(r, 11, 0));
+    b.U16(DeviceColour(s, r.m_pColor[ColorText], 0));
+    b.U16(DeviceColour(s, r.m_pColor[ColorBack], semi));
+    b.U16(DeviceColour(s, r.m_pColor[ColorSelBack], semi));
+    b.U8(unsigned(Get(r, ascii::TextLength)));
+    b.U8(unsigned(Get(r, ascii::FontLib)));
+    b.U8(unsigned(Get(r, ascii::XDots)));
+    b.U8(unsigned(Get(r, ascii::YDots)));
 }
 
 EncodeResult EncodeAscii(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
     const CompileSettings &s = ctx.settings;
-    const unsigned semi = AttrBits(r, 12, 1, 1);
-    const bool input = AttrBits(r, 13, 0, 1);
-    const uint32_t a = Attr(r, 9);
+    using namespace ascii;
+    const unsigned semi = unsigned(Get(r, Semi));
+    const bool input = Get(r, input::Enabled);
+    const uint32_t a = uint32_t(Get(r, Address));
     CheckRegisterAddress(ctx, r, RegString, a);
 
     CommandBuffer b(CodeAscii);
     PutTextHead(b, r, s, a, semi);
-    b.U8(AttrByte(r, 10, 0));
-    b.U8(AttrByte(r, 13, 0));
-    b.U16(keyboardPage(input, Attr(r, 16)));
-    b.U8(AttrByte(r, 14, 0));
+    b.U8(unsigned(Get(r, Flags)));
+    b.U8(unsigned(Get(r, input::Flags)));
+    b.U16(keyboardPage(input, uint32_t(Get(r, KeyboardPage))));
+    b.U8(unsigned(Get(r, AlignByte)));
     b.Skip(1);
     // The completion actions after a correct and after a wrong entry.
-    for (int first : {17, 20}) {
-        b.U8(AttrByte(r, first, 0));
-        b.U8(AttrByte(r, first + 1, 2));
-        b.U16(Attr(r, first + 1) & 0xFFFFu);
-        b.U16(Attr(r, first + 2) & 0xFFFFu);
-        b.U16(Attr(r, first + 2) >> 16);
+    for (int row : {kCorrectRow, kWrongRow}) {
+        b.U8(unsigned(Get(r, Shifted(completion::Actions, row))));
+        b.U8(unsigned(Get(r, Shifted(completion::ByteValue, row))));
+        b.U16(Get(r, Shifted(completion::ByteAddress, row)));
+        b.U16(Get(r, Shifted(completion::Page, row)));
+        b.U16(Get(r, Shifted(completion::WordAddress, row)));
     }
     b.U16(ControlNumber(r));
 
     ListRegister(ctx, r, "", a, u("ASCII文本 字符串寄存器 "));
-    if (AttrBits(r, 13, 4, 1)) {
-        if (AttrBits(r, 17, 0, 1))
-            ListRegister(ctx, r, "_RightB", Attr(r, 18) & 0xFFFFu, u("密码对比正确写变量 字节寄存器 "));
-        if (AttrBits(r, 17, 2, 1))
-            ListRegister(ctx, r, "_RightH", 2 * (Attr(r, 19) >> 16), u("密码对比正确写画面 字寄存器 "));
-        if (AttrBits(r, 20, 0, 1))
-            ListRegister(ctx, r, "_WrongB", Attr(r, 21) & 0xFFFFu, u("密码对比错误写变量 字节寄存器 "));
-        if (AttrBits(r, 20, 2, 1))
-            ListRegister(ctx, r, "_WrongH", 2 * (Attr(r, 22) >> 16), u("密码对比错误写画面 字寄存器 "));
+    if (Get(r, Compare)) {
+        using namespace completion;
+        if (Get(r, Shifted(WriteByte, kCorrectRow)))
+            ListRegister(ctx, r, "_RightB", uint32_t(Get(r, Shifted(ByteAddress, kCorrectRow))),
+                         u("密码对比正确写变量 字节寄存器 "));
+        if (Get(r, Shifted(WriteWord, kCorrectRow)))
+            ListRegister(ctx, r, "_RightH", uint32_t(2 * Get(r, Shifted(WordAddress, kCorrectRow))),
+                         u("密码对比正确写画面 字寄存器 "));
+        if (Get(r, Shifted(WriteByte, kWrongRow)))
+            ListRegister(ctx, r, "_WrongB", uint32_t(Get(r, Shifted(ByteAddress, kWrongRow))),
+                         u("密码对比错误写变量 字节寄存器 "));
+        if (Get(r, Shifted(WriteWord, kWrongRow)))
+            ListRegister(ctx, r, "_WrongH", uint32_t(2 * Get(r, Shifted(WordAddress, kWrongRow))),
+                         u("密码对比错误写画面 字寄存器 "));
     }
     return inputChecked(ctx, r, input, "ASCII文本", b.Finish());
 }
@@ -146,18 +157,18 @@ EncodeResult EncodeTime(const CDrawTypeGraph &r, EncodeContext &ctx)
     CommandBuffer b(CodeTime);
     b.U16(p.x1);
     b.U16(p.y1);
-    b.U16(ColorToDevice(textMode, r.m_pColor[3]));
+    b.U16(ColorToDevice(textMode, r.m_pColor[ColorText]));
     if (textMode == RGB565)
-        b.U16(ColorToDevice(RGB565, r.m_pColor[2]));
-    b.U8(AttrByte(r, 11, 2));
-    b.U8(AttrByte(r, 11, 1));
-    b.U8(AttrByte(r, 10, 0));
-    const QByteArray format = platform::gbk::truncateToBytes(r.TextSlot(0), kMaxFormat);
+        b.U16(ColorToDevice(RGB565, r.m_pColor[ColorBack]));
+    b.U8(unsigned(Get(r, timedisplay::AsciiLib)));
+    b.U8(unsigned(Get(r, timedisplay::XDots)));
+    b.U8(unsigned(Get(r, timedisplay::Flags)));
+    const QByteArray format = platform::gbk::truncateToBytes(r.TextSlot(kTimeFormatTextSlot), kMaxFormat);
     for (char c : format)
         b.U8(uint8_t(c));
     if (b.Position() % 2)
         b.Skip(1);
-    b.U8(AttrByte(r, 12, 0));
+    b.U8(unsigned(Get(r, timedisplay::NonAsciiLibByte)));
     b.U8(0);
     return {b.Finish(), true};
 }
@@ -167,11 +178,12 @@ EncodeResult EncodeTable(const CDrawTypeGraph &r, EncodeContext &ctx)
     // Rows and columns are 1 to 255 each; the command carries one byte of each.
     static constexpr uint32_t kMaxRowsOrColumns = 255;
     const CompileSettings &s = ctx.settings;
-    const unsigned semi = AttrBits(r, 12, 1, 1);
-    const bool input = AttrBits(r, 13, 0, 1);
-    const uint32_t a = Attr(r, 9);
-    const uint32_t rowReg = Attr(r, 15) & 0xFFFFu;
-    const uint32_t columnReg = Attr(r, 15) >> 16;
+    using namespace table;
+    const unsigned semi = unsigned(Get(r, Semi));
+    const bool input = Get(r, input::Enabled);
+    const uint32_t a = uint32_t(Get(r, Address));
+    const uint32_t rowReg = uint32_t(Get(r, RowRegister));
+    const uint32_t columnReg = uint32_t(Get(r, ColumnRegister));
     CheckRegisterAddress(ctx, r, RegString, a);
     CheckRegisterAddress(ctx, r, RegByte, rowReg);
     CheckRegisterAddress(ctx, r, RegByte, columnReg);
@@ -181,26 +193,26 @@ EncodeResult EncodeTable(const CDrawTypeGraph &r, EncodeContext &ctx)
     b.U16(a);
     b.U16(rowReg);
     b.U16(columnReg);
-    b.U16(DeviceColour(s, r.m_pColor[7], 0));
-    b.U16(DeviceColour(s, r.m_pColor[3], 0));
-    b.U16(DeviceColour(s, r.m_pColor[2], semi));
-    b.U16(DeviceColour(s, r.m_pColor[6], semi));
-    b.U8(AttrByte(r, 17, 0));
-    b.U8(AttrByte(r, 17, 2));
-    b.U8(AttrByte(r, 18, 0));
-    b.U8(AttrByte(r, 18, 2));
-    b.U8(AttrByte(r, 11, 2));
-    b.U8(AttrByte(r, 11, 1));
-    b.U8(AttrByte(r, 11, 0));
-    b.U8(AttrByte(r, 10, 0));
-    b.U8(AttrByte(r, 16, 0));
-    b.U8(AttrByte(r, 13, 0));
-    b.U16(keyboardPage(input, Attr(r, 19)));
+    b.U16(DeviceColour(s, r.m_pColor[ColorBorder], 0));
+    b.U16(DeviceColour(s, r.m_pColor[ColorText], 0));
+    b.U16(DeviceColour(s, r.m_pColor[ColorBack], semi));
+    b.U16(DeviceColour(s, r.m_pColor[ColorSelBack], semi));
+    b.U8(unsigned(Get(r, RowsByte)));
+    b.U8(unsigned(Get(r, ColumnsByte)));
+    b.U8(unsigned(Get(r, ShownRowsByte)));
+    b.U8(unsigned(Get(r, ShownColumnsByte)));
+    b.U8(unsigned(Get(r, NonAsciiLib)));
+    b.U8(unsigned(Get(r, AsciiLib)));
+    b.U8(unsigned(Get(r, FontHeight)));
+    b.U8(unsigned(Get(r, Flags)));
+    b.U8(unsigned(Get(r, HeaderFlags)));
+    b.U8(unsigned(Get(r, input::Flags)));
+    b.U16(keyboardPage(input, uint32_t(Get(r, KeyboardPage))));
 
     ListRegister(ctx, r, "_row", rowReg, u("表格 显示起始行数寄存器 字节寄存器"));
     ListRegister(ctx, r, "_column", columnReg, u("表格 显示起始列数寄存器 字节寄存器"));
-    const uint32_t rows = std::min(Attr(r, 17) & 0xFFFFu, kMaxRowsOrColumns);
-    const uint32_t columns = std::min(Attr(r, 17) >> 16, kMaxRowsOrColumns);
+    const uint32_t rows = std::min(uint32_t(Get(r, Rows)), kMaxRowsOrColumns);
+    const uint32_t columns = std::min(uint32_t(Get(r, Columns)), kMaxRowsOrColumns);
     for (uint32_t row = 0; row < rows; ++row)
         for (uint32_t column = 0; column < columns; ++column)
             ListRegister(ctx, r, QByteArray::number(row).prepend('_').append('_').append(QByteArray::number(column)),
@@ -211,18 +223,19 @@ EncodeResult EncodeTable(const CDrawTypeGraph &r, EncodeContext &ctx)
 EncodeResult EncodeDynamicText(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
     const CompileSettings &s = ctx.settings;
-    const unsigned semi = AttrBits(r, 15, 1, 1);
-    const bool input = AttrBits(r, 13, 0, 1);
-    const uint32_t a = Attr(r, 9);
+    using namespace dynamictext;
+    const unsigned semi = unsigned(Get(r, Semi));
+    const bool input = Get(r, input::Enabled);
+    const uint32_t a = uint32_t(Get(r, Address));
     CheckRegisterAddress(ctx, r, RegString, a);
 
     CommandBuffer b(CodeDynamicText);
     PutTextHead(b, r, s, a, semi);
-    b.U8(AttrByte(r, 12, 1));
-    b.U8(AttrByte(r, 10, 0));
-    b.U8(AttrByte(r, 13, 0));
-    b.U8(AttrByte(r, 14, 0));
-    b.U16(keyboardPage(input, Attr(r, 16)));
+    b.U8(unsigned(Get(r, Spacing)));
+    b.U8(unsigned(Get(r, Flags)));
+    b.U8(unsigned(Get(r, input::Flags)));
+    b.U8(unsigned(Get(r, AlignByte)));
+    b.U16(keyboardPage(input, uint32_t(Get(r, KeyboardPage))));
     b.U16(ControlNumber(r));
 
     ListRegister(ctx, r, "", a, u("动态文本 字符串寄存器 "));
@@ -232,22 +245,23 @@ EncodeResult EncodeDynamicText(const CDrawTypeGraph &r, EncodeContext &ctx)
 EncodeResult EncodePreshowBox(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
     const CompileSettings &s = ctx.settings;
-    const unsigned semi = AttrBits(r, 15, 1, 1);
-    const unsigned candidates = AttrBits(r, 10, 0, 1);
+    using namespace preshow;
+    const unsigned semi = unsigned(Get(r, Semi));
+    const unsigned candidates = unsigned(Get(r, Mode));
 
     CommandBuffer b(uint8_t(CodePreshowBox + candidates));
     PutCorners(b, TransformPoints(r, s));
-    b.U16(DeviceColour(s, r.m_pColor[3], 0));
-    b.U16(DeviceColour(s, r.m_pColor[2], semi));
-    b.U8(AttrByte(r, 11, 2));
-    b.U8(AttrByte(r, 11, 1));
-    b.U8(AttrByte(r, 11, 3));
-    b.U8(AttrByte(r, 11, 0));
+    b.U16(DeviceColour(s, r.m_pColor[ColorText], 0));
+    b.U16(DeviceColour(s, r.m_pColor[ColorBack], semi));
+    b.U8(unsigned(Get(r, NonAsciiLib)));
+    b.U8(unsigned(Get(r, AsciiLib)));
+    b.U8(unsigned(Get(r, Length)));
+    b.U8(unsigned(Get(r, FontHeight)));
     if (candidates) {
-        b.U8(AttrByte(r, 12, 0));
-        b.U8(AttrByte(r, 12, 1));
+        b.U8(unsigned(Get(r, PinyinGap)));
+        b.U8(unsigned(Get(r, CandidateGap)));
     } else {
-        b.U8(AttrByte(r, 13, 0));
+        b.U8(unsigned(Get(r, DisplayFlags)));
         b.Skip(1);
     }
     b.U16(ControlNumber(r));
@@ -262,10 +276,11 @@ EncodeResult EncodePreshowBox(const CDrawTypeGraph &r, EncodeContext &ctx)
 EncodeResult EncodeTextEdit(const CDrawTypeGraph &r, EncodeContext &ctx)
 {
     const CompileSettings &s = ctx.settings;
-    const unsigned semi = AttrBits(r, 10, 0, 1);
-    const bool input = AttrBits(r, 12, 0, 1);
-    const uint32_t first = Attr(r, 14) & 0xFFFFu;
-    const uint32_t lineReg = Attr(r, 14) >> 16;
+    using namespace textedit;
+    const unsigned semi = unsigned(Get(r, Semi));
+    const bool input = Get(r, InputEnabled);
+    const uint32_t first = uint32_t(Get(r, StringRegister));
+    const uint32_t lineReg = uint32_t(Get(r, RowRegister));
     CheckRegisterAddress(ctx, r, RegString, first);
     CheckRegisterAddress(ctx, r, RegByte, lineReg);
 
@@ -273,20 +288,20 @@ EncodeResult EncodeTextEdit(const CDrawTypeGraph &r, EncodeContext &ctx)
     PutCorners(b, TransformPoints(r, s));
     b.U16(first);
     b.U16(lineReg);
-    b.U16(DeviceColour(s, r.m_pColor[7], 0));
-    b.U16(DeviceColour(s, r.m_pColor[3], 0));
-    b.U16(DeviceColour(s, r.m_pColor[2], semi));
-    b.U16(DeviceColour(s, r.m_pColor[6], semi));
-    b.U16(Attr(r, 13) & 0xFFFFu);
-    b.U8(AttrByte(r, 13, 2));
-    b.U8(AttrByte(r, 13, 3));
-    b.U8(AttrByte(r, 11, 2));
-    b.U8(AttrByte(r, 11, 1));
-    b.U8(AttrByte(r, 11, 0));
-    b.U8(AttrByte(r, 15, 0));
-    b.U8(AttrByte(r, 10, 0));
-    b.U8(AttrByte(r, 12, 0));
-    b.U16(keyboardPage(input, AttrBits(r, 12, 8, 16)));
+    b.U16(DeviceColour(s, r.m_pColor[ColorBorder], 0));
+    b.U16(DeviceColour(s, r.m_pColor[ColorText], 0));
+    b.U16(DeviceColour(s, r.m_pColor[ColorBack], semi));
+    b.U16(DeviceColour(s, r.m_pColor[ColorSelBack], semi));
+    b.U16(Get(r, StringRegsUsed));
+    b.U8(unsigned(Get(r, LineLength)));
+    b.U8(unsigned(Get(r, LinesPerPage)));
+    b.U8(unsigned(Get(r, NonAsciiLib)));
+    b.U8(unsigned(Get(r, AsciiLib)));
+    b.U8(unsigned(Get(r, FontHeight)));
+    b.U8(unsigned(Get(r, LineSpacing)));
+    b.U8(unsigned(Get(r, Flags)));
+    b.U8(unsigned(Get(r, InputFlags)));
+    b.U16(keyboardPage(input, uint32_t(Get(r, KeyboardPage))));
 
     ListRegister(ctx, r, "_row", lineReg, u("文本编辑 显示起始行数寄存器 字节寄存器"));
     ListRegister(ctx, r, "", first, u("文本编辑 起始字符串寄存器"));

@@ -1,6 +1,7 @@
 #include "compiler/screencommand.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layoutstatic.h"
 #include "compiler/buildlog.h"
 #include "compiler/devicecolor.h"
 #include "compiler/picturetable.h"
@@ -92,12 +93,13 @@ namespace {
 // picture in bit 7, style or fill in the low bits.
 unsigned styleByte(const CDrawTypeGraph &r)
 {
-    return ((r.m_pAttr[12] & 1) * 0x80u | unsigned(r.m_pAttr[1])) & 0xFF;
+    return (unsigned(layout::Get(r, layout::shape::Float)) * 0x80u | unsigned(layout::Get(r, layout::shape::Style))) &
+           0xFF;
 }
 
 unsigned semiFlag(const CDrawTypeGraph &r)
 {
-    return unsigned(r.m_pAttr[12] >> 1) & 1u;
+    return unsigned(layout::Get(r, layout::shape::Semi));
 }
 
 QString kindCaption(int kind)
@@ -221,7 +223,7 @@ EncodeResult EncodeStaticPicture(const CDrawTypeGraph &r, EncodeContext &ctx)
     b.U16(number);
     b.U16(p.x1);
     b.U16(p.y1);
-    b.U8(unsigned(r.m_pAttr[12]) & 0xFF);
+    b.U8(unsigned(layout::Get(r, layout::shape::FlagsByte)));
     b.U8(0);
 
     // A picture from the top-left corner that covers the page replaces the page background.

@@ -1,6 +1,8 @@
 #include "debug/terminalrender.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layoutgauges.h"
+#include "app/layoutstatic.h"
 #include "app/velm.h"
 #include "debug/terminalrenderdetail.h"
 #include "platform/filename.h"
@@ -278,8 +280,8 @@ void CYanshiDrawGraph::Draw(CDrawTypeGraph &record, QImage &surface) const
         return;
     if (surface.format() != QImage::Format_RGB32)
         surface = surface.convertToFormat(QImage::Format_RGB32);
-    const uint32_t back = record.m_pColor[2] & kQuantiseMask;
-    const uint32_t fore = record.m_pColor[3] & kQuantiseMask;
+    const uint32_t back = record.m_pColor[layout::ColorBack] & kQuantiseMask;
+    const uint32_t fore = record.m_pColor[layout::ColorText] & kQuantiseMask;
     switch (kind) {
     case 0x30:
         DrawLine(record, surface, fore);
@@ -330,9 +332,9 @@ void CYanshiDrawGraph::Draw(CDrawTypeGraph &record, QImage &surface) const
 
 void CYanshiDrawGraph::DrawLine(CDrawTypeGraph &record, QImage &surface, uint32_t fore) const
 {
-    if (attrBit(record.m_pAttr[12], 1))
+    if (Get(record, layout::shape::Semi))
         fore |= kMarkerBit;
-    const int style = record.m_pAttr[1];
+    const int style = int(Get(record, layout::line::Style));
     if (style != 0 && style != 1)
         return;
     platform::gdi::Dc dc(&surface);
@@ -343,9 +345,9 @@ void CYanshiDrawGraph::DrawLine(CDrawTypeGraph &record, QImage &surface, uint32_
 
 void CYanshiDrawGraph::DrawShape(CDrawTypeGraph &record, QImage &surface, uint32_t fore) const
 {
-    if (attrBit(record.m_pAttr[12], 1))
+    if (Get(record, layout::shape::Semi))
         fore |= kMarkerBit;
-    const int style = record.m_pAttr[1];
+    const int style = int(Get(record, layout::filledshape::Fill));
     if (style != 0 && style != 1)
         return;
     const Box box = Box::ordered(record.m_ptStart.x(), record.m_ptStart.y(), record.m_ptEnd.x(), record.m_ptEnd.y());
@@ -366,17 +368,17 @@ void CYanshiDrawGraph::DrawShape(CDrawTypeGraph &record, QImage &surface, uint32
 
 void CYanshiDrawGraph::DrawStaticPicture(CDrawTypeGraph &record, QImage &surface) const
 {
-    const QByteArray name = record.NameSlot(0);
+    const QByteArray name = record.NameSlot(layout::kFirstPictureSlot);
     const QImage picture = loadPicture(PicturePath(record));
     const qint64 x1 = record.m_ptStart.x();
     const qint64 y1 = record.m_ptStart.y();
     paintPicture(surface, picture, x1, y1, record.m_ptEnd.x() - x1, record.m_ptEnd.y() - y1, isPngName(name),
-                 attrBit(record.m_pAttr[12], 1));
+                 Get(record, layout::shape::Semi));
 }
 
 void CYanshiDrawGraph::DrawPictureKind(CDrawTypeGraph &record, QImage &surface) const
 {
-    if (!attrBit(record.m_pAttr[10], 6))
+    if (!Get(record, layout::statepictures::Visible))
         return;
     const QString path = PicturePath(record);
     if (path.isEmpty() || !QFileInfo::exists(path))
@@ -384,21 +386,21 @@ void CYanshiDrawGraph::DrawPictureKind(CDrawTypeGraph &record, QImage &surface) 
     const QImage picture = loadPicture(path);
     if (picture.isNull())
         return;
-    const bool ownSize = attrBit(record.m_pAttr[20], 0);
+    const bool ownSize = Get(record, layout::statepictures::SameSizeBit);
     const qint64 x1 = record.m_ptStart.x();
     const qint64 y1 = record.m_ptStart.y();
     const qint64 w = ownSize ? picture.width() : record.m_ptEnd.x() - x1;
     const qint64 h = ownSize ? picture.height() : record.m_ptEnd.y() - y1;
-    paintPicture(surface, picture, x1, y1, w, h, isPngName(record.NameSlot(0)), attrBit(record.m_pAttr[12], 1));
+    paintPicture(surface, picture, x1, y1, w, h, isPngName(record.NameSlot(layout::kFirstPictureSlot)),
+                 Get(record, layout::statepictures::Semi));
     if (ownSize)
         record.m_ptEnd = QPoint(toField(x1 + w), toField(y1 + h));
 }
 
 void CYanshiDrawGraph::DrawProgress(CDrawTypeGraph &record, QImage &surface, uint32_t back, uint32_t fore) const
 {
-    const uint32_t attr10 = uint32_t(record.m_pAttr[10]);
-    const int style = int((attr10 >> 1) & 3);
-    const int direction = int((attr10 >> 3) & 3);
+    const int style = int(Get(record, layout::progressbar::Style));
+    const int direction = int(Get(record, layout::progressbar::Direction));
     const qint64 x1 = record.m_ptStart.x();
     const qint64 y1 = record.m_ptStart.y();
     const qint64 x2 = record.m_ptEnd.x();
@@ -415,7 +417,7 @@ void CYanshiDrawGraph::DrawProgress(CDrawTypeGraph &record, QImage &surface, uin
         // with: its own length along the bar, across it the box's (or, with "same size as the
         // picture", its own, which then becomes the box's). Attribute 13 keeps that size, so a
         // preview leaves the open page's records as the compiler expects them.
-        const bool sameSize = attrBit(record.m_pAttr[20], 0);
+        const bool sameSize = Get(record, layout::statepictures::SameSizeBit);
         qint64 w = picture.width();
         qint64 h = picture.height();
         qint64 right = x2;
@@ -439,15 +441,16 @@ void CYanshiDrawGraph::DrawProgress(CDrawTypeGraph &record, QImage &surface, uin
             px = right - w;
         else if (direction == 2)
             py = bottom - h;
-        paintPicture(surface, picture, px, py, w, h, isPngName(record.NameSlot(0)), attrBit(record.m_pAttr[12], 1));
+        paintPicture(surface, picture, px, py, w, h, isPngName(record.NameSlot(layout::kFirstPictureSlot)),
+                     Get(record, layout::statepictures::Semi));
         // Width in the high half, height in the low half, each kept to its 16 bits as the editor
         // packs them, so an odd height never spills into the width the compiler registers.
-        record.m_pAttr[13] = int32_t(((uint32_t(w) & 0xFFFFu) << 16) | (uint32_t(h) & 0xFFFFu));
+        layout::Set(record, {{layout::progressbar::PictureWidth, w}, {layout::progressbar::PictureHeight, h}});
         return;
     }
     if (style != 1)
         return;
-    if (attrBit(record.m_pAttr[12], 2)) {
+    if (Get(record, layout::progressbar::BarSemi)) {
         back |= kMarkerBit;
         fore |= kMarkerBit;
     }
@@ -474,13 +477,12 @@ void CYanshiDrawGraph::DrawProgress(CDrawTypeGraph &record, QImage &surface, uin
 
 void CYanshiDrawGraph::DrawTable(CDrawTypeGraph &record, QImage &surface, uint32_t back) const
 {
-    const uint32_t shown = uint32_t(record.m_pAttr[18]);
-    const qint64 rows = shown & 0xFFFF;
-    const qint64 columns = shown >> 16;
+    const qint64 rows = Get(record, layout::table::ShownRows);
+    const qint64 columns = Get(record, layout::table::ShownColumns);
     if (rows == 0 || columns == 0)
         return;
-    const uint32_t grid = record.m_pColor[7] & kQuantiseMask;
-    if (attrBit(record.m_pAttr[12], 1))
+    const uint32_t grid = record.m_pColor[layout::ColorBorder] & kQuantiseMask;
+    if (Get(record, layout::table::Semi))
         back |= kMarkerBit;
     const qint64 x1 = record.m_ptStart.x();
     const qint64 y1 = record.m_ptStart.y();
@@ -503,17 +505,16 @@ void CYanshiDrawGraph::DrawTable(CDrawTypeGraph &record, QImage &surface, uint32
 
 void CYanshiDrawGraph::DrawWaveform(CDrawTypeGraph &record, QImage &surface) const
 {
-    const uint32_t back = record.m_pColor[2] & 0xC0E0E0;
-    const uint32_t border = record.m_pColor[7] & kQuantiseMask;
-    const uint32_t grid = record.m_pColor[8] & kQuantiseMask;
-    const uint32_t spacing = uint32_t(record.m_pAttr[11]);
-    const qint64 xSpacing = spacing & 0xFFFF;
-    const qint64 ySpacing = spacing >> 16;
+    const uint32_t back = record.m_pColor[layout::ColorBack] & 0xC0E0E0;
+    const uint32_t border = record.m_pColor[layout::ColorBorder] & kQuantiseMask;
+    const uint32_t grid = record.m_pColor[layout::ColorGrid] & kQuantiseMask;
+    const qint64 xSpacing = Get(record, layout::waveform::XSpacing);
+    const qint64 ySpacing = Get(record, layout::waveform::YSpacing);
     const Box box = Box::ordered(record.m_ptStart.x(), record.m_ptStart.y(), record.m_ptEnd.x(), record.m_ptEnd.y());
     fillBox(surface, box, back);
-    if (attrBit(record.m_pAttr[10], 0))
+    if (Get(record, layout::waveform::Border))
         frameBox(surface, box, border);
-    if (!attrBit(record.m_pAttr[10], 1))
+    if (!Get(record, layout::waveform::Grid))
         return;
     // A spacing of 0 draws no lines in that direction. Lines start at the first multiple that
     // can lie on the surface, so a huge box costs no more than the surface.
@@ -538,8 +539,7 @@ void CYanshiDrawGraph::DrawQrCode(CDrawTypeGraph &record, QImage &surface, uint3
     if (side < 21)
         side = 21;
     record.m_ptEnd.setY(toField(y1 + side));
-    const uint32_t attr10 = uint32_t(record.m_pAttr[10]);
-    if ((attr10 & 1) && (attr10 & 0x10))
+    if (Get(record, layout::qrcode::Float) && Get(record, layout::qrcode::Semi))
         back |= kMarkerBit;
     const std::unique_ptr<qrcode2> symbol = qrcode2::Create(QByteArrayLiteral("K7700"), 1);
     const qint64 modules = symbol->GetModuleCount();

@@ -37,8 +37,4 @@ void drawText(QImage &surface, const QString &text, int height, int width, qint6
 // Stores a 64-bit coordinate in a record field, held to the 32-bit range.
 int toField(qint64 value);
 
-// Byte k of an attribute.
-inline int attrByte(int32_t attr, int k) { return int((uint32_t(attr) >> (8 * k)) & 0xFF); }
-inline bool attrBit(int32_t attr, int k) { return (uint32_t(attr) >> k) & 1u; }
-
 } // namespace debug::detail

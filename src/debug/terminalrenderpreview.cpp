@@ -1,6 +1,8 @@
 #include "debug/terminalrenderpreview.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layoutgauges.h"
+#include "app/layoutstatic.h"
 #include "app/huatypegraph.h"
 #include "app/projectfile.h"
 #include "app/velm.h"
@@ -94,15 +96,17 @@ bool IsFloating(const CDrawTypeGraph &record)
     case 0x64:
     case 0x6E:
     case 0x6F:
-        return (uint32_t(record.m_pAttr[10]) >> 6) & 1u;
+        // ASCII text, table and dynamic text keep the flag in the same place.
+        return Get(record, layout::ascii::Float);
     case 0x62:
+        return Get(record, layout::number::Float);
     case 0x67:
     case 0x69:
     case 0x6A:
     case 0x6B:
-        return uint32_t(record.m_pAttr[12]) & 1u;
+        return Get(record, layout::statepictures::Float);
     default:
-        return kind < 0x50 && (uint32_t(record.m_pAttr[12]) & 1u);
+        return kind < 0x50 && Get(record, layout::shape::Float);
     }
 }
 
@@ -125,7 +129,7 @@ int LayerOf(const CDrawTypeGraph &record)
     case 0x6D:
         return 1;
     case 0x66: {
-        const int style = int((uint32_t(record.m_pAttr[10]) >> 1) & 3);
+        const int style = int(Get(record, layout::progressbar::Style));
         if (style == 0)
             return 1;
         if (style == 1)
@@ -247,7 +251,7 @@ YanshiScene BuildScene(const PreviewProject &project, int pageNumber, int popupN
     YanshiPage page;
     QString message;
     if (LoadPreviewPage(project, pageNumber, &page, &message)) {
-        scene.lowerBackground = page.page->m_pColor[0];
+        scene.lowerBackground = page.page->m_pColor[layout::ColorPage];
         AddPageRecords(scene, page.records);
         pages->append(page);
     } else if (!message.isEmpty()) {
@@ -256,7 +260,7 @@ YanshiScene BuildScene(const PreviewProject &project, int pageNumber, int popupN
     if (popup) {
         YanshiPage over;
         if (LoadPreviewPage(project, popupNumber, &over, &message)) {
-            scene.upperBackground = over.page->m_pColor[0];
+            scene.upperBackground = over.page->m_pColor[layout::ColorPage];
             AddPopupRecords(scene, over.records);
             pages->append(over);
         } else if (!message.isEmpty()) {

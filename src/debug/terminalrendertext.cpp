@@ -5,6 +5,7 @@
 #include "debug/terminalrender.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layouttext.h"
 #include "debug/terminalrenderdetail.h"
 #include "platform/gbk.h"
 
@@ -31,11 +32,10 @@ QString gbkText(const QByteArray &bytes)
 
 QByteArray CYanshiDrawGraph::NumberSample(const CDrawTypeGraph &record)
 {
-    const uint32_t attr10 = uint32_t(record.m_pAttr[10]);
-    const int type = int(attr10 & 3);
-    const int reg = int((attr10 >> 4) & 3);
-    const int digits = attrByte(record.m_pAttr[11], 0);
-    const int decimals = attrByte(record.m_pAttr[11], 1);
+    const int type = int(Get(record, layout::number::DataType));
+    const int reg = int(Get(record, layout::number::RegisterTypeLowBits));
+    const int digits = int(Get(record, layout::number::TotalDigits));
+    const int decimals = int(Get(record, layout::number::Decimals));
     QByteArray sample;
     if (type == 1 && reg != 0)
         sample += '-';
@@ -107,31 +107,31 @@ void CYanshiDrawGraph::DrawBoxedText(CDrawTypeGraph &record, QImage &surface, ui
     QByteArray sample;
     bool semiTransparent = false;
     if (kind == 0x62) {
-        height = attrByte(record.m_pAttr[11], 3);
-        width = attrByte(record.m_pAttr[17], 0);
+        height = int(Get(record, layout::number::FontHeight));
+        width = int(Get(record, layout::number::FontWidth));
         if (width == 0)
             width = height / 2;
         sample = NumberSample(record);
         length = int(sample.size());
-        semiTransparent = attrBit(record.m_pAttr[15], 1);
+        semiTransparent = Get(record, layout::number::Semi);
     } else if (kind == 0x64) {
-        height = attrByte(record.m_pAttr[11], 0);
-        width = attrByte(record.m_pAttr[11], 1);
-        length = attrByte(record.m_pAttr[11], 3);
+        height = int(Get(record, layout::ascii::YDots));
+        width = int(Get(record, layout::ascii::XDots));
+        length = int(Get(record, layout::ascii::TextLength));
         sample = QByteArray(length, 'A');
-        semiTransparent = attrBit(record.m_pAttr[12], 1);
+        semiTransparent = Get(record, layout::ascii::Semi);
     } else {
-        height = attrByte(record.m_pAttr[11], 0);
+        height = int(Get(record, layout::dynamictext::FontHeight));
         width = height / 2;
-        spacing = attrByte(record.m_pAttr[12], 1);
-        sample = record.TextSlot(0);
-        length = attrByte(record.m_pAttr[11], 3);
-        semiTransparent = attrBit(record.m_pAttr[15], 1);
+        spacing = int(Get(record, layout::dynamictext::Spacing));
+        sample = record.TextSlot(layout::kNameTextSlot);
+        length = int(Get(record, layout::dynamictext::TextLength));
+        semiTransparent = Get(record, layout::dynamictext::Semi);
     }
 
     const qint64 x1 = record.m_ptStart.x();
     const qint64 y1 = record.m_ptStart.y();
-    if (!attrBit(record.m_pAttr[13], 7)) {
+    if (!Get(record, layout::textbox::OwnSize)) {
         const qint64 x2 = x1 + qint64(width + spacing) * length - spacing;
         record.m_ptEnd = QPoint(toField(x2), toField(y1 + height));
     }
@@ -142,7 +142,7 @@ void CYanshiDrawGraph::DrawBoxedText(CDrawTypeGraph &record, QImage &surface, ui
     const Box box = Box::ordered(x1, y1, x2, y2);
     fillBox(surface, box, back);
 
-    const int align = record.m_pAttr[14] & 0xF;
+    const int align = int(Get(record, layout::textbox::Align));
     if (align <= 8) {
         const int vertical = align / 3;   // 0 centre, 1 top, 2 bottom
         const int horizontal = align % 3; // 0 centre, 1 left, 2 right
@@ -167,23 +167,23 @@ void CYanshiDrawGraph::DrawBoxedText(CDrawTypeGraph &record, QImage &surface, ui
 
 void CYanshiDrawGraph::DrawPreshow(CDrawTypeGraph &record, QImage &surface, uint32_t back, uint32_t fore) const
 {
-    const bool candidates = attrBit(record.m_pAttr[10], 0);
-    const qint64 height = attrByte(record.m_pAttr[11], 0);
-    const qint64 length = attrByte(record.m_pAttr[11], 3);
-    const qint64 gapPinyin = attrByte(record.m_pAttr[12], 0);
-    const qint64 gapCandidates = attrByte(record.m_pAttr[12], 1);
+    const bool candidates = Get(record, layout::preshow::Mode);
+    const qint64 height = Get(record, layout::preshow::FontHeight);
+    const qint64 length = Get(record, layout::preshow::Length);
+    const qint64 gapPinyin = Get(record, layout::preshow::PinyinGap);
+    const qint64 gapCandidates = Get(record, layout::preshow::CandidateGap);
     const qint64 x1 = record.m_ptStart.x();
     const qint64 y1 = record.m_ptStart.y();
     const qint64 firstCandidate = x1 + (height / 2) * 6 + gapPinyin;
     const qint64 x2 = candidates ? firstCandidate + (height + gapCandidates) * length - gapCandidates
                                  : x1 + (height / 2) * length;
     record.m_ptEnd = QPoint(toField(x2), toField(y1 + height));
-    if (attrBit(record.m_pAttr[15], 1))
+    if (Get(record, layout::preshow::Semi))
         back |= kMarkerBit;
     const Box box = Box::ordered(x1, y1, record.m_ptEnd.x(), record.m_ptEnd.y());
     fillBox(surface, box, back);
     if (!candidates) {
-        drawText(surface, gbkText(record.TextSlot(0)), int(height), 0, x1, y1, 0, fore);
+        drawText(surface, gbkText(record.TextSlot(layout::kNameTextSlot)), int(height), 0, x1, y1, 0, fore);
     } else {
         drawText(surface, QStringLiteral("zhuang"), int(height), 0, x1, y1, 0, fore);
         qint64 x = firstCandidate;
@@ -197,9 +197,9 @@ void CYanshiDrawGraph::DrawPreshow(CDrawTypeGraph &record, QImage &surface, uint
 
 void CYanshiDrawGraph::DrawTime(CDrawTypeGraph &record, QImage &surface, uint32_t fore) const
 {
-    const int width = attrByte(record.m_pAttr[11], 1);
-    const bool hour24 = attrBit(record.m_pAttr[10], 0);
-    const QByteArray text = TimeText(record.TextSlot(0), hour24, m_fnNow ? m_fnNow() : QDateTime::currentDateTime());
+    const int width = int(Get(record, layout::timedisplay::XDots));
+    const bool hour24 = Get(record, layout::timedisplay::HourFormat);
+    const QByteArray text = TimeText(record.TextSlot(layout::kTimeFormatTextSlot), hour24, m_fnNow ? m_fnNow() : QDateTime::currentDateTime());
     const qint64 x1 = record.m_ptStart.x();
     const qint64 y1 = record.m_ptStart.y();
     record.m_ptEnd = QPoint(toField(x1 + qint64(text.size()) * width), toField(y1 + 2 * qint64(width)));

@@ -1,6 +1,7 @@
 #include "editor/drawrenderer.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layoutstatic.h"
 #include "app/velm.h"
 #include "editor/drawwidgets.h"
 #include "platform/filename.h"
@@ -33,21 +34,21 @@ int clampInt(long long v)
 Font recordFont(const CDrawTypeGraph &g)
 {
     Font f;
-    const uint32_t a10 = uint32_t(g.m_pAttr[10]);
-    f.charset = int(a10 & 0xFF);
-    f.strikeOut = ((a10 >> 8) & 0xFF) != 0;
-    f.underline = ((a10 >> 16) & 0xFF) != 0;
-    f.italic = ((a10 >> 24) & 0xFF) != 0;
-    f.height = g.m_pAttr[11] & 0xFF;
+    using namespace layout::statictext;
+    f.charset = int(layout::Get(g, Charset));
+    f.strikeOut = layout::Get(g, StrikeOut) != 0;
+    f.underline = layout::Get(g, Underline) != 0;
+    f.italic = layout::Get(g, Italic) != 0;
+    f.height = int(layout::Get(g, HeightByte));
     f.width = 0;
-    f.weight = g.m_pAttr[14];
+    f.weight = int(layout::Get(g, Weight));
     f.face = platform::gbk::toUnicode(g.TextSlot(0));
     return f;
 }
 
 void drawLine(CDrawTypeGraph &g, Dc &dc)
 {
-    const int style = g.m_pAttr[1];
+    const int style = int(layout::Get(g, layout::line::Style));
     if (style != 0 && style != 1)
         return;
     Pen old;
@@ -61,7 +62,7 @@ void drawLine(CDrawTypeGraph &g, Dc &dc)
 
 void drawBox(CDrawTypeGraph &g, Dc &dc, bool ellipse)
 {
-    const int fill = g.m_pAttr[1];
+    const int fill = int(layout::Get(g, layout::filledshape::Fill));
     if (fill != 0 && fill != 1)
         return;
     const Brush old = dc.SelectBrush(fill == 0 ? Brush::Null() : Brush::Solid(g.m_pColor[3]));
@@ -74,7 +75,7 @@ void drawBox(CDrawTypeGraph &g, Dc &dc, bool ellipse)
 
 void selectTextState(const CDrawTypeGraph &g, Dc &dc, uint32_t back, uint32_t text)
 {
-    if (g.m_pAttr[12] & 2) {
+    if (layout::Get(g, layout::statictext::NoBackground)) {
         dc.SetBkMode(TRANSPARENT);
     } else {
         dc.SetBkMode(OPAQUE);
@@ -145,8 +146,8 @@ void drawGroupBox(CDrawTypeGraph &g, Dc &dc)
 
 void drawPanel(CDrawTypeGraph &g, Dc &dc)
 {
-    const int t = g.m_pAttr[2] & 0xFF;
-    const int state = g.m_pAttr[1];
+    const int t = int(layout::Get(g, layout::panel::ThicknessByte));
+    const int state = int(layout::Get(g, layout::panel::State));
     const int x1 = clampInt(g.m_ptStart.x()), y1 = clampInt(g.m_ptStart.y());
     const int x2 = clampInt(g.m_ptEnd.x()), y2 = clampInt(g.m_ptEnd.y());
     const Pen oldPen = dc.CurrentPen();
@@ -177,8 +178,8 @@ StaticTextLayout LayoutStaticText(const CDrawTypeGraph &g)
 {
     StaticTextLayout out;
     const QByteArray text = g.TextSlot(1);
-    const int h = g.m_pAttr[11] & 0xFF;
-    const long long s = std::clamp(g.m_pAttr[13], -65536, 65536);
+    const int h = int(layout::Get(g, layout::statictext::HeightByte));
+    const long long s = std::clamp(int(layout::Get(g, layout::statictext::Spacing)), -65536, 65536);
     const long long x1 = g.m_ptStart.x();
     long long x = x1, y = g.m_ptStart.y(), right = x1;
     for (int i = 0; i < text.size();) {
@@ -211,8 +212,8 @@ CaptionLayout LayoutGroupBoxCaption(const CDrawTypeGraph &g)
 {
     CaptionLayout out;
     const QByteArray caption = g.TextSlot(1);
-    const int h = g.m_pAttr[11] & 0xFF;
-    const long long s = std::clamp(g.m_pAttr[13], -65536, 65536);
+    const int h = int(layout::Get(g, layout::statictext::HeightByte));
+    const long long s = std::clamp(int(layout::Get(g, layout::statictext::Spacing)), -65536, 65536);
     const long long x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
     long long x = (long long)g.m_ptStart.x() + 5;
     const long long y = (long long)g.m_ptStart.y() - h / 2;

@@ -3,6 +3,7 @@
 #include "editor/drawwidgets.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layoutgauges.h"
 #include "app/velm.h"
 #include "editor/drawrenderer.h"
 #include "editor/widgetrecord.h"
@@ -19,6 +20,7 @@ namespace editor
 {
 
 using namespace widgetrecord;
+using namespace layout;
 
 namespace
 {
@@ -77,7 +79,7 @@ void fillBox(Dc &dc, int x1, int y1, int x2, int y2, COLORREF c)
 
 void drawStatePictureKind(CDrawTypeGraph &g, Dc &dc)
 {
-    if (!bit(g.m_pAttr[10], 6)) {
+    if (!Get(g, statepictures::Visible)) {
         invisibleFrame(g, dc);
         return;
     }
@@ -87,7 +89,7 @@ void drawStatePictureKind(CDrawTypeGraph &g, Dc &dc)
         return;
     }
     // A picture that does not decode has no size to take: the control keeps its own.
-    const bool samePicture = bit(g.m_pAttr[20], 0) && !p.image.isNull();
+    const bool samePicture = Get(g, statepictures::SameSizeBit) && !p.image.isNull();
     const long long x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y();
     const long long w = samePicture ? p.width() : (long long)g.m_ptEnd.x() - x1;
     const long long h = samePicture ? p.height() : (long long)g.m_ptEnd.y() - y1;
@@ -98,13 +100,13 @@ void drawStatePictureKind(CDrawTypeGraph &g, Dc &dc)
 
 void drawProgressBar(CDrawTypeGraph &g, Dc &dc, const Pen &entryPen)
 {
-    const int style = bits(g.m_pAttr[10], 1, 2);
-    const int d = bits(g.m_pAttr[10], 3, 2);
+    const int style = int(Get(g, progressbar::Style));
+    const int d = int(Get(g, progressbar::Direction));
     const long long x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y();
     if (style == 0) {
         const Picture p = statePicture(g);
         if (p.exists) {
-            const bool samePicture = bit(g.m_pAttr[20], 0) && !p.image.isNull();
+            const bool samePicture = Get(g, statepictures::SameSizeBit) && !p.image.isNull();
             long long w = 0, h = 0;
             if (d == 0 || d == 1) {
                 w = p.width();
@@ -127,7 +129,7 @@ void drawProgressBar(CDrawTypeGraph &g, Dc &dc, const Pen &entryPen)
             if (series == 1 || series == 3 || series == 5) {
                 const Pen oldPen = dc.CurrentPen();
                 const Brush oldBrush = dc.CurrentBrush();
-                fillBox(dc, int(x1), int(y1), g.m_ptEnd.x(), g.m_ptEnd.y(), g.m_pColor[2]);
+                fillBox(dc, int(x1), int(y1), g.m_ptEnd.x(), g.m_ptEnd.y(), g.m_pColor[ColorBack]);
                 dc.SelectBrush(oldBrush);
                 dc.SelectPen(oldPen);
             }
@@ -144,15 +146,15 @@ void drawProgressBar(CDrawTypeGraph &g, Dc &dc, const Pen &entryPen)
                 drawPicture(dc, p, x1, y2 - h, w, h);
                 break;
             }
-            g.m_pAttr[13] = int32_t(field(w, 16, 16) | field(h, 0, 16));
+            Set(g, {{progressbar::PictureWidth, w}, {progressbar::PictureHeight, h}});
         }
         invisibleFrame(g, dc);
     } else if (style == 1) {
         const int bx1 = g.m_ptStart.x(), by1 = g.m_ptStart.y(), bx2 = g.m_ptEnd.x(), by2 = g.m_ptEnd.y();
         const Brush oldBrush = dc.CurrentBrush();
-        fillBox(dc, bx1, by1, bx2, by2, g.m_pColor[2]);
+        fillBox(dc, bx1, by1, bx2, by2, g.m_pColor[ColorBack]);
         dc.SelectPen(entryPen);
-        dc.SelectBrush(Brush::Solid(g.m_pColor[3]));
+        dc.SelectBrush(Brush::Solid(g.m_pColor[ColorText]));
         const unsigned W3 = unsigned(bx2 - bx1) / 3, H3 = unsigned(by2 - by1) / 3;
         switch (d) {
         case 0:
@@ -184,15 +186,15 @@ long long firstStepAtOrAbove(long long start, long long step, long long floor)
 void drawWaveform(CDrawTypeGraph &g, Dc &dc)
 {
     const int x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
-    fillBox(dc, x1, y1, x2, y2, g.m_pColor[2]);
-    if (bit(g.m_pAttr[10], 0)) {
-        dc.SelectPen(Pen{PS_SOLID, 0, g.m_pColor[7]});
+    fillBox(dc, x1, y1, x2, y2, g.m_pColor[ColorBack]);
+    if (Get(g, waveform::Border)) {
+        dc.SelectPen(Pen{PS_SOLID, 0, g.m_pColor[ColorBorder]});
         dc.SelectBrush(Brush::Null());
         dc.Rectangle(x1, y1, x2, y2);
     }
-    if (bit(g.m_pAttr[10], 1)) {
-        dc.SelectPen(Pen{PS_SOLID, 0, g.m_pColor[8]});
-        const int sx = bits(g.m_pAttr[11], 0, 16), sy = bits(g.m_pAttr[11], 16, 16);
+    if (Get(g, waveform::Grid)) {
+        dc.SelectPen(Pen{PS_SOLID, 0, g.m_pColor[ColorGrid]});
+        const int sx = int(Get(g, waveform::XSpacing)), sy = int(Get(g, waveform::YSpacing));
         // Lines off the canvas draw nothing, so the walk covers only the canvas: a spacing of 1
         // over a box far larger than the page stays one line per canvas row or column. A
         // spacing of 0 (the dialog allows 1 to 255; a damaged file may hold 0) draws no lines.
@@ -232,7 +234,7 @@ void drawQrCode(CDrawTypeGraph &g, Dc &dc)
         for (int column = 0; column < n; ++column) {
             const long long left = x1 + o + column * m, top = y1 + o + row * m;
             dc.FillSolidRect(clampCoord(left), clampCoord(top), clampCoord(left + m), clampCoord(top + m),
-                             symbol->IsDark(row, column) ? g.m_pColor[3] : g.m_pColor[2]);
+                             symbol->IsDark(row, column) ? g.m_pColor[ColorText] : g.m_pColor[ColorBack]);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "editor/drawwidgets.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layouttext.h"
 #include "app/velm.h"
 #include "editor/drawrenderer.h"
 #include "editor/widgetrecord.h"
@@ -18,6 +19,7 @@ namespace editor
 {
 
 using namespace widgetrecord;
+using namespace layout;
 
 namespace
 {
@@ -70,7 +72,7 @@ void drawSampleBox(CDrawTypeGraph &g, Dc &dc, const SampleInputs &in)
     const long long x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y();
     const int right = clampCoord(x1 + (long long)(in.w + in.s) * in.n - in.s);
     const int bottom = clampCoord(y1 + in.h);
-    if (!bit(g.m_pAttr[13], 7)) {
+    if (!Get(g, textbox::OwnSize)) {
         g.m_ptEnd = QPoint(right, bottom);
     } else {
         if (unsigned(g.m_ptEnd.x()) < unsigned(right))
@@ -82,10 +84,10 @@ void drawSampleBox(CDrawTypeGraph &g, Dc &dc, const SampleInputs &in)
     const Font oldFont = dc.SelectFont(songti(in.h, in.w));
     if (in.floating && in.semi)
         dc.SetROP2(R2_XORPEN);
-    fillBox(dc, bx1, by1, bx2, by2, g.m_pColor[2]);
+    fillBox(dc, bx1, by1, bx2, by2, g.m_pColor[ColorBack]);
     dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(g.m_pColor[3]);
-    const int align = bits(g.m_pAttr[14], 0, 4);
+    dc.SetTextColor(g.m_pColor[ColorText]);
+    const int align = int(Get(g, textbox::Align));
     if (align <= 8) {
         const int row = align / 3, column = align % 3;
         long long x = 0, y = 0;
@@ -125,49 +127,49 @@ void drawSampleBox(CDrawTypeGraph &g, Dc &dc, const SampleInputs &in)
 void drawNumber(CDrawTypeGraph &g, Dc &dc)
 {
     SampleInputs in;
-    in.h = byteOf(g.m_pAttr[11], 3);
-    in.w = byteOf(g.m_pAttr[17], 0);
+    in.h = int(Get(g, number::FontHeight));
+    in.w = int(Get(g, number::FontWidth));
     if (in.w == 0)
         in.w = in.h / 2;
     in.sample = NumberSample(g);
     in.n = int(in.sample.size());
-    in.floating = bit(g.m_pAttr[12], 0);
-    in.semi = bit(g.m_pAttr[15], 1);
+    in.floating = Get(g, number::Float);
+    in.semi = Get(g, number::Semi);
     drawSampleBox(g, dc, in);
 }
 
 void drawAscii(CDrawTypeGraph &g, Dc &dc)
 {
     SampleInputs in;
-    in.h = byteOf(g.m_pAttr[11], 0);
-    in.w = byteOf(g.m_pAttr[11], 1);
-    in.n = byteOf(g.m_pAttr[11], 3);
+    in.h = int(Get(g, ascii::YDots));
+    in.w = int(Get(g, ascii::XDots));
+    in.n = int(Get(g, ascii::TextLength));
     in.sample = QByteArray(in.n, 'A');
-    in.floating = bit(g.m_pAttr[10], 6);
-    in.semi = bit(g.m_pAttr[12], 1);
+    in.floating = Get(g, ascii::Float);
+    in.semi = Get(g, ascii::Semi);
     drawSampleBox(g, dc, in);
 }
 
 void drawDynamicText(CDrawTypeGraph &g, Dc &dc)
 {
     SampleInputs in;
-    in.h = byteOf(g.m_pAttr[11], 0);
+    in.h = int(Get(g, dynamictext::FontHeight));
     in.w = in.h / 2;
-    in.s = byteOf(g.m_pAttr[12], 1);
-    in.sample = g.TextSlot(0);
-    in.n = byteOf(g.m_pAttr[11], 3);
-    in.floating = bit(g.m_pAttr[10], 6);
-    in.semi = bit(g.m_pAttr[15], 1);
+    in.s = int(Get(g, dynamictext::Spacing));
+    in.sample = g.TextSlot(kNameTextSlot);
+    in.n = int(Get(g, dynamictext::TextLength));
+    in.floating = Get(g, dynamictext::Float);
+    in.semi = Get(g, dynamictext::Semi);
     drawSampleBox(g, dc, in);
 }
 
 void drawPreshowBox(CDrawTypeGraph &g, Dc &dc)
 {
-    const int h = byteOf(g.m_pAttr[11], 0);
-    const int n = byteOf(g.m_pAttr[11], 3);
-    const int mode = bits(g.m_pAttr[10], 0, 1);
-    const int g1 = byteOf(g.m_pAttr[12], 0);
-    const int g2 = byteOf(g.m_pAttr[12], 1);
+    const int h = int(Get(g, preshow::FontHeight));
+    const int n = int(Get(g, preshow::Length));
+    const int mode = int(Get(g, preshow::Mode));
+    const int g1 = int(Get(g, preshow::PinyinGap));
+    const int g2 = int(Get(g, preshow::CandidateGap));
     const long long x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y();
     if (mode == 0)
         g.m_ptEnd.setX(clampCoord(x1 + (long long)(h / 2) * n));
@@ -176,11 +178,11 @@ void drawPreshowBox(CDrawTypeGraph &g, Dc &dc)
     g.m_ptEnd.setY(clampCoord(y1 + h));
     const Font oldFont = dc.SelectFont(songti(h, 0));
     dc.SetBkMode(OPAQUE);
-    dc.SetBkColor(g.m_pColor[2]);
-    dc.SetTextColor(g.m_pColor[3]);
+    dc.SetBkColor(g.m_pColor[ColorBack]);
+    dc.SetTextColor(g.m_pColor[ColorText]);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     if (mode == 0) {
-        dc.TextOut(int(x1), int(y1), g.TextSlot(0));
+        dc.TextOut(int(x1), int(y1), g.TextSlot(kNameTextSlot));
     } else {
         dc.TextOut(int(x1), int(y1), QByteArrayLiteral("zhuang"));
         const QByteArray candidates = platform::gbk::fromUnicode(QStringLiteral("幢桩庄装妆撞壮状僮"));
@@ -196,20 +198,20 @@ void drawPreshowBox(CDrawTypeGraph &g, Dc &dc)
 
 void drawTime(CDrawTypeGraph &g, Dc &dc)
 {
-    const int w = byteOf(g.m_pAttr[11], 1);
+    const int w = int(Get(g, timedisplay::XDots));
     const QDateTime now = fixedClock().isValid() ? fixedClock() : QDateTime::currentDateTime();
-    const QByteArray text = ExpandTimeFormat(g.TextSlot(0), now, bit(g.m_pAttr[10], 0));
+    const QByteArray text = ExpandTimeFormat(g.TextSlot(kTimeFormatTextSlot), now, Get(g, timedisplay::HourFormat));
     const long long x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y();
     g.m_ptEnd = QPoint(clampCoord(x1 + (long long)text.size() * w), clampCoord(y1 + 2LL * w));
     const Font oldFont = dc.SelectFont(songti(2 * w, w));
     const int series = theApp().m_nSeries;
     if (series == 1 || series == 3 || series == 5) {
         dc.SetBkMode(OPAQUE);
-        dc.SetBkColor(g.m_pColor[2]);
+        dc.SetBkColor(g.m_pColor[ColorBack]);
     } else {
         dc.SetBkMode(TRANSPARENT);
     }
-    dc.SetTextColor(g.m_pColor[3]);
+    dc.SetTextColor(g.m_pColor[ColorText]);
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     dc.TextOut(int(x1), int(y1), text);
     dc.SelectFont(oldFont);
@@ -217,17 +219,17 @@ void drawTime(CDrawTypeGraph &g, Dc &dc)
 
 void drawTable(CDrawTypeGraph &g, Dc &dc)
 {
-    const unsigned r = unsigned(bits(g.m_pAttr[18], 0, 16));
-    const unsigned c = unsigned(bits(g.m_pAttr[18], 16, 16));
+    const unsigned r = unsigned(Get(g, table::ShownRows));
+    const unsigned c = unsigned(Get(g, table::ShownColumns));
     if (r == 0 || c == 0)
         return;
     const int x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
     const unsigned cellH = unsigned(y2 - y1) / r;
     const unsigned cellW = unsigned(x2 - x1) / c;
-    if (bit(g.m_pAttr[10], 6) && bit(g.m_pAttr[12], 1))
+    if (Get(g, table::Float) && Get(g, table::Semi))
         dc.SetROP2(R2_XORPEN);
-    dc.SelectPen(Pen{PS_SOLID, 0, g.m_pColor[7]});
-    dc.SelectBrush(Brush::Solid(g.m_pColor[2]));
+    dc.SelectPen(Pen{PS_SOLID, 0, g.m_pColor[ColorBorder]});
+    dc.SelectBrush(Brush::Solid(g.m_pColor[ColorBack]));
     dc.Rectangle(x1, y1, x2, y2);
     dc.SetROP2(R2_COPYPEN);
     dc.SelectBrush(Brush::Null());
@@ -256,25 +258,25 @@ void drawTable(CDrawTypeGraph &g, Dc &dc)
 
 void drawTextEdit(CDrawTypeGraph &g, Dc &dc)
 {
-    const int n = byteOf(g.m_pAttr[13], 3);
-    const int L = byteOf(g.m_pAttr[13], 2);
-    const int h = byteOf(g.m_pAttr[11], 0);
-    const int gap = byteOf(g.m_pAttr[15], 0);
+    const int n = int(Get(g, textedit::LinesPerPage));
+    const int L = int(Get(g, textedit::LineLength));
+    const int h = int(Get(g, textedit::FontHeight));
+    const int gap = int(Get(g, textedit::LineSpacing));
     if (n == 0 || L == 0)
         return;
     const long long x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y();
     g.m_ptEnd = QPoint(clampCoord(x1 + 2 + (long long)(h / 2) * L),
                        clampCoord(y1 + (long long)(h + gap) * n - gap + 2));
     const Font oldFont = dc.SelectFont(songti(h, 0));
-    if (bit(g.m_pAttr[10], 6) && bit(g.m_pAttr[10], 0))
+    if (Get(g, textedit::Float) && Get(g, textedit::Semi))
         dc.SetROP2(R2_XORPEN);
-    dc.SelectPen(Pen{PS_SOLID, 0, bit(g.m_pAttr[10], 4) ? g.m_pColor[7] : g.m_pColor[2]});
-    dc.SelectBrush(Brush::Solid(g.m_pColor[2]));
+    dc.SelectPen(Pen{PS_SOLID, 0, Get(g, textedit::Border) ? g.m_pColor[ColorBorder] : g.m_pColor[ColorBack]});
+    dc.SelectBrush(Brush::Solid(g.m_pColor[ColorBack]));
     dc.Rectangle(int(x1), int(y1), g.m_ptEnd.x(), g.m_ptEnd.y());
     dc.SetTextAlign(TA_LEFT | TA_TOP);
     dc.SetBkMode(TRANSPARENT);
-    dc.SetTextColor(g.m_pColor[3]);
-    dc.TextOut(clampCoord(x1 + 1), clampCoord(y1 + 1), g.TextSlot(0));
+    dc.SetTextColor(g.m_pColor[ColorText]);
+    dc.TextOut(clampCoord(x1 + 1), clampCoord(y1 + 1), g.TextSlot(kNameTextSlot));
     dc.SelectFont(oldFont);
 }
 
@@ -282,10 +284,10 @@ void drawTextEdit(CDrawTypeGraph &g, Dc &dc)
 
 QByteArray NumberSample(const CDrawTypeGraph &g)
 {
-    const int T = bits(g.m_pAttr[10], 0, 2);
-    const int R = bits(g.m_pAttr[10], 4, 3);
-    const int N = byteOf(g.m_pAttr[11], 0);
-    const int d = byteOf(g.m_pAttr[11], 1);
+    const int T = int(Get(g, number::DataType));
+    const int R = int(Get(g, number::RegisterType));
+    const int N = int(Get(g, number::TotalDigits));
+    const int d = int(Get(g, number::Decimals));
     QByteArray out;
     if (T == 1 && R != 0)
         out += '-';

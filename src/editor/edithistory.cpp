@@ -1,6 +1,7 @@
 #include "editor/edithistory.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layoutstatic.h"
 #include "editor/drawrenderer.h"
 
 #include <algorithm>
@@ -14,12 +15,12 @@ namespace
 
 std::shared_ptr<CDrawTypeGraph> marker(int kind, QPoint end, int attr1, int attr2)
 {
-    std::array<int32_t, CDrawTypeGraph::kAttrCount> attr{};
-    attr[0] = kind;
-    attr[1] = attr1;
-    attr[2] = attr2;
-    return std::make_shared<CDrawTypeGraph>(QPoint(0, 0), end, attr,
-                                            std::array<uint32_t, CDrawTypeGraph::kColorCount>{});
+    auto m = std::make_shared<CDrawTypeGraph>(QPoint(0, 0), end, std::array<int32_t, CDrawTypeGraph::kAttrCount>{},
+                                              std::array<uint32_t, CDrawTypeGraph::kColorCount>{});
+    layout::Set(*m, layout::RecordKind, kind);
+    layout::Set(*m, layout::marker::Index, attr1);
+    layout::Set(*m, layout::marker::Count, attr2);
+    return m;
 }
 
 bool isKind(const RecordList &list, qsizetype i, int kind)
@@ -58,7 +59,7 @@ void Undo(RecordList &graph, RecordList &redo, RecordList &deleted)
     if (tail.Kind() == KIND_DELETE_MARKER) {
         // One marker per record of the group; a count below 1 (a damaged page) still takes the
         // tail marker so that undo goes on past it.
-        const int k = std::max(tail.m_pAttr[2], 1);
+        const int k = std::max(int(layout::Get(tail, layout::marker::Count)), 1);
         for (int n = 0; n < k && isKind(graph, graph.size() - 1, KIND_DELETE_MARKER); ++n) {
             std::shared_ptr<CDrawTypeGraph> m = graph.takeLast();
             if (deleted.isEmpty()) {
@@ -68,13 +69,13 @@ void Undo(RecordList &graph, RecordList &redo, RecordList &deleted)
                 continue;
             }
             // The index as it stood before the removal; beyond the list's end it goes last.
-            const qsizetype i = std::min<qsizetype>(qsizetype(unsigned(m->m_pAttr[1])), graph.size());
+            const qsizetype i = std::min<qsizetype>(qsizetype(layout::Get(*m, layout::marker::Index)), graph.size());
             graph.insert(i, deleted.takeLast());
             redo.append(m);
         }
     } else if (tail.Kind() == KIND_PASTE_MARKER) {
         std::shared_ptr<CDrawTypeGraph> m = graph.takeLast();
-        const qsizetype k = std::clamp<qsizetype>(m->m_pAttr[2], 0, graph.size());
+        const qsizetype k = std::clamp<qsizetype>(layout::Get(*m, layout::marker::Count), 0, graph.size());
         for (qsizetype n = 0; n < k; ++n)
             redo.append(graph.takeLast()); // the last pasted copy first
         redo.append(m);
@@ -89,10 +90,10 @@ void Redo(RecordList &graph, RecordList &redo, RecordList &deleted)
         return;
     const CDrawTypeGraph &last = *redo.last();
     if (last.Kind() == KIND_DELETE_MARKER) {
-        const int k = std::max(last.m_pAttr[2], 1);
+        const int k = std::max(int(layout::Get(last, layout::marker::Count)), 1);
         for (int n = 0; n < k && isKind(redo, redo.size() - 1, KIND_DELETE_MARKER); ++n) {
             std::shared_ptr<CDrawTypeGraph> m = redo.takeLast();
-            const unsigned i = unsigned(m->m_pAttr[1]);
+            const unsigned i = unsigned(layout::Get(*m, layout::marker::Index));
             if (i >= unsigned(graph.size()) || IsHistoryMarker(*graph[qsizetype(i)])) {
                 // The index names no record any more: nothing is removed, and no marker that
                 // would later restore a record in its place is left behind.
@@ -103,7 +104,7 @@ void Redo(RecordList &graph, RecordList &redo, RecordList &deleted)
         }
     } else if (last.Kind() == KIND_PASTE_MARKER) {
         std::shared_ptr<CDrawTypeGraph> m = redo.takeLast();
-        const qsizetype k = std::clamp<qsizetype>(m->m_pAttr[2], 0, redo.size());
+        const qsizetype k = std::clamp<qsizetype>(layout::Get(*m, layout::marker::Count), 0, redo.size());
         for (qsizetype n = 0; n < k; ++n)
             graph.append(redo.takeLast()); // the first pasted copy first
         graph.append(m);

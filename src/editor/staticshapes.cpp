@@ -1,6 +1,7 @@
 #include "editor/staticshapes.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layoutstatic.h"
 #include "editor/drawrenderer.h"
 #include "platform/gbk.h"
 #include "platform/ui.h"
@@ -18,7 +19,7 @@ namespace editor
 namespace
 {
 
-using Attr = std::array<int32_t, CDrawTypeGraph::kAttrCount>;
+using Attr = layout::Attributes;
 using Color = std::array<uint32_t, CDrawTypeGraph::kColorCount>;
 
 QByteArray gbk(const QString &s)
@@ -30,10 +31,29 @@ QString text(const QByteArray &b)
     return platform::gbk::toUnicode(b);
 }
 
-int fontAttr(int italic, int underline, int strikeOut, int charset)
+// The font of a static text or a group box's caption: both dialogs carry the same fields.
+template <class Dlg> void unpackFont(const CDrawTypeGraph &g, Dlg &dlg)
 {
-    return int(uint32_t(italic & 0xFF) << 24 | uint32_t(underline & 0xFF) << 16 |
-               uint32_t(strikeOut & 0xFF) << 8 | uint32_t(charset & 0xFF));
+    using namespace layout;
+    using namespace layout::statictext;
+    dlg.m_nCharset = int(Get(g, Charset));
+    dlg.m_bStrikeOut = int(Get(g, StrikeOut));
+    dlg.m_bUnderline = int(Get(g, Underline));
+    dlg.m_bItalic = int(Get(g, Italic));
+    dlg.m_nFontSize = decltype(dlg.m_nFontSize)(Get(g, HeightByte));
+    dlg.m_bNoBackground = int(Get(g, NoBackground));
+    dlg.m_nCharSpacing = decltype(dlg.m_nCharSpacing)(Get(g, Spacing));
+    dlg.m_nWeight = int(Get(g, Weight));
+}
+template <class Dlg> void packFont(const Dlg &dlg, Attr &attr)
+{
+    using namespace layout;
+    using namespace layout::statictext;
+    Set(attr, {{Italic, dlg.m_bItalic}, {Underline, dlg.m_bUnderline}, {StrikeOut, dlg.m_bStrikeOut}, {Charset, dlg.m_nCharset}});
+    Set(attr, Height, dlg.m_nFontSize);
+    Set(attr, {{NoBackground, dlg.m_bNoBackground ? 1 : 0}});
+    Set(attr, Spacing, dlg.m_nCharSpacing);
+    Set(attr, Weight, dlg.m_nWeight);
 }
 
 // Records read from files may have fewer slots than their kind uses; make room before writing.
@@ -59,16 +79,17 @@ bool isOk(int result)
 
 std::shared_ptr<CDrawTypeGraph> MakeDragShape(int kind, QPoint start, const CreatePresets &p)
 {
+    using namespace layout;
     Attr attr{};
     Color color{};
-    attr[0] = kind;
+    Set(attr, RecordKind, kind);
     switch (kind) {
     case KIND_LINE:
     case KIND_RECTANGLE:
     case KIND_ELLIPSE:
     case KIND_PANEL:
-        attr[1] = p.fillStyle;
-        attr[2] = kind == KIND_PANEL ? 3 : 1;
+        Set(attr, shape::Style, p.fillStyle); // a panel's state
+        Set(attr, panel::Thickness, kind == KIND_PANEL ? 3 : 1); // the shapes keep 1 there, not read
         color[2] = p.newBack;
         color[3] = p.newFore;
         if (kind == KIND_PANEL) {
@@ -78,12 +99,12 @@ std::shared_ptr<CDrawTypeGraph> MakeDragShape(int kind, QPoint start, const Crea
         }
         return std::make_shared<CDrawTypeGraph>(start, start + QPoint(10, 10), attr, color);
     case KIND_GROUP_BOX: {
-        attr[10] = 0x86;
-        attr[11] = 16;
-        attr[12] = 2;
-        attr[13] = 0;
-        attr[14] = 400;
-        attr[29] = 2;
+        Set(attr, statictext::Charset, 0x86);
+        Set(attr, statictext::Height, 16);
+        Set(attr, statictext::NoBackground, 1);
+        Set(attr, statictext::Spacing, 0);
+        Set(attr, statictext::Weight, 400);
+        Set(attr, TextCount, 2);
         color[0] = p.darkEdge;
         color[1] = p.lightEdge;
         color[3] = p.background;
@@ -113,15 +134,12 @@ std::shared_ptr<CDrawTypeGraph> CreateStaticText(QPoint position, uint32_t *newB
         *keepTool = true;
         return nullptr;
     }
+    using namespace layout;
     Attr attr{};
     Color color{};
-    attr[0] = KIND_STATIC_TEXT;
-    attr[10] = fontAttr(dlg.m_bItalic, dlg.m_bUnderline, dlg.m_bStrikeOut, dlg.m_nCharset);
-    attr[11] = int(dlg.m_nFontSize);
-    attr[12] = dlg.m_bNoBackground ? 2 : 0;
-    attr[13] = int(dlg.m_nCharSpacing);
-    attr[14] = dlg.m_nWeight;
-    attr[29] = 2;
+    Set(attr, RecordKind, KIND_STATIC_TEXT);
+    packFont(dlg, attr);
+    Set(attr, TextCount, 2);
     color[2] = dlg.m_clrBack;
     color[3] = dlg.m_clrText;
     const QPoint start(dlg.m_nX, dlg.m_nY);
@@ -140,11 +158,12 @@ std::shared_ptr<CDrawTypeGraph> CreateStaticPicture(QPoint position)
     dlg.m_nY = position.y();
     if (!isOk(dlg.DoModal()))
         return nullptr;
+    using namespace layout;
     Attr attr{};
     Color color{};
-    attr[0] = KIND_STATIC_PICTURE;
-    attr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
-    attr[28] = 1;
+    Set(attr, RecordKind, KIND_STATIC_PICTURE);
+    Set(attr, {{shape::Semi, dlg.m_bSemi}, {shape::Float, dlg.m_bFloat}});
+    Set(attr, NameCount, 1);
     const QPoint start(dlg.m_nX, dlg.m_nY);
     auto g = std::make_shared<CDrawTypeGraph>(start, start + QPoint(int(dlg.m_nWidth), int(dlg.m_nHeight)),
                                               attr, color);
@@ -159,6 +178,7 @@ bool IsStaticKind(int kind)
 
 bool EditStaticProperties(CDrawTypeGraph &g)
 {
+    using namespace layout;
     const int x1 = g.m_ptStart.x(), y1 = g.m_ptStart.y(), x2 = g.m_ptEnd.x(), y2 = g.m_ptEnd.y();
     switch (g.Kind()) {
     case KIND_LINE: {
@@ -167,16 +187,16 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         dlg.m_nY1 = unsigned(y1);
         dlg.m_nX2 = unsigned(x2);
         dlg.m_nY2 = unsigned(y2);
-        dlg.m_nLineStyle = g.m_pAttr[1];
-        dlg.m_bFloat = g.m_pAttr[12] & 1;
-        dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_nLineStyle = int(Get(g, line::Style));
+        dlg.m_bFloat = Get(g, shape::Float);
+        dlg.m_bSemi = Get(g, shape::Semi);
         dlg.m_clrFore = g.m_pColor[3];
         if (!isOk(dlg.DoModal()))
             return false;
         g.m_ptStart = QPoint(int(dlg.m_nX1), int(dlg.m_nY1));
         g.m_ptEnd = QPoint(int(dlg.m_nX2), int(dlg.m_nY2));
-        g.m_pAttr[1] = dlg.m_nLineStyle;
-        g.m_pAttr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+        Set(g, line::Style, dlg.m_nLineStyle);
+        Set(g, {{shape::Semi, dlg.m_bSemi}, {shape::Float, dlg.m_bFloat}});
         g.m_pColor[3] = dlg.m_clrFore;
         return true;
     }
@@ -186,16 +206,16 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         dlg.m_nY = y1;
         dlg.m_nWidth = span(x1, x2);
         dlg.m_nHeight = span(y1, y2);
-        dlg.m_nFill = g.m_pAttr[1];
-        dlg.m_bFloat = g.m_pAttr[12] & 1;
-        dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_nFill = int(Get(g, filledshape::Fill));
+        dlg.m_bFloat = Get(g, shape::Float);
+        dlg.m_bSemi = Get(g, shape::Semi);
         dlg.m_clrFore = g.m_pColor[3];
         if (!isOk(dlg.DoModal()))
             return false;
         g.m_ptStart = QPoint(dlg.m_nX, dlg.m_nY);
         g.m_ptEnd = QPoint(dlg.m_nX + int(dlg.m_nWidth), dlg.m_nY + int(dlg.m_nHeight));
-        g.m_pAttr[1] = dlg.m_nFill;
-        g.m_pAttr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+        Set(g, filledshape::Fill, dlg.m_nFill);
+        Set(g, {{shape::Semi, dlg.m_bSemi}, {shape::Float, dlg.m_bFloat}});
         g.m_pColor[3] = dlg.m_clrFore;
         return true;
     }
@@ -206,32 +226,24 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         dlg.m_nHalfY = unsigned(halfY);
         dlg.m_nX = x1 + halfX;
         dlg.m_nY = y1 + halfY;
-        dlg.m_nFill = g.m_pAttr[1];
-        dlg.m_bFloat = g.m_pAttr[12] & 1;
-        dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_nFill = int(Get(g, filledshape::Fill));
+        dlg.m_bFloat = Get(g, shape::Float);
+        dlg.m_bSemi = Get(g, shape::Semi);
         dlg.m_clrFore = g.m_pColor[3];
         if (!isOk(dlg.DoModal()))
             return false;
         g.m_ptStart = QPoint(dlg.m_nX - int(dlg.m_nHalfX), dlg.m_nY - int(dlg.m_nHalfY));
         g.m_ptEnd = QPoint(dlg.m_nX + int(dlg.m_nHalfX), dlg.m_nY + int(dlg.m_nHalfY));
-        g.m_pAttr[1] = dlg.m_nFill;
-        g.m_pAttr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+        Set(g, filledshape::Fill, dlg.m_nFill);
+        Set(g, {{shape::Semi, dlg.m_bSemi}, {shape::Float, dlg.m_bFloat}});
         g.m_pColor[3] = dlg.m_clrFore;
         return true;
     }
     case KIND_STATIC_TEXT: {
         CJingtaiWenBenDlg dlg;
-        const uint32_t a10 = uint32_t(g.m_pAttr[10]);
         dlg.m_nX = x1;
         dlg.m_nY = y1;
-        dlg.m_nCharset = int(a10 & 0xFF);
-        dlg.m_bStrikeOut = int((a10 >> 8) & 0xFF);
-        dlg.m_bUnderline = int((a10 >> 16) & 0xFF);
-        dlg.m_bItalic = int((a10 >> 24) & 0xFF);
-        dlg.m_nFontSize = unsigned(g.m_pAttr[11] & 0xFF);
-        dlg.m_bNoBackground = (g.m_pAttr[12] >> 1) & 1;
-        dlg.m_nCharSpacing = unsigned(g.m_pAttr[13]);
-        dlg.m_nWeight = g.m_pAttr[14];
+        unpackFont(g, dlg);
         dlg.m_clrBack = g.m_pColor[2];
         dlg.m_clrText = g.m_pColor[3];
         dlg.m_strFaceName = text(g.TextSlot(0));
@@ -239,11 +251,7 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         if (!isOk(dlg.DoModal()))
             return false;
         g.m_ptStart = QPoint(dlg.m_nX, dlg.m_nY);
-        g.m_pAttr[10] = fontAttr(dlg.m_bItalic, dlg.m_bUnderline, dlg.m_bStrikeOut, dlg.m_nCharset);
-        g.m_pAttr[11] = int(dlg.m_nFontSize);
-        g.m_pAttr[12] = dlg.m_bNoBackground ? 2 : 0;
-        g.m_pAttr[13] = int(dlg.m_nCharSpacing);
-        g.m_pAttr[14] = dlg.m_nWeight;
+        packFont(dlg, g.m_pAttr);
         g.m_pColor[2] = dlg.m_clrBack;
         g.m_pColor[3] = dlg.m_clrText;
         ensureSlots(g, 0, 2);
@@ -257,33 +265,25 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         dlg.m_nY = y1;
         dlg.m_nWidth = span(x1, x2);
         dlg.m_nHeight = span(y1, y2);
-        dlg.m_bFloat = g.m_pAttr[12] & 1;
-        dlg.m_bSemi = (g.m_pAttr[12] >> 1) & 1;
+        dlg.m_bFloat = Get(g, shape::Float);
+        dlg.m_bSemi = Get(g, shape::Semi);
         dlg.m_strPicture = text(g.NameSlot(0));
         if (!isOk(dlg.DoModal()))
             return false;
         g.m_ptStart = QPoint(dlg.m_nX, dlg.m_nY);
         g.m_ptEnd = QPoint(dlg.m_nX + int(dlg.m_nWidth), dlg.m_nY + int(dlg.m_nHeight));
-        g.m_pAttr[12] = dlg.m_bSemi << 1 | dlg.m_bFloat;
+        Set(g, {{shape::Semi, dlg.m_bSemi}, {shape::Float, dlg.m_bFloat}});
         ensureSlots(g, 1, 0);
         g.SetNameSlot(0, gbk(dlg.m_strPicture));
         return true;
     }
     case KIND_GROUP_BOX: {
         CJingtaiGroupBoxDlg dlg;
-        const uint32_t a10 = uint32_t(g.m_pAttr[10]);
         dlg.m_nX = unsigned(x1);
         dlg.m_nY = unsigned(y1);
         dlg.m_nWidth = span(x1, x2);
         dlg.m_nHeight = span(y1, y2);
-        dlg.m_nCharset = int(a10 & 0xFF);
-        dlg.m_bStrikeOut = int((a10 >> 8) & 0xFF);
-        dlg.m_bUnderline = int((a10 >> 16) & 0xFF);
-        dlg.m_bItalic = int((a10 >> 24) & 0xFF);
-        dlg.m_nFontSize = g.m_pAttr[11] & 0xFF;
-        dlg.m_bNoBackground = (g.m_pAttr[12] >> 1) & 1;
-        dlg.m_nCharSpacing = g.m_pAttr[13];
-        dlg.m_nWeight = g.m_pAttr[14];
+        unpackFont(g, dlg);
         dlg.m_clrDark = g.m_pColor[0];
         dlg.m_clrLight = g.m_pColor[1];
         dlg.m_clrTitleBack = g.m_pColor[3];
@@ -294,11 +294,7 @@ bool EditStaticProperties(CDrawTypeGraph &g)
             return false;
         g.m_ptStart = QPoint(int(dlg.m_nX), int(dlg.m_nY));
         g.m_ptEnd = QPoint(int(dlg.m_nX + dlg.m_nWidth), int(dlg.m_nY + dlg.m_nHeight));
-        g.m_pAttr[10] = fontAttr(dlg.m_bItalic, dlg.m_bUnderline, dlg.m_bStrikeOut, dlg.m_nCharset);
-        g.m_pAttr[11] = dlg.m_nFontSize;
-        g.m_pAttr[12] = dlg.m_bNoBackground ? 2 : 0;
-        g.m_pAttr[13] = dlg.m_nCharSpacing;
-        g.m_pAttr[14] = dlg.m_nWeight;
+        packFont(dlg, g.m_pAttr);
         g.m_pColor[0] = dlg.m_clrDark;
         g.m_pColor[1] = dlg.m_clrLight;
         g.m_pColor[3] = dlg.m_clrTitleBack;
@@ -314,8 +310,8 @@ bool EditStaticProperties(CDrawTypeGraph &g)
         dlg.m_nY = unsigned(y1);
         dlg.m_nWidth = span(x1, x2);
         dlg.m_nHeight = span(y1, y2);
-        dlg.m_nState = g.m_pAttr[1];
-        dlg.m_nThickness = unsigned(g.m_pAttr[2]);
+        dlg.m_nState = int(Get(g, panel::State));
+        dlg.m_nThickness = unsigned(Get(g, panel::Thickness));
         dlg.m_clrDark = g.m_pColor[0];
         dlg.m_clrLight = g.m_pColor[1];
         dlg.m_clrPanel = g.m_pColor[2];
@@ -323,8 +319,8 @@ bool EditStaticProperties(CDrawTypeGraph &g)
             return false;
         g.m_ptStart = QPoint(int(dlg.m_nX), int(dlg.m_nY));
         g.m_ptEnd = QPoint(int(dlg.m_nX + dlg.m_nWidth), int(dlg.m_nY + dlg.m_nHeight));
-        g.m_pAttr[1] = dlg.m_nState;
-        g.m_pAttr[2] = int(dlg.m_nThickness);
+        Set(g, panel::State, dlg.m_nState);
+        Set(g, panel::Thickness, dlg.m_nThickness);
         g.m_pColor[0] = dlg.m_clrDark;
         g.m_pColor[1] = dlg.m_clrLight;
         g.m_pColor[2] = dlg.m_clrPanel;

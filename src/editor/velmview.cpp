@@ -2,6 +2,7 @@
 
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
+#include "app/layoutstatic.h"
 #include "app/mainfrm.h"
 #include "app/pagecommands.h"
 #include "app/velm.h"
@@ -104,10 +105,11 @@ QPoint offset(QPoint p, long long dx, long long dy)
 
 std::shared_ptr<CDrawTypeGraph> selectionEntry(unsigned index)
 {
-    std::array<int32_t, CDrawTypeGraph::kAttrCount> attr{};
-    attr[0] = KIND_SELECTION_ENTRY;
-    attr[1] = int32_t(index);
-    return std::make_shared<CDrawTypeGraph>(QPoint(0, 0), QPoint(0, 0), attr, std::array<uint32_t, 10>{});
+    auto e = std::make_shared<CDrawTypeGraph>(QPoint(0, 0), QPoint(0, 0), std::array<int32_t, CDrawTypeGraph::kAttrCount>{},
+                                              std::array<uint32_t, 10>{});
+    layout::Set(*e, layout::RecordKind, KIND_SELECTION_ENTRY);
+    layout::Set(*e, layout::marker::Index, index);
+    return e;
 }
 
 } // namespace
@@ -239,7 +241,7 @@ CDrawTypeGraph *CVELMView::CurrentRecord() const
 bool CVELMView::IsSelected(unsigned index) const
 {
     for (const auto &e : m_arrSelection)
-        if (unsigned(e->m_pAttr[1]) == index)
+        if (unsigned(layout::Get(*e, layout::marker::Index)) == index)
             return true;
     return false;
 }
@@ -298,7 +300,7 @@ void CVELMView::DrawSelectionHandles(Dc *dc)
     const Brush oldBrush = dc->SelectBrush(Brush::Solid(0x0000FF));
     dc->SetROP2(platform::gdi::R2_COPYPEN);
     for (qsizetype i = 0; i < m_arrSelection.size();) {
-        const unsigned index = unsigned(m_arrSelection[i]->m_pAttr[1]);
+        const unsigned index = unsigned(layout::Get(*m_arrSelection[i], layout::marker::Index));
         if (index >= unsigned(m_arrGraph.size())) {
             m_arrSelection.removeAt(i); // names no record any more
             continue;
@@ -314,7 +316,7 @@ void CVELMView::DrawSelectionHandles(Dc *dc)
         } else {
             // Every box shows the nine handles, a static text too, and a dotted outline.
             CDrawTypeGraph box = g;
-            box.m_pAttr[0] = KIND_RECTANGLE;
+            layout::Set(box, layout::RecordKind, KIND_RECTANGLE);
             handles = handlesOf(box);
         }
         for (const Handle &h : handles) {
@@ -651,14 +653,14 @@ void CVELMView::MoveSelection(int x, int y, unsigned index)
 {
     if (index >= unsigned(m_arrGraph.size()) || m_arrSelection.isEmpty())
         return;
-    const unsigned last = unsigned(m_arrSelection.last()->m_pAttr[1]);
+    const unsigned last = unsigned(layout::Get(*m_arrSelection.last(), layout::marker::Index));
     if (last >= unsigned(m_arrGraph.size()))
         return;
     const CDrawTypeGraph &anchor = *m_arrGraph[qsizetype(last)];
     const long long dx = x - ((long long)anchor.m_ptStart.x() + anchor.m_ptEnd.x()) / 2;
     const long long dy = y - ((long long)anchor.m_ptStart.y() + anchor.m_ptEnd.y()) / 2;
     for (const auto &e : m_arrSelection) {
-        const unsigned i = unsigned(e->m_pAttr[1]);
+        const unsigned i = unsigned(layout::Get(*e, layout::marker::Index));
         if (i >= unsigned(m_arrGraph.size()))
             continue;
         CDrawTypeGraph &g = *m_arrGraph[qsizetype(i)];
@@ -727,7 +729,7 @@ void CVELMView::SelectAtPoint(int x, int y)
         AddSelection(m_nCur);
     } else if (m_nHandle == 0) {
         const unsigned cur = m_nCur;
-        m_arrSelection.removeIf([cur](const auto &e) { return unsigned(e->m_pAttr[1]) == cur; });
+        m_arrSelection.removeIf([cur](const auto &e) { return unsigned(layout::Get(*e, layout::marker::Index)) == cur; });
     } else if (!m_bDblClk) {
         OnEditCopy();
         OnEditPaste();
@@ -857,7 +859,7 @@ void CVELMView::OnKeyDown(int key)
     }
     if (m_bShowHandles) {
         for (const auto &e : m_arrSelection) {
-            const unsigned i = unsigned(e->m_pAttr[1]);
+            const unsigned i = unsigned(layout::Get(*e, layout::marker::Index));
             if (i >= unsigned(m_arrGraph.size()))
                 continue;
             m_nCur = i;
@@ -904,7 +906,7 @@ QList<unsigned> CVELMView::SelectionIndexes() const
     QList<unsigned> out;
     out.reserve(m_arrSelection.size());
     for (const auto &e : m_arrSelection)
-        out.append(unsigned(e->m_pAttr[1]));
+        out.append(unsigned(layout::Get(*e, layout::marker::Index)));
     return out;
 }
 

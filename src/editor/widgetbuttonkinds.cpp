@@ -1,6 +1,7 @@
 #include "editor/widgetbuttonkinds.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layoutgauges.h"
 #include "editor/drawrenderer.h"
 #include "editor/widgethandlers.h"
 #include "props/buttons/anjiananniudlg.h"
@@ -20,6 +21,7 @@ namespace editor
 {
 
 using namespace widgetrecord;
+using namespace layout;
 using namespace props::buttons;
 
 namespace
@@ -55,34 +57,44 @@ void emptyRows(CWeiZhishiTupianDlg &page, int count)
 
 void unpackFlags(const CDrawTypeGraph &g, CWeiZhishiTupianDlg &page)
 {
-    page.m_bFloat = bit(g.m_pAttr[12], 0);
-    page.m_bSemiTransparent = bit(g.m_pAttr[12], 1);
+    page.m_bFloat = Get(g, statepictures::Float);
+    page.m_bSemiTransparent = Get(g, statepictures::Semi);
 }
-uint32_t flags(const CWeiZhishiTupianDlg &page)
+// The flags of the state-pictures page, to be written with the other fields of attribute 12.
+FieldValue floatFlag(const CWeiZhishiTupianDlg &page)
 {
-    return field(page.m_bSemiTransparent, 1, 1) | field(page.m_bFloat, 0, 1);
+    return {statepictures::Float, page.m_bFloat};
+}
+FieldValue semiFlag(const CWeiZhishiTupianDlg &page)
+{
+    return {statepictures::Semi, page.m_bSemiTransparent};
 }
 
-CompletionValues unpackCompletion(const int32_t *a)
+CompletionValues unpackCompletion(const CDrawTypeGraph &g, int row)
 {
+    using namespace completion;
     CompletionValues c;
-    c.m_bWriteByte = bit(a[0], 0);
-    c.m_bSwitchPage = bit(a[0], 1);
-    c.m_bWriteWord = bit(a[0], 2);
-    c.m_bByteReturn = bit(a[0], 3);
-    c.m_bWordReturn = bit(a[0], 4);
-    c.m_nByteValue = unsigned(bits(a[1], 16, 8));
-    c.m_nByteAddress = unsigned(bits(a[1], 0, 16));
-    c.m_nWordAddress = unsigned(bits(a[2], 16, 16));
-    c.m_nPage = unsigned(bits(a[2], 0, 16));
+    c.m_bWriteByte = Get(g, Shifted(WriteByte, row));
+    c.m_bSwitchPage = Get(g, Shifted(SwitchPage, row));
+    c.m_bWriteWord = Get(g, Shifted(WriteWord, row));
+    c.m_bByteReturn = Get(g, Shifted(ByteReturn, row));
+    c.m_bWordReturn = Get(g, Shifted(WordReturn, row));
+    c.m_nByteValue = unsigned(Get(g, Shifted(ByteValue, row)));
+    c.m_nByteAddress = unsigned(Get(g, Shifted(ByteAddress, row)));
+    c.m_nWordAddress = unsigned(Get(g, Shifted(WordAddress, row)));
+    c.m_nPage = unsigned(Get(g, Shifted(Page, row)));
     return c;
 }
-void packCompletion(const CompletionValues &c, int32_t *a)
+void packCompletion(const CompletionValues &c, CDrawTypeGraph &g, int row)
 {
-    a[0] = int32_t(field(c.m_bWriteByte, 0, 1) | field(c.m_bSwitchPage, 1, 1) | field(c.m_bWriteWord, 2, 1) |
-                   field(c.m_bByteReturn, 3, 1) | field(c.m_bWordReturn, 4, 1));
-    a[1] = int32_t(field(c.m_nByteValue, 16, 8) | field(c.m_nByteAddress, 0, 16));
-    a[2] = int32_t(field(c.m_nWordAddress, 16, 16) | field(c.m_nPage, 0, 16));
+    using namespace completion;
+    Set(g, {{Shifted(WriteByte, row), c.m_bWriteByte},
+            {Shifted(SwitchPage, row), c.m_bSwitchPage},
+            {Shifted(WriteWord, row), c.m_bWriteWord},
+            {Shifted(ByteReturn, row), c.m_bByteReturn},
+            {Shifted(WordReturn, row), c.m_bWordReturn}});
+    Set(g, {{Shifted(ByteValue, row), c.m_nByteValue}, {Shifted(ByteAddress, row), c.m_nByteAddress}});
+    Set(g, {{Shifted(WordAddress, row), c.m_nWordAddress}, {Shifted(Page, row), c.m_nPage}});
 }
 
 bool isSendBack(int code)
@@ -100,19 +112,19 @@ bool isSave(int code)
 
 void UnpackBitButton(const CDrawTypeGraph &g, CWeiAnniuDlg &dlg)
 {
+    using namespace bitbutton;
     auto &p = dlg.m_pageGeneral;
-    const int32_t *a = g.m_pAttr.data();
     p.m_nX = unsigned(g.m_ptStart.x());
     p.m_nY = unsigned(g.m_ptStart.y());
     p.m_nWidth = BoxWidth(g);
     p.m_nHeight = BoxHeight(g);
-    p.m_nAddress = unsigned(a[8]);
-    p.m_nFunction = bits(a[10], 0, 3);
-    p.m_bPress = bit(a[10], 3);
-    p.m_nStyle = bit(a[10], 6);
-    p.m_nSerial = bit(a[10], 7);
-    p.m_nPopupPage = unsigned(a[13]);
-    p.m_bSameSize = bit(a[20], 0);
+    p.m_nAddress = unsigned(Get(g, Address));
+    p.m_nFunction = int(Get(g, Function));
+    p.m_bPress = Get(g, Press);
+    p.m_nStyle = int(Get(g, Style));
+    p.m_nSerial = int(Get(g, Serial));
+    p.m_nPopupPage = unsigned(Get(g, PopupPage));
+    p.m_bSameSize = Get(g, statepictures::SameSizeBit);
     unpackFlags(g, dlg.m_pageState);
     setRows(dlg.m_pageState, g, p.m_nStyle == StyleVisible ? g.NameCount() : 0);
     unpackName(g, dlg.m_pageName);
@@ -120,15 +132,14 @@ void UnpackBitButton(const CDrawTypeGraph &g, CWeiAnniuDlg &dlg)
 
 void PackBitButton(const CWeiAnniuDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace bitbutton;
     const auto &p = dlg.m_pageGeneral;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
-    a[8] = int32_t(p.m_nAddress);
-    a[10] = int32_t(field(p.m_nFunction, 0, 3) | field(p.m_bPress, 3, 1) | field(p.m_nStyle, 6, 1) |
-                    field(p.m_nSerial, 7, 1));
-    a[12] = int32_t(flags(dlg.m_pageState));
-    a[13] = int32_t(p.m_nPopupPage);
-    a[20] = p.m_bSameSize ? 1 : 0;
+    Set(g, Address, p.m_nAddress);
+    Set(g, {{Function, p.m_nFunction}, {Press, p.m_bPress}, {Style, p.m_nStyle}, {Serial, p.m_nSerial}});
+    Set(g, {semiFlag(dlg.m_pageState), floatFlag(dlg.m_pageState)});
+    Set(g, PopupPage, p.m_nPopupPage);
+    Set(g, statepictures::SameSize, p.m_bSameSize ? 1 : 0);
     if (p.m_nStyle == StyleVisible)
         SetNameSlots(g, dlg.m_pageState.pictureNames(),
                      int(bitButtonStateCount(p.m_nStyle, p.m_nFunction, p.m_bPress)));
@@ -139,28 +150,28 @@ void PackBitButton(const CWeiAnniuDlg &dlg, CDrawTypeGraph &g)
 
 void UnpackWordButton(const CDrawTypeGraph &g, CZiAnniuDlg &dlg)
 {
+    using namespace wordbutton;
     auto &l = dlg.m_pageLook;
     auto &f = dlg.m_pageFunction;
-    const int32_t *a = g.m_pAttr.data();
     l.m_nX = unsigned(g.m_ptStart.x());
     l.m_nY = unsigned(g.m_ptStart.y());
     l.m_nWidth = BoxWidth(g);
     l.m_nHeight = BoxHeight(g);
-    f.m_nMin = a[6];
-    f.m_nMax = a[7];
-    l.m_nAddress = unsigned(a[8]);
-    f.m_nFunction = bits(a[10], 0, 2);
-    f.m_nOverLimit = bit(a[10], 2);
-    l.m_bPress = bit(a[10], 3);
-    l.m_nDataType = bits(a[10], 4, 2);
-    l.m_nStyle = bit(a[10], 6);
-    f.m_bReturnPort = bit(a[10], 7);
-    f.m_nStep = unsigned(a[11]);
-    f.m_bRelease = bit(a[12], 4);
-    f.m_nPopupPage = unsigned(a[13]);
-    f.m_nPressValue = bits(a[14], 16, 16);
-    f.m_nReleaseValue = bits(a[14], 0, 16);
-    l.m_bSameSize = bit(a[20], 0);
+    f.m_nMin = int32_t(Get(g, Min));
+    f.m_nMax = int32_t(Get(g, Max));
+    l.m_nAddress = unsigned(Get(g, Address));
+    f.m_nFunction = int(Get(g, Function));
+    f.m_nOverLimit = int(Get(g, OverLimit));
+    l.m_bPress = Get(g, Press);
+    l.m_nDataType = int(Get(g, DataType));
+    l.m_nStyle = int(Get(g, Style));
+    f.m_bReturnPort = Get(g, ReturnPort);
+    f.m_nStep = unsigned(Get(g, Step));
+    f.m_bRelease = Get(g, Release);
+    f.m_nPopupPage = unsigned(Get(g, PopupPage));
+    f.m_nPressValue = int(Get(g, PressValue));
+    f.m_nReleaseValue = int(Get(g, ReleaseValue));
+    l.m_bSameSize = Get(g, statepictures::SameSizeBit);
     unpackFlags(g, dlg.m_pageState);
     setRows(dlg.m_pageState, g, l.m_nStyle == StyleVisible ? g.NameCount() : 0);
     unpackName(g, dlg.m_pageName);
@@ -168,20 +179,24 @@ void UnpackWordButton(const CDrawTypeGraph &g, CZiAnniuDlg &dlg)
 
 void PackWordButton(const CZiAnniuDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace wordbutton;
     const auto &l = dlg.m_pageLook;
     const auto &f = dlg.m_pageFunction;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, l.m_nX, l.m_nY, l.m_nWidth, l.m_nHeight);
-    a[6] = f.m_nMin;
-    a[7] = f.m_nMax;
-    a[8] = int32_t(l.m_nAddress);
-    a[10] = int32_t(field(f.m_nFunction, 0, 2) | field(f.m_nOverLimit, 2, 1) | field(l.m_bPress, 3, 1) |
-                    field(l.m_nDataType, 4, 2) | field(l.m_nStyle, 6, 1) | field(f.m_bReturnPort, 7, 1));
-    a[11] = int32_t(f.m_nStep);
-    a[12] = int32_t(flags(dlg.m_pageState) | field(f.m_bRelease, 4, 1));
-    a[13] = int32_t(f.m_nPopupPage);
-    a[14] = int32_t(field(f.m_nPressValue, 16, 16) | field(f.m_nReleaseValue, 0, 16));
-    a[20] = l.m_bSameSize ? 1 : 0;
+    Set(g, Min, f.m_nMin);
+    Set(g, Max, f.m_nMax);
+    Set(g, Address, l.m_nAddress);
+    Set(g, {{Function, f.m_nFunction},
+            {OverLimit, f.m_nOverLimit},
+            {Press, l.m_bPress},
+            {DataType, l.m_nDataType},
+            {Style, l.m_nStyle},
+            {ReturnPort, f.m_bReturnPort}});
+    Set(g, Step, f.m_nStep);
+    Set(g, {semiFlag(dlg.m_pageState), floatFlag(dlg.m_pageState), {Release, f.m_bRelease}});
+    Set(g, PopupPage, f.m_nPopupPage);
+    Set(g, {{PressValue, f.m_nPressValue}, {ReleaseValue, f.m_nReleaseValue}});
+    Set(g, statepictures::SameSize, l.m_bSameSize ? 1 : 0);
     if (l.m_nStyle == StyleVisible)
         SetNameSlots(g, dlg.m_pageState.pictureNames(), int(buttonStateCount(l.m_nStyle, l.m_bPress)));
     SetControlName(g, dlg.m_pageName.m_strName);
@@ -191,28 +206,28 @@ void PackWordButton(const CZiAnniuDlg &dlg, CDrawTypeGraph &g)
 
 void UnpackFunctionButton(const CDrawTypeGraph &g, CGongnengAnniuDlg &dlg)
 {
+    using namespace functionbutton;
     auto &p = dlg.m_pageGeneral;
     auto &f = dlg.m_pageFunction;
-    const int32_t *a = g.m_pAttr.data();
     p.m_nX = unsigned(g.m_ptStart.x());
     p.m_nY = unsigned(g.m_ptStart.y());
     p.m_nWidth = BoxWidth(g);
     p.m_nHeight = BoxHeight(g);
-    p.m_bPress = bit(a[10], 3);
-    p.m_nStyle = bit(a[10], 6);
-    p.m_bSameSize = bit(a[20], 0);
-    const int code = bits(a[10], 8, 8);
+    p.m_bPress = Get(g, Press);
+    p.m_nStyle = int(Get(g, Style));
+    p.m_bSameSize = Get(g, statepictures::SameSizeBit);
+    const int code = int(Get(g, Code));
     f.m_nFunction = code;
-    f.m_pageOpen.m_nWordAddress = unsigned(a[8]);
-    f.m_pageOpen.m_bWriteWord = bit(a[10], 5);
-    f.m_pageOpen.m_nSerial = bit(a[10], 7);
-    f.m_pageOpen.m_nPage = unsigned(a[11]);
+    f.m_pageOpen.m_nWordAddress = unsigned(Get(g, WordAddress));
+    f.m_pageOpen.m_bWriteWord = Get(g, WriteWord);
+    f.m_pageOpen.m_nSerial = int(Get(g, Serial));
+    f.m_pageOpen.m_nPage = unsigned(Get(g, Page));
     if (isSendBack(code)) {
-        static_cast<CompletionValues &>(f.m_pageSendBack) = unpackCompletion(a + 14);
-        f.m_pageSendBack.m_nStartAddress = unsigned(bits(a[13], 16, 16));
-        f.m_pageSendBack.m_nEndAddress = unsigned(bits(a[13], 0, 16));
+        static_cast<CompletionValues &>(f.m_pageSendBack) = unpackCompletion(g, kCompletionRow);
+        f.m_pageSendBack.m_nStartAddress = unsigned(Get(g, StartAddress));
+        f.m_pageSendBack.m_nEndAddress = unsigned(Get(g, EndAddress));
     } else if (isSave(code)) {
-        static_cast<CompletionValues &>(f.m_pageSave) = unpackCompletion(a + 14);
+        static_cast<CompletionValues &>(f.m_pageSave) = unpackCompletion(g, kCompletionRow);
     }
     unpackFlags(g, dlg.m_pageState);
     setRows(dlg.m_pageState, g, p.m_nStyle == StyleVisible ? g.NameCount() : 0);
@@ -221,25 +236,27 @@ void UnpackFunctionButton(const CDrawTypeGraph &g, CGongnengAnniuDlg &dlg)
 
 void PackFunctionButton(const CGongnengAnniuDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace functionbutton;
     const auto &p = dlg.m_pageGeneral;
     const auto &f = dlg.m_pageFunction;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
     const int code = f.m_nFunction;
-    a[8] = int32_t(f.m_pageOpen.m_nWordAddress);
-    a[10] =
-        int32_t(field(code, 8, 8) | field(f.m_pageOpen.m_nSerial, 7, 1) | field(p.m_nStyle, 6, 1) |
-                field(f.m_pageOpen.m_bWriteWord, 5, 1) | field(p.m_bPress, 3, 1) | field(code != 0, 0, 1));
-    a[11] = int32_t(f.m_pageOpen.m_nPage);
-    a[12] = int32_t(flags(dlg.m_pageState));
+    Set(g, WordAddress, f.m_pageOpen.m_nWordAddress);
+    Set(g, {{Code, code},
+            {Serial, f.m_pageOpen.m_nSerial},
+            {Style, p.m_nStyle},
+            {WriteWord, f.m_pageOpen.m_bWriteWord},
+            {Press, p.m_bPress},
+            {HasFunction, code != 0}});
+    Set(g, Page, f.m_pageOpen.m_nPage);
+    Set(g, {semiFlag(dlg.m_pageState), floatFlag(dlg.m_pageState)});
     if (isSendBack(code)) {
-        a[13] = int32_t(field(f.m_pageSendBack.m_nStartAddress, 16, 16) |
-                        field(f.m_pageSendBack.m_nEndAddress, 0, 16));
-        packCompletion(f.m_pageSendBack, a + 14);
+        Set(g, {{StartAddress, f.m_pageSendBack.m_nStartAddress}, {EndAddress, f.m_pageSendBack.m_nEndAddress}});
+        packCompletion(f.m_pageSendBack, g, kCompletionRow);
     } else if (isSave(code)) {
-        packCompletion(f.m_pageSave, a + 14);
+        packCompletion(f.m_pageSave, g, kCompletionRow);
     }
-    a[20] = p.m_bSameSize ? 1 : 0;
+    Set(g, statepictures::SameSize, p.m_bSameSize ? 1 : 0);
     if (p.m_nStyle == StyleVisible)
         SetNameSlots(g, dlg.m_pageState.pictureNames(), int(buttonStateCount(p.m_nStyle, p.m_bPress)));
     SetControlName(g, dlg.m_pageName.m_strName);
@@ -249,20 +266,20 @@ void PackFunctionButton(const CGongnengAnniuDlg &dlg, CDrawTypeGraph &g)
 
 void UnpackKey(const CDrawTypeGraph &g, CAnjianAnniuDlg &dlg)
 {
+    using namespace key;
     auto &p = dlg.m_pageGeneral.m_pageFunction;
-    const int32_t *a = g.m_pAttr.data();
     p.m_nX = unsigned(g.m_ptStart.x());
     p.m_nY = unsigned(g.m_ptStart.y());
     p.m_nWidth = BoxWidth(g);
     p.m_nHeight = BoxHeight(g);
-    p.m_bSwitch = bit(a[10], 0);
-    p.m_bBack = bit(a[10], 1);
-    p.m_bPress = bit(a[10], 3);
-    p.m_nStyle = bit(a[10], 6);
-    p.m_nSerial = bit(a[10], 7);
-    p.m_nKeyValue = unsigned(bits(a[11], 0, 16));
-    p.m_nPage = unsigned(a[13]);
-    p.m_bSameSize = bit(a[20], 0);
+    p.m_bSwitch = Get(g, Switch);
+    p.m_bBack = Get(g, Back);
+    p.m_bPress = Get(g, Press);
+    p.m_nStyle = int(Get(g, Style));
+    p.m_nSerial = int(Get(g, Serial));
+    p.m_nKeyValue = unsigned(Get(g, Value));
+    p.m_nPage = unsigned(Get(g, Page));
+    p.m_bSameSize = Get(g, statepictures::SameSizeBit);
     unpackFlags(g, dlg.m_pageState);
     setRows(dlg.m_pageState, g, p.m_nStyle == StyleVisible ? g.NameCount() : 0);
     unpackName(g, dlg.m_pageName);
@@ -270,15 +287,14 @@ void UnpackKey(const CDrawTypeGraph &g, CAnjianAnniuDlg &dlg)
 
 void PackKey(const CAnjianAnniuDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace key;
     const auto &p = dlg.m_pageGeneral.m_pageFunction;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
-    a[10] = int32_t(field(p.m_bSwitch, 0, 1) | field(p.m_bBack, 1, 1) | field(p.m_bPress, 3, 1) |
-                    field(p.m_nStyle, 6, 1) | field(p.m_nSerial, 7, 1));
-    a[11] = int32_t(field(p.m_nKeyValue, 0, 16));
-    a[12] = int32_t(flags(dlg.m_pageState));
-    a[13] = int32_t(p.m_nPage);
-    a[20] = p.m_bSameSize ? 1 : 0;
+    Set(g, {{Switch, p.m_bSwitch}, {Back, p.m_bBack}, {Press, p.m_bPress}, {Style, p.m_nStyle}, {Serial, p.m_nSerial}});
+    Set(g, {{Value, p.m_nKeyValue}});
+    Set(g, {semiFlag(dlg.m_pageState), floatFlag(dlg.m_pageState)});
+    Set(g, Page, p.m_nPage);
+    Set(g, statepictures::SameSize, p.m_bSameSize ? 1 : 0);
     if (p.m_nStyle == StyleVisible)
         SetNameSlots(g, dlg.m_pageState.pictureNames(), int(buttonStateCount(p.m_nStyle, p.m_bPress)));
     SetControlName(g, dlg.m_pageName.m_strName);
@@ -288,26 +304,26 @@ void PackKey(const CAnjianAnniuDlg &dlg, CDrawTypeGraph &g)
 
 void UnpackProgressBar(const CDrawTypeGraph &g, CZhuzhuangTuDlg &dlg)
 {
+    using namespace progressbar;
     auto &f = dlg.m_pageGeneral.m_pageFunction;
     auto &l = dlg.m_pageGeneral.m_pageLook;
-    const int32_t *a = g.m_pAttr.data();
     f.m_nX = g.m_ptStart.x();
     f.m_nY = g.m_ptStart.y();
     f.m_nWidth = BoxWidth(g);
     f.m_nHeight = BoxHeight(g);
-    f.m_nLower = a[6];
-    f.m_nUpper = a[7];
-    f.m_nAddress = unsigned(a[9]);
-    f.m_bDrag = bit(a[10], 0);
-    l.m_nStyle = bits(a[10], 1, 2);
-    l.m_nDirection = bits(a[10], 3, 2);
-    f.m_nRegType = std::max(0, bits(a[10], 5, 2) - 1); // stored as type + 1; 0 only in damaged records
-    f.m_bReturnPort = bit(a[10], 7);
-    l.m_nOffset = unsigned(a[11]);
-    l.m_bSemiTransparent = bit(a[12], 2);
-    l.m_bSameSize = a[20] != 0;
-    l.m_crBackground = g.m_pColor[2];
-    l.m_crBar = g.m_pColor[3];
+    f.m_nLower = int32_t(Get(g, Lower));
+    f.m_nUpper = int32_t(Get(g, Upper));
+    f.m_nAddress = unsigned(Get(g, Address));
+    f.m_bDrag = Get(g, Drag);
+    l.m_nStyle = int(Get(g, Style));
+    l.m_nDirection = int(Get(g, Direction));
+    f.m_nRegType = std::max(0, int(Get(g, RegisterType)) - 1); // stored as type + 1; 0 only in damaged records
+    f.m_bReturnPort = Get(g, ReturnPort);
+    l.m_nOffset = unsigned(Get(g, Offset));
+    l.m_bSemiTransparent = Get(g, BarSemi);
+    l.m_bSameSize = Get(g, statepictures::SameSize) != 0;
+    l.m_crBackground = g.m_pColor[ColorBack];
+    l.m_crBar = g.m_pColor[ColorText];
     unpackFlags(g, dlg.m_pageState);
     setRows(dlg.m_pageState, g, l.m_nStyle == BarPicture ? 1 : 0);
     unpackName(g, dlg.m_pageName);
@@ -315,20 +331,23 @@ void UnpackProgressBar(const CDrawTypeGraph &g, CZhuzhuangTuDlg &dlg)
 
 void PackProgressBar(const CZhuzhuangTuDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace progressbar;
     const auto &f = dlg.m_pageGeneral.m_pageFunction;
     const auto &l = dlg.m_pageGeneral.m_pageLook;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, f.m_nX, f.m_nY, f.m_nWidth, f.m_nHeight);
-    a[6] = f.m_nLower;
-    a[7] = f.m_nUpper;
-    a[9] = int32_t(f.m_nAddress);
-    a[10] = int32_t(field(f.m_bReturnPort, 7, 1) | field(f.m_nRegType + 1, 5, 2) |
-                    field(l.m_nDirection, 3, 2) | field(l.m_nStyle, 1, 2) | field(f.m_bDrag, 0, 1));
-    a[11] = int32_t(l.m_nOffset);
-    a[12] = int32_t(field(l.m_bSemiTransparent, 2, 1) | flags(dlg.m_pageState));
-    a[20] = l.m_bSameSize ? 1 : 0;
-    g.m_pColor[2] = l.m_crBackground;
-    g.m_pColor[3] = l.m_crBar;
+    Set(g, Lower, f.m_nLower);
+    Set(g, Upper, f.m_nUpper);
+    Set(g, Address, f.m_nAddress);
+    Set(g, {{ReturnPort, f.m_bReturnPort},
+            {RegisterType, f.m_nRegType + 1},
+            {Direction, l.m_nDirection},
+            {Style, l.m_nStyle},
+            {Drag, f.m_bDrag}});
+    Set(g, Offset, l.m_nOffset);
+    Set(g, {{BarSemi, l.m_bSemiTransparent}, semiFlag(dlg.m_pageState), floatFlag(dlg.m_pageState)});
+    Set(g, statepictures::SameSize, l.m_bSameSize ? 1 : 0);
+    g.m_pColor[ColorBack] = l.m_crBackground;
+    g.m_pColor[ColorText] = l.m_crBar;
     SetNameSlots(g, dlg.m_pageState.pictureNames(), l.m_nStyle == BarPicture ? 1 : 0);
     SetControlName(g, dlg.m_pageName.m_strName);
 }
@@ -337,36 +356,36 @@ void PackProgressBar(const CZhuzhuangTuDlg &dlg, CDrawTypeGraph &g)
 
 void UnpackPictureSwitch(const CDrawTypeGraph &g, CTupianQiehuanDlg &dlg)
 {
+    using namespace pictureswitch;
     auto &p = dlg.m_pageGeneral;
-    const int32_t *a = g.m_pAttr.data();
     p.m_nX = g.m_ptStart.x();
     p.m_nY = g.m_ptStart.y();
     p.m_nWidth = BoxWidth(g);
     p.m_nHeight = BoxHeight(g);
-    p.m_nMode = bit(a[10], 0);
-    p.m_bSameSize = a[20] != 0;
-    const unsigned states = unsigned(std::clamp(a[11], 0, kMaxStateRows));
+    p.m_nMode = int(Get(g, Timed));
+    p.m_bSameSize = Get(g, statepictures::SameSize) != 0;
+    const unsigned states = unsigned(std::clamp(int(Get(g, StateCount)), 0, kMaxStateRows));
     if (p.m_nMode == 0) {
         auto &r = dlg.m_pageRead;
-        r.m_nLower = a[6];
-        r.m_nUpper = a[7];
-        r.m_nAddress = unsigned(a[9]);
+        r.m_nLower = int32_t(Get(g, Lower));
+        r.m_nUpper = int32_t(Get(g, Upper));
+        r.m_nAddress = unsigned(Get(g, Address));
         r.m_nStateCount = states;
-        r.m_nRegType = bits(a[10], 4, 2);
+        r.m_nRegType = int(Get(g, RegisterType));
     } else {
         auto &t = dlg.m_pageTimed;
-        t.m_nStartValue = a[6];
-        t.m_nStopValue = a[7];
-        t.m_nCtrlAddress = unsigned(a[9]);
+        t.m_nStartValue = int32_t(Get(g, Lower));
+        t.m_nStopValue = int32_t(Get(g, Upper));
+        t.m_nCtrlAddress = unsigned(Get(g, Address));
         t.m_nStateCount = states;
-        t.m_nCtrlRegType = bits(a[10], 4, 2);
-        t.m_bControl = bit(a[10], 1);
-        t.m_bFixedStates = bit(a[10], 2);
-        t.m_nPlayMode = bit(a[10], 3);
-        t.m_nTime = unsigned(bits(a[13], 0, 8));
-        t.m_nPlayCount = unsigned(bits(a[13], 16, 16));
-        t.m_nStartState = unsigned(bits(a[14], 0, 16));
-        t.m_nStopState = unsigned(bits(a[14], 16, 16));
+        t.m_nCtrlRegType = int(Get(g, RegisterType));
+        t.m_bControl = Get(g, Control);
+        t.m_bFixedStates = Get(g, FixedStates);
+        t.m_nPlayMode = int(Get(g, PlayMode));
+        t.m_nTime = unsigned(Get(g, Time));
+        t.m_nPlayCount = unsigned(Get(g, PlayCount));
+        t.m_nStartState = unsigned(Get(g, StartState));
+        t.m_nStopState = unsigned(Get(g, StopState));
     }
     unpackFlags(g, dlg.m_pageState);
     setRows(dlg.m_pageState, g, int(states));
@@ -375,23 +394,27 @@ void UnpackPictureSwitch(const CDrawTypeGraph &g, CTupianQiehuanDlg &dlg)
 
 void PackPictureSwitch(const CTupianQiehuanDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace pictureswitch;
     const auto &p = dlg.m_pageGeneral;
     const auto &t = dlg.m_pageTimed;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
     const bool timed = p.m_nMode != 0;
     const unsigned states = timed ? t.m_nStateCount : dlg.m_pageRead.m_nStateCount;
-    a[6] = timed ? t.m_nStartValue : dlg.m_pageRead.m_nLower;
-    a[7] = timed ? t.m_nStopValue : dlg.m_pageRead.m_nUpper;
-    a[9] = int32_t(timed ? t.m_nCtrlAddress : dlg.m_pageRead.m_nAddress);
-    a[11] = int32_t(states);
+    Set(g, Lower, timed ? t.m_nStartValue : dlg.m_pageRead.m_nLower);
+    Set(g, Upper, timed ? t.m_nStopValue : dlg.m_pageRead.m_nUpper);
+    Set(g, Address, timed ? t.m_nCtrlAddress : dlg.m_pageRead.m_nAddress);
+    Set(g, StateCount, states);
     const int regType = timed ? t.m_nCtrlRegType : dlg.m_pageRead.m_nRegType;
-    a[10] = int32_t(field(regType, 4, 2) | 0x40 | field(t.m_nPlayMode, 3, 1) | field(t.m_bFixedStates, 2, 1) |
-                    field(t.m_bControl, 1, 1) | field(p.m_nMode, 0, 1));
-    a[12] = int32_t(flags(dlg.m_pageState));
-    a[13] = int32_t(field(t.m_nPlayCount, 16, 16) | field(t.m_nTime, 0, 16));
-    a[14] = int32_t(field(t.m_nStopState, 16, 16) | field(t.m_nStartState, 0, 16));
-    a[20] = p.m_bSameSize ? 1 : 0;
+    Set(g, {{RegisterType, regType},
+            {Visible, 1},
+            {PlayMode, t.m_nPlayMode},
+            {FixedStates, t.m_bFixedStates},
+            {Control, t.m_bControl},
+            {Timed, p.m_nMode}});
+    Set(g, {semiFlag(dlg.m_pageState), floatFlag(dlg.m_pageState)});
+    Set(g, {{PlayCount, t.m_nPlayCount}, {Time, t.m_nTime}});
+    Set(g, {{StopState, t.m_nStopState}, {StartState, t.m_nStartState}});
+    Set(g, statepictures::SameSize, p.m_bSameSize ? 1 : 0);
     SetNameSlots(g, dlg.m_pageState.pictureNames(), int(std::min<unsigned>(states, kMaxStateRows)));
     SetControlName(g, dlg.m_pageName.m_strName);
 }
@@ -400,23 +423,23 @@ void PackPictureSwitch(const CTupianQiehuanDlg &dlg, CDrawTypeGraph &g)
 
 void UnpackPointer(const CDrawTypeGraph &g, CZhizhenKongDlg &dlg)
 {
+    using namespace pointer;
     auto &p = dlg.m_pageGeneral;
     auto &r = dlg.m_pageRegister;
-    const int32_t *a = g.m_pAttr.data();
     p.m_nX = g.m_ptStart.x();
     p.m_nY = g.m_ptStart.y();
     p.m_nWidth = BoxWidth(g);
     p.m_nHeight = BoxHeight(g);
-    r.m_nAddress = unsigned(a[9]);
-    r.m_nRegType = std::max(0, bits(a[10], 4, 2) - 1); // stored as type + 1; 0 only in damaged records
-    p.m_nEndValue = a[13];
-    p.m_nStartValue = a[14];
-    p.m_nAngleStep = unsigned(a[15]);
-    p.m_nCentreX = unsigned(bits(a[16], 0, 16));
-    p.m_nCentreY = unsigned(bits(a[16], 16, 16));
-    p.m_nEndAngle = a[17];
-    p.m_nStartAngle = a[18];
-    p.m_bSameSize = a[20] != 0;
+    r.m_nAddress = unsigned(Get(g, Address));
+    r.m_nRegType = std::max(0, int(Get(g, RegisterType)) - 1); // stored as type + 1; 0 only in damaged records
+    p.m_nEndValue = int32_t(Get(g, EndValue));
+    p.m_nStartValue = int32_t(Get(g, StartValue));
+    p.m_nAngleStep = unsigned(Get(g, AngleStep));
+    p.m_nCentreX = unsigned(Get(g, CentreX));
+    p.m_nCentreY = unsigned(Get(g, CentreY));
+    p.m_nEndAngle = int32_t(Get(g, EndAngle));
+    p.m_nStartAngle = int32_t(Get(g, StartAngle));
+    p.m_bSameSize = Get(g, statepictures::SameSize) != 0;
     unpackFlags(g, dlg.m_pagePicture);
     setRows(dlg.m_pagePicture, g, 1);
     unpackName(g, dlg.m_pageName);
@@ -424,20 +447,20 @@ void UnpackPointer(const CDrawTypeGraph &g, CZhizhenKongDlg &dlg)
 
 void PackPointer(const CZhizhenKongDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace pointer;
     const auto &p = dlg.m_pageGeneral;
     const auto &r = dlg.m_pageRegister;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
-    a[9] = int32_t(r.m_nAddress);
-    a[10] = int32_t(field(r.m_nRegType + 1, 4, 2) | 0x40);
-    a[12] = int32_t(flags(dlg.m_pagePicture));
-    a[13] = p.m_nEndValue;
-    a[14] = p.m_nStartValue;
-    a[15] = int32_t(p.m_nAngleStep);
-    a[16] = int32_t(field(p.m_nCentreY, 16, 16) | field(p.m_nCentreX, 0, 16));
-    a[17] = p.m_nEndAngle;
-    a[18] = p.m_nStartAngle;
-    a[20] = p.m_bSameSize ? 1 : 0;
+    Set(g, Address, r.m_nAddress);
+    Set(g, {{RegisterType, r.m_nRegType + 1}, {Visible, 1}});
+    Set(g, {semiFlag(dlg.m_pagePicture), floatFlag(dlg.m_pagePicture)});
+    Set(g, EndValue, p.m_nEndValue);
+    Set(g, StartValue, p.m_nStartValue);
+    Set(g, AngleStep, p.m_nAngleStep);
+    Set(g, {{CentreY, p.m_nCentreY}, {CentreX, p.m_nCentreX}});
+    Set(g, EndAngle, p.m_nEndAngle);
+    Set(g, StartAngle, p.m_nStartAngle);
+    Set(g, statepictures::SameSize, p.m_bSameSize ? 1 : 0);
     SetNameSlots(g, dlg.m_pagePicture.pictureNames(), 1);
     SetControlName(g, dlg.m_pageName.m_strName);
 }
@@ -446,47 +469,46 @@ void PackPointer(const CZhizhenKongDlg &dlg, CDrawTypeGraph &g)
 
 void UnpackWaveform(const CDrawTypeGraph &g, CWaveXianshiDlg &dlg)
 {
+    using namespace waveform;
     auto &p = dlg.m_pageGeneral;
     auto &c = dlg.m_pageColor;
-    const int32_t *a = g.m_pAttr.data();
     p.m_nX = unsigned(g.m_ptStart.x());
     p.m_nY = unsigned(g.m_ptStart.y());
     p.m_nWidth = BoxWidth(g);
     p.m_nHeight = BoxHeight(g);
-    p.m_bBorder = bit(a[10], 0);
-    p.m_bGrid = bit(a[10], 1);
-    p.m_nXSpacing = unsigned(bits(a[11], 0, 16));
-    p.m_nYSpacing = unsigned(bits(a[11], 16, 16));
+    p.m_bBorder = Get(g, Border);
+    p.m_bGrid = Get(g, Grid);
+    p.m_nXSpacing = unsigned(Get(g, XSpacing));
+    p.m_nYSpacing = unsigned(Get(g, YSpacing));
     for (int i = 0; i < kWaveChannels; ++i) {
         WaveChannelSettings &ch = dlg.m_arrChannel[size_t(i)];
-        ch.m_bOpen = bit(a[12 + i], 23);
-        ch.m_nInterval = unsigned(bits(a[12 + i], 0, 16));
-        ch.m_nSampleBits = bits(a[12 + i], 16, 7);
-        ch.m_crWave = uint32_t(a[20 + i]);
+        ch.m_bOpen = Get(g, Open(i));
+        ch.m_nInterval = unsigned(Get(g, Interval(i)));
+        ch.m_nSampleBits = int(Get(g, SampleBits(i)));
+        ch.m_crWave = uint32_t(Get(g, LineColor(i)));
     }
-    c.m_crBackground = g.m_pColor[2];
-    c.m_crBorder = g.m_pColor[7];
-    c.m_crGrid = g.m_pColor[8];
+    c.m_crBackground = g.m_pColor[ColorBack];
+    c.m_crBorder = g.m_pColor[ColorBorder];
+    c.m_crGrid = g.m_pColor[ColorGrid];
     unpackName(g, dlg.m_pageName);
 }
 
 void PackWaveform(const CWaveXianshiDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace waveform;
     const auto &p = dlg.m_pageGeneral;
     const auto &c = dlg.m_pageColor;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
-    a[10] = int32_t(field(p.m_bGrid, 1, 1) | field(p.m_bBorder, 0, 1));
-    a[11] = int32_t(field(p.m_nYSpacing, 16, 16) | field(p.m_nXSpacing, 0, 16));
+    Set(g, {{Grid, p.m_bGrid}, {Border, p.m_bBorder}});
+    Set(g, {{YSpacing, p.m_nYSpacing}, {XSpacing, p.m_nXSpacing}});
     for (int i = 0; i < kWaveChannels; ++i) {
         const WaveChannelSettings &ch = dlg.m_arrChannel[size_t(i)];
-        a[12 + i] =
-            int32_t(field(ch.m_bOpen, 23, 1) | field(ch.m_nSampleBits, 16, 7) | field(ch.m_nInterval, 0, 16));
-        a[20 + i] = int32_t(ch.m_crWave);
+        Set(g, {{Open(i), ch.m_bOpen}, {SampleBits(i), ch.m_nSampleBits}, {Interval(i), ch.m_nInterval}});
+        Set(g, LineColor(i), ch.m_crWave);
     }
-    g.m_pColor[2] = c.m_crBackground;
-    g.m_pColor[7] = c.m_crBorder;
-    g.m_pColor[8] = c.m_crGrid;
+    g.m_pColor[ColorBack] = c.m_crBackground;
+    g.m_pColor[ColorBorder] = c.m_crBorder;
+    g.m_pColor[ColorGrid] = c.m_crGrid;
     SetControlName(g, dlg.m_pageName.m_strName);
 }
 
@@ -494,34 +516,34 @@ void PackWaveform(const CWaveXianshiDlg &dlg, CDrawTypeGraph &g)
 
 void UnpackQrCode(const CDrawTypeGraph &g, CQRCodeDlg &dlg)
 {
+    using namespace qrcode;
     auto &l = dlg.m_pageLook;
     auto &r = dlg.m_pageRegister;
     auto &c = dlg.m_pageColor;
-    const int32_t *a = g.m_pAttr.data();
     l.m_nX = g.m_ptStart.x();
     l.m_nY = g.m_ptStart.y();
     l.m_nSide = decltype(l.m_nSide)(BoxWidth(g));
-    r.m_nAddress = bits(a[9], 0, 16);
-    r.m_nCount = bits(a[11], 0, 8);
-    c.m_bFloat = bit(a[10], 0);
-    c.m_bSemiTransparent = bit(a[10], 4);
-    c.m_crBack = g.m_pColor[2];
-    c.m_crFore = g.m_pColor[3];
+    r.m_nAddress = int(Get(g, Address16));
+    r.m_nCount = int(Get(g, CountByte));
+    c.m_bFloat = Get(g, Float);
+    c.m_bSemiTransparent = Get(g, Semi);
+    c.m_crBack = g.m_pColor[ColorBack];
+    c.m_crFore = g.m_pColor[ColorText];
     unpackName(g, dlg.m_pageName);
 }
 
 void PackQrCode(const CQRCodeDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace qrcode;
     const auto &l = dlg.m_pageLook;
     const auto &r = dlg.m_pageRegister;
     const auto &c = dlg.m_pageColor;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, l.m_nX, l.m_nY, l.m_nSide, l.m_nSide);
-    a[9] = r.m_nAddress;
-    a[10] = int32_t(field(c.m_bSemiTransparent, 4, 1) | field(c.m_bFloat, 0, 1));
-    a[11] = r.m_nCount;
-    g.m_pColor[2] = c.m_crBack;
-    g.m_pColor[3] = c.m_crFore;
+    Set(g, Address, r.m_nAddress);
+    Set(g, {{Semi, c.m_bSemiTransparent}, {Float, c.m_bFloat}});
+    Set(g, Count, r.m_nCount);
+    g.m_pColor[ColorBack] = c.m_crBack;
+    g.m_pColor[ColorText] = c.m_crFore;
     SetControlName(g, dlg.m_pageName.m_strName);
 }
 

@@ -1,5 +1,6 @@
 #include "editor/widgetrecord.h"
 
+#include "app/recordlayout.h"
 #include "platform/gbk.h"
 
 namespace editor::widgetrecord
@@ -7,10 +8,11 @@ namespace editor::widgetrecord
 
 std::shared_ptr<CDrawTypeGraph> NewWidgetRecord(int kind, QPoint start)
 {
-    std::array<int32_t, CDrawTypeGraph::kAttrCount> attr{};
-    attr[0] = kind;
-    return std::make_shared<CDrawTypeGraph>(start, start + QPoint(10, 10), attr,
-                                            std::array<uint32_t, CDrawTypeGraph::kColorCount>{});
+    auto g = std::make_shared<CDrawTypeGraph>(start, start + QPoint(10, 10),
+                                              std::array<int32_t, CDrawTypeGraph::kAttrCount>{},
+                                              std::array<uint32_t, CDrawTypeGraph::kColorCount>{});
+    layout::Set(*g, layout::RecordKind, kind);
+    return g;
 }
 
 QString ControlName(const CDrawTypeGraph &g)
@@ -20,7 +22,7 @@ QString ControlName(const CDrawTypeGraph &g)
 
 void SetControlName(CDrawTypeGraph &g, const QString &name)
 {
-    g.m_pAttr[CDrawTypeGraph::AttrTextCount] = 1;
+    layout::Set(g, layout::TextCount, 1);
     g.m_pTextSlots = QByteArray(CDrawTypeGraph::kTextSlotSize, '\0');
     g.SetTextSlot(0, platform::gbk::fromUnicode(name));
 }

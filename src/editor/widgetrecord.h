@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers shared by the widget kinds' record packing: bit fields of attributes, the
-// control name in text slot 0 and state pictures in the name slots.
+// Small helpers shared by the widget kinds' record packing: the record's box, the control name
+// in text slot 0 and state pictures in the name slots. The fields of the attributes are named in
+// the layout headers (app/recordlayout.h).
 
 #include "app/drawtypegraph.h"
 
@@ -27,27 +28,6 @@ inline void SetBox(CDrawTypeGraph &g, long long x, long long y, long long w, lon
 {
     g.m_ptStart = QPoint(int(x), int(y));
     g.m_ptEnd = QPoint(int(x + w), int(y + h));
-}
-
-// Bits first..first+width-1 of an attribute, shifted down.
-inline int bits(int32_t value, int first, int width)
-{
-    return int((uint32_t(value) >> first) & ((width >= 32) ? 0xFFFFFFFFu : ((1u << width) - 1)));
-}
-inline bool bit(int32_t value, int n)
-{
-    return (uint32_t(value) >> n) & 1u;
-}
-// Byte k (bits 8k..8k+7) of an attribute.
-inline int byteOf(int32_t value, int k)
-{
-    return bits(value, 8 * k, 8);
-}
-// A field placed at bit `first`, masked to its width.
-inline uint32_t field(long long value, int first, int width)
-{
-    const uint32_t mask = width >= 32 ? 0xFFFFFFFFu : ((1u << width) - 1);
-    return (uint32_t(value) & mask) << first;
 }
 
 // A zeroed record of the kind at start, with end point start + (10, 10).

@@ -1,6 +1,7 @@
 #include "editor/widgettextkinds.h"
 
 #include "app/drawtypegraph.h"
+#include "app/layouttext.h"
 #include "editor/drawrenderer.h"
 #include "editor/widgethandlers.h"
 #include "platform/gbk.h"
@@ -18,26 +19,21 @@ namespace editor
 {
 
 using namespace widgetrecord;
+using namespace layout;
 
 namespace
 {
 
 
 // The input page "输入": attribute 13 bits 0-3 and the port flag in attribute 10 bit 7.
-void unpackInput(const CDrawTypeGraph &g, CASCIIShuruDlg &p, int keyboardAttr)
+void unpackInput(const CDrawTypeGraph &g, CASCIIShuruDlg &p, Field keyboardPage)
 {
-    const int32_t a13 = g.m_pAttr[13];
-    p.m_bInputEnabled = bit(a13, 0);
-    p.m_nDisplayMode = bit(a13, 1);
-    p.m_nInputMode = bit(a13, 2);
-    p.m_bDirectShow = bit(a13, 3);
-    p.m_bReturnToPort = bit(g.m_pAttr[10], 7);
-    p.m_nKeyboardPage = unsigned(g.m_pAttr[keyboardAttr]);
-}
-uint32_t inputBits(const CASCIIShuruDlg &p)
-{
-    return field(p.m_bInputEnabled, 0, 1) | field(p.m_nDisplayMode, 1, 1) | field(p.m_nInputMode, 2, 1) |
-           field(p.m_bDirectShow, 3, 1);
+    p.m_bInputEnabled = Get(g, input::Enabled);
+    p.m_nDisplayMode = int(Get(g, input::DisplayMode));
+    p.m_nInputMode = int(Get(g, input::InputMode));
+    p.m_bDirectShow = Get(g, input::DirectShow);
+    p.m_bReturnToPort = Get(g, input::ReturnToPort);
+    p.m_nKeyboardPage = unsigned(Get(g, keyboardPage));
 }
 
 void unpackName(const CDrawTypeGraph &g, CAllKongjianName &page)
@@ -52,80 +48,89 @@ void unpackName(const CDrawTypeGraph &g, CAllKongjianName &page)
 
 void UnpackNumber(const CDrawTypeGraph &g, CShuzhiShuruXianshiDlg &dlg)
 {
+    using namespace number;
     auto &d = dlg.m_pageDisplay;
     auto &r = dlg.m_pageRegister;
     auto &f = dlg.m_pageFont;
     auto &c = dlg.m_pageColor;
-    const int32_t *a = g.m_pAttr.data();
     d.m_nX = g.m_ptStart.x();
     d.m_nY = g.m_ptStart.y();
     d.m_nWidth = BoxWidth(g);
     d.m_nHeight = BoxHeight(g);
-    r.m_nLowerLimit = a[6];
-    r.m_nUpperLimit = a[7];
-    r.m_nAddress = unsigned(a[9]);
-    d.m_nDataType = bits(a[10], 0, 2);
-    d.m_nValueAlign = bit(a[10], 2);
-    d.m_bLeadingZero = bit(a[10], 3);
-    r.m_nRegisterType = bits(a[10], 4, 3);
+    r.m_nLowerLimit = int32_t(Get(g, LowerLimit));
+    r.m_nUpperLimit = int32_t(Get(g, UpperLimit));
+    r.m_nAddress = unsigned(Get(g, Address));
+    d.m_nDataType = int(Get(g, DataType));
+    d.m_nValueAlign = int(Get(g, ValueAlign));
+    d.m_bLeadingZero = Get(g, LeadingZero);
+    r.m_nRegisterType = int(Get(g, RegisterType));
     d.m_nRegisterType = r.m_nRegisterType;
-    d.m_nTotalDigits = unsigned(byteOf(a[11], 0));
-    d.m_nDecimals = unsigned(byteOf(a[11], 1));
-    f.m_nFontLib = byteOf(a[11], 2);
-    f.m_nFontHeight = byteOf(a[11], 3);
-    c.m_bFloat = bit(a[12], 0);
-    r.m_bLimitCheck = bit(a[12], 1);
-    c.m_bOverWarn = bit(a[12], 2);
-    r.m_bShowActual = bit(a[12], 3);
-    c.m_bSelShow = bit(a[12], 4);
-    f.m_nEncoding = bits(a[12], 5, 3);
-    unpackInput(g, dlg.m_pageInput, 16);
+    d.m_nTotalDigits = unsigned(Get(g, TotalDigits));
+    d.m_nDecimals = unsigned(Get(g, Decimals));
+    f.m_nFontLib = int(Get(g, FontLib));
+    f.m_nFontHeight = int(Get(g, FontHeight));
+    c.m_bFloat = Get(g, Float);
+    r.m_bLimitCheck = Get(g, LimitCheck);
+    c.m_bOverWarn = Get(g, OverWarn);
+    r.m_bShowActual = Get(g, ShowActual);
+    c.m_bSelShow = Get(g, SelShow);
+    f.m_nEncoding = int(Get(g, Encoding));
+    unpackInput(g, dlg.m_pageInput, KeyboardPage);
     // The number dialog takes its input mode complemented (1 "修改输入", 0 "重新输入").
     dlg.m_pageInput.m_nInputMode = 1 - dlg.m_pageInput.m_nInputMode;
-    d.m_bOwnSize = bit(a[13], 7);
-    d.m_nAlign = bits(a[14], 0, 4);
-    c.m_bSemi = bit(a[15], 1);
-    f.m_nFontWidth = byteOf(a[17], 0);
-    c.m_clrBack = g.m_pColor[2];
-    c.m_clrText = g.m_pColor[3];
-    c.m_clrOverText = g.m_pColor[4];
-    c.m_clrOverBack = g.m_pColor[5];
-    c.m_clrSelBack = g.m_pColor[6];
+    d.m_bOwnSize = Get(g, OwnSize);
+    d.m_nAlign = int(Get(g, Align));
+    c.m_bSemi = Get(g, Semi);
+    f.m_nFontWidth = int(Get(g, FontWidth));
+    c.m_clrBack = g.m_pColor[ColorBack];
+    c.m_clrText = g.m_pColor[ColorText];
+    c.m_clrOverText = g.m_pColor[ColorOverText];
+    c.m_clrOverBack = g.m_pColor[ColorOverBack];
+    c.m_clrSelBack = g.m_pColor[ColorSelBack];
     unpackName(g, dlg.m_pageName);
 }
 
 void PackNumber(const CShuzhiShuruXianshiDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace number;
     const auto &d = dlg.m_pageDisplay;
     const auto &r = dlg.m_pageRegister;
     const auto &f = dlg.m_pageFont;
     const auto &c = dlg.m_pageColor;
     const auto &in = dlg.m_pageInput;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, d.m_nX, d.m_nY, d.m_nWidth, d.m_nHeight);
-    a[6] = r.m_nLowerLimit;
-    a[7] = r.m_nUpperLimit;
-    a[8] = a[9] = int32_t(r.m_nAddress);
-    a[10] =
-        int32_t(field(d.m_nDataType, 0, 2) | field(d.m_nValueAlign, 2, 1) | field(d.m_bLeadingZero, 3, 1) |
-                field(r.m_nRegisterType, 4, 3) | field(in.m_bReturnToPort, 7, 1));
-    a[11] = int32_t(field(d.m_nTotalDigits, 0, 8) | field(d.m_nDecimals, 8, 8) | field(f.m_nFontLib, 16, 8) |
-                    field(f.m_nFontHeight, 24, 8));
-    a[12] = int32_t(field(c.m_bFloat, 0, 1) | field(r.m_bLimitCheck, 1, 1) | field(c.m_bOverWarn, 2, 1) |
-                    field(r.m_bShowActual, 3, 1) | field(c.m_bSelShow, 4, 1) | field(f.m_nEncoding, 5, 3));
+    Set(g, LowerLimit, r.m_nLowerLimit);
+    Set(g, UpperLimit, r.m_nUpperLimit);
+    Set(g, WriteAddress, r.m_nAddress);
+    Set(g, Address, r.m_nAddress);
+    Set(g, {{DataType, d.m_nDataType},
+            {ValueAlign, d.m_nValueAlign},
+            {LeadingZero, d.m_bLeadingZero},
+            {RegisterType, r.m_nRegisterType},
+            {input::ReturnToPort, in.m_bReturnToPort}});
+    Set(g, {{TotalDigits, d.m_nTotalDigits}, {Decimals, d.m_nDecimals}, {FontLib, f.m_nFontLib},
+            {FontHeight, f.m_nFontHeight}});
+    Set(g, {{Float, c.m_bFloat},
+            {LimitCheck, r.m_bLimitCheck},
+            {OverWarn, c.m_bOverWarn},
+            {ShowActual, r.m_bShowActual},
+            {SelShow, c.m_bSelShow},
+            {Encoding, f.m_nEncoding}});
     // The input mode comes back complemented as it went in.
-    a[13] =
-        int32_t(field(in.m_bInputEnabled, 0, 1) | field(in.m_nDisplayMode, 1, 1) |
-                field(1 - in.m_nInputMode, 2, 1) | field(in.m_bDirectShow, 3, 1) | field(d.m_bOwnSize, 7, 1));
-    a[14] = d.m_nAlign;
-    a[15] = int32_t(field(c.m_bSemi, 1, 1));
-    a[16] = int32_t(in.m_nKeyboardPage);
-    a[17] = int32_t(field(f.m_nFontWidth, 0, 8));
-    g.m_pColor[2] = c.m_clrBack;
-    g.m_pColor[3] = c.m_clrText;
-    g.m_pColor[4] = c.m_clrOverText;
-    g.m_pColor[5] = c.m_clrOverBack;
-    g.m_pColor[6] = c.m_clrSelBack;
+    Set(g, {{input::Enabled, in.m_bInputEnabled},
+            {input::DisplayMode, in.m_nDisplayMode},
+            {input::InputMode, 1 - in.m_nInputMode},
+            {input::DirectShow, in.m_bDirectShow},
+            {OwnSize, d.m_bOwnSize}});
+    Set(g, {{Align, d.m_nAlign}});
+    Set(g, {{Semi, c.m_bSemi}});
+    Set(g, KeyboardPage, in.m_nKeyboardPage);
+    Set(g, {{FontWidth, f.m_nFontWidth}});
+    g.m_pColor[ColorBack] = c.m_clrBack;
+    g.m_pColor[ColorText] = c.m_clrText;
+    g.m_pColor[ColorOverText] = c.m_clrOverText;
+    g.m_pColor[ColorOverBack] = c.m_clrOverBack;
+    g.m_pColor[ColorSelBack] = c.m_clrSelBack;
     SetControlName(g, dlg.m_pageName.m_strName);
 }
 
@@ -146,51 +151,56 @@ struct CompareRow {
     bool writeByte, switchPage, writeWord, byteReturn, wordReturn;
     unsigned byteAddr, byteValue, page, wordAddr;
 };
-CompareRow unpackCompletion(const int32_t *a)
+CompareRow unpackCompletion(const CDrawTypeGraph &g, int row)
 {
-    return {bit(a[0], 0),
-            bit(a[0], 1),
-            bit(a[0], 2),
-            bit(a[0], 3),
-            bit(a[0], 4),
-            unsigned(bits(a[1], 0, 16)),
-            unsigned(bits(a[1], 16, 8)),
-            unsigned(bits(a[2], 0, 16)),
-            unsigned(bits(a[2], 16, 16))};
+    using namespace completion;
+    return {Get(g, Shifted(WriteByte, row)) != 0,
+            Get(g, Shifted(SwitchPage, row)) != 0,
+            Get(g, Shifted(WriteWord, row)) != 0,
+            Get(g, Shifted(ByteReturn, row)) != 0,
+            Get(g, Shifted(WordReturn, row)) != 0,
+            unsigned(Get(g, Shifted(ByteAddress, row))),
+            unsigned(Get(g, Shifted(ByteValue, row))),
+            unsigned(Get(g, Shifted(Page, row))),
+            unsigned(Get(g, Shifted(WordAddress, row)))};
 }
-void packCompletion(const CompareRow &r, int32_t *a)
+void packCompletion(const CompareRow &r, CDrawTypeGraph &g, int row)
 {
-    a[0] = int32_t(field(r.writeByte, 0, 1) | field(r.switchPage, 1, 1) | field(r.writeWord, 2, 1) |
-                   field(r.byteReturn, 3, 1) | field(r.wordReturn, 4, 1));
-    a[1] = int32_t(field(r.byteValue, 16, 8) | field(r.byteAddr, 0, 16));
-    a[2] = int32_t(field(r.wordAddr, 16, 16) | field(r.page, 0, 16));
+    using namespace completion;
+    Set(g, {{Shifted(WriteByte, row), r.writeByte},
+            {Shifted(SwitchPage, row), r.switchPage},
+            {Shifted(WriteWord, row), r.writeWord},
+            {Shifted(ByteReturn, row), r.byteReturn},
+            {Shifted(WordReturn, row), r.wordReturn}});
+    Set(g, {{Shifted(ByteValue, row), r.byteValue}, {Shifted(ByteAddress, row), r.byteAddr}});
+    Set(g, {{Shifted(WordAddress, row), r.wordAddr}, {Shifted(Page, row), r.page}});
 }
 } // namespace
 
 void UnpackAscii(const CDrawTypeGraph &g, CASCIIShuruXianshiDlg &dlg)
 {
+    using namespace ascii;
     auto &d = dlg.m_pageDisplay;
     auto &c = dlg.m_pageColor;
     auto &f = dlg.m_pageFont;
     auto &m = dlg.m_pageCompare;
-    const int32_t *a = g.m_pAttr.data();
     d.m_nX = unsigned(g.m_ptStart.x());
     d.m_nY = unsigned(g.m_ptStart.y());
     d.m_nWidth = BoxWidth(g);
     d.m_nHeight = BoxHeight(g);
-    d.m_nRegAddr = unsigned(a[9]);
-    c.m_bSelShow = bit(a[10], 5);
-    c.m_bFloat = bit(a[10], 6);
-    f.m_nYDots = byteOf(a[11], 0);
-    f.m_nXDots = byteOf(a[11], 1);
-    f.m_nFontLib = byteOf(a[11], 2);
-    d.m_nTextLength = unsigned(byteOf(a[11], 3));
-    c.m_bSemi = bit(a[12], 1);
-    unpackInput(g, dlg.m_pageInput, 16);
-    m.m_bCompare = bit(a[13], 4);
-    d.m_bOwnSize = bit(a[13], 7);
-    d.m_nAlign = bits(a[14], 0, 4);
-    const CompareRow ok = unpackCompletion(a + 17), wrong = unpackCompletion(a + 20);
+    d.m_nRegAddr = unsigned(Get(g, Address));
+    c.m_bSelShow = Get(g, SelShow);
+    c.m_bFloat = Get(g, Float);
+    f.m_nYDots = int(Get(g, YDots));
+    f.m_nXDots = int(Get(g, XDots));
+    f.m_nFontLib = int(Get(g, FontLib));
+    d.m_nTextLength = unsigned(Get(g, TextLength));
+    c.m_bSemi = Get(g, Semi);
+    unpackInput(g, dlg.m_pageInput, KeyboardPage);
+    m.m_bCompare = Get(g, Compare);
+    d.m_bOwnSize = Get(g, OwnSize);
+    d.m_nAlign = int(Get(g, Align));
+    const CompareRow ok = unpackCompletion(g, kCorrectRow), wrong = unpackCompletion(g, kWrongRow);
     m.m_bCorrWriteByte = ok.writeByte;
     m.m_bCorrSwitchPage = ok.switchPage;
     m.m_bCorrWriteWord = ok.writeWord;
@@ -209,42 +219,47 @@ void UnpackAscii(const CDrawTypeGraph &g, CASCIIShuruXianshiDlg &dlg)
     m.m_nWrongByteValue = wrong.byteValue;
     m.m_nWrongPage = wrong.page;
     m.m_nWrongWordAddr = wrong.wordAddr;
-    c.m_clrBack = g.m_pColor[2];
-    c.m_clrText = g.m_pColor[3];
-    c.m_clrSelBack = g.m_pColor[6];
+    c.m_clrBack = g.m_pColor[ColorBack];
+    c.m_clrText = g.m_pColor[ColorText];
+    c.m_clrSelBack = g.m_pColor[ColorSelBack];
     unpackName(g, dlg.m_pageName);
 }
 
 void PackAscii(const CASCIIShuruXianshiDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace ascii;
     const auto &d = dlg.m_pageDisplay;
     const auto &c = dlg.m_pageColor;
     const auto &f = dlg.m_pageFont;
     const auto &m = dlg.m_pageCompare;
     const auto &in = dlg.m_pageInput;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, d.m_nX, d.m_nY, d.m_nWidth, d.m_nHeight);
-    a[8] = a[9] = int32_t(d.m_nRegAddr);
-    a[10] = int32_t(field(c.m_bSelShow, 5, 1) | field(c.m_bFloat, 6, 1) | field(in.m_bReturnToPort, 7, 1));
-    a[11] = int32_t(field(f.m_nYDots, 0, 8) | field(f.m_nXDots, 8, 8) | field(f.m_nFontLib, 16, 8) |
-                    field(d.m_nTextLength, 24, 8));
-    a[12] = int32_t(field(c.m_bSemi, 1, 1));
-    a[13] = int32_t(inputBits(in) | field(m.m_bCompare, 4, 1) | field(d.m_bOwnSize, 7, 1));
-    a[14] = d.m_nAlign;
-    a[16] = int32_t(in.m_nKeyboardPage);
+    Set(g, WriteAddress, d.m_nRegAddr);
+    Set(g, Address, d.m_nRegAddr);
+    Set(g, {{SelShow, c.m_bSelShow}, {Float, c.m_bFloat}, {input::ReturnToPort, in.m_bReturnToPort}});
+    Set(g, {{YDots, f.m_nYDots}, {XDots, f.m_nXDots}, {FontLib, f.m_nFontLib}, {TextLength, d.m_nTextLength}});
+    Set(g, {{Semi, c.m_bSemi}});
+    Set(g, {{input::Enabled, in.m_bInputEnabled},
+            {input::DisplayMode, in.m_nDisplayMode},
+            {input::InputMode, in.m_nInputMode},
+            {input::DirectShow, in.m_bDirectShow},
+            {Compare, m.m_bCompare},
+            {OwnSize, d.m_bOwnSize}});
+    Set(g, {{Align, d.m_nAlign}});
+    Set(g, KeyboardPage, in.m_nKeyboardPage);
     if (m.m_bCompare) {
         packCompletion({m.m_bCorrWriteByte, m.m_bCorrSwitchPage, m.m_bCorrWriteWord, m.m_bCorrByteReturn,
                         m.m_bCorrWordReturn, m.m_nCorrByteAddr, m.m_nCorrByteValue, m.m_nCorrPage,
                         m.m_nCorrWordAddr},
-                       a + 17);
+                       g, kCorrectRow);
         packCompletion({m.m_bWrongWriteByte, m.m_bWrongSwitchPage, m.m_bWrongWriteWord, m.m_bWrongByteReturn,
                         m.m_bWrongWordReturn, m.m_nWrongByteAddr, m.m_nWrongByteValue, m.m_nWrongPage,
                         m.m_nWrongWordAddr},
-                       a + 20);
+                       g, kWrongRow);
     }
-    g.m_pColor[2] = c.m_clrBack;
-    g.m_pColor[3] = c.m_clrText;
-    g.m_pColor[6] = c.m_clrSelBack;
+    g.m_pColor[ColorBack] = c.m_clrBack;
+    g.m_pColor[ColorText] = c.m_clrText;
+    g.m_pColor[ColorSelBack] = c.m_clrSelBack;
     SetControlName(g, dlg.m_pageName.m_strName);
 }
 
@@ -259,33 +274,33 @@ void PresetAscii(CASCIIShuruXianshiDlg &dlg, QPoint at)
 
 void UnpackTime(const CDrawTypeGraph &g, CShijianXianshiDlg &dlg)
 {
+    using namespace timedisplay;
     auto &p = dlg.m_pageGeneral;
     auto &f = dlg.m_pageFont;
-    const int32_t *a = g.m_pAttr.data();
     p.m_nX = g.m_ptStart.x();
     p.m_nY = g.m_ptStart.y();
-    p.m_nHourFormat = bit(a[10], 0);
-    f.m_nXDots = byteOf(a[11], 1);
+    p.m_nHourFormat = int(Get(g, HourFormat));
+    f.m_nXDots = int(Get(g, XDots));
     f.m_nYDots = 2 * f.m_nXDots; // not stored: the height is twice the width
-    f.m_nAsciiLib = byteOf(a[11], 2);
-    f.m_nNonAsciiLib = byteOf(a[12], 0);
-    f.m_clrBack = g.m_pColor[2];
-    f.m_clrText = g.m_pColor[3];
+    f.m_nAsciiLib = int(Get(g, AsciiLib));
+    f.m_nNonAsciiLib = int(Get(g, NonAsciiLibByte));
+    f.m_clrBack = g.m_pColor[ColorBack];
+    f.m_clrText = g.m_pColor[ColorText];
     if (g.TextCount() > 0)
         p.m_strFormat = ControlName(g);
 }
 
 void PackTime(const CShijianXianshiDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace timedisplay;
     const auto &p = dlg.m_pageGeneral;
     const auto &f = dlg.m_pageFont;
-    int32_t *a = g.m_pAttr.data();
     g.m_ptStart = QPoint(p.m_nX, p.m_nY); // the end point follows at the next draw
-    a[10] = int32_t(field(p.m_nHourFormat, 0, 1));
-    a[11] = int32_t(field(f.m_nXDots, 8, 8) | field(f.m_nAsciiLib, 16, 8));
-    a[12] = f.m_nNonAsciiLib;
-    g.m_pColor[2] = f.m_clrBack;
-    g.m_pColor[3] = f.m_clrText;
+    Set(g, {{HourFormat, p.m_nHourFormat}});
+    Set(g, {{XDots, f.m_nXDots}, {AsciiLib, f.m_nAsciiLib}});
+    Set(g, NonAsciiLib, f.m_nNonAsciiLib);
+    g.m_pColor[ColorBack] = f.m_clrBack;
+    g.m_pColor[ColorText] = f.m_clrText;
     // The format string goes into text slot 0 in place: length byte, bytes, and zero bytes up to
     // byte 25; a record without a text slot (a damaged file) gets one first.
     if (g.TextCount() < 1)
@@ -309,64 +324,72 @@ void PresetTime(CShijianXianshiDlg &dlg, QPoint at)
 
 void UnpackTable(const CDrawTypeGraph &g, CLiebiaoShuruXianshiDlg &dlg)
 {
+    using namespace table;
     auto &p = dlg.m_pageGeneral;
     auto &r = dlg.m_pageRegister;
     auto &f = dlg.m_pageFont;
     auto &c = dlg.m_pageColor;
-    const int32_t *a = g.m_pAttr.data();
     p.m_nX = unsigned(g.m_ptStart.x());
     p.m_nY = unsigned(g.m_ptStart.y());
     p.m_nWidth = BoxWidth(g);
     p.m_nHeight = BoxHeight(g);
-    r.m_nStringRegister = unsigned(a[9]);
-    f.m_nNonAsciiCharset = bits(a[10], 1, 3);
-    c.m_bSelShow = bit(a[10], 5);
-    c.m_bFloat = bit(a[10], 6);
-    f.m_nFontHeight = byteOf(a[11], 0);
-    f.m_nAsciiLib = byteOf(a[11], 1);
-    f.m_nNonAsciiLib = byteOf(a[11], 2);
-    c.m_bSemi = bit(a[12], 1);
-    unpackInput(g, dlg.m_pageInput, 19);
-    r.m_nRowRegister = unsigned(bits(a[15], 0, 16));
-    r.m_nColumnRegister = unsigned(bits(a[15], 16, 16));
-    p.m_bFixedHeader = bit(a[16], 0);
-    f.m_nAlign = bits(a[16], 2, 2);
-    p.m_nRows = unsigned(bits(a[17], 0, 16));
-    p.m_nColumns = unsigned(bits(a[17], 16, 16));
-    p.m_nShownRows = unsigned(bits(a[18], 0, 16));
-    p.m_nShownColumns = unsigned(bits(a[18], 16, 16));
-    c.m_clrBack = g.m_pColor[2];
-    c.m_clrText = g.m_pColor[3];
-    c.m_clrSelBack = g.m_pColor[6];
-    c.m_clrBorder = g.m_pColor[7];
+    r.m_nStringRegister = unsigned(Get(g, Address));
+    f.m_nNonAsciiCharset = int(Get(g, NonAsciiCharset));
+    c.m_bSelShow = Get(g, SelShow);
+    c.m_bFloat = Get(g, Float);
+    f.m_nFontHeight = int(Get(g, FontHeight));
+    f.m_nAsciiLib = int(Get(g, AsciiLib));
+    f.m_nNonAsciiLib = int(Get(g, NonAsciiLib));
+    c.m_bSemi = Get(g, Semi);
+    unpackInput(g, dlg.m_pageInput, KeyboardPage);
+    r.m_nRowRegister = unsigned(Get(g, RowRegister));
+    r.m_nColumnRegister = unsigned(Get(g, ColumnRegister));
+    p.m_bFixedHeader = Get(g, FixedHeader);
+    f.m_nAlign = int(Get(g, Align));
+    p.m_nRows = unsigned(Get(g, Rows));
+    p.m_nColumns = unsigned(Get(g, Columns));
+    p.m_nShownRows = unsigned(Get(g, ShownRows));
+    p.m_nShownColumns = unsigned(Get(g, ShownColumns));
+    c.m_clrBack = g.m_pColor[ColorBack];
+    c.m_clrText = g.m_pColor[ColorText];
+    c.m_clrSelBack = g.m_pColor[ColorSelBack];
+    c.m_clrBorder = g.m_pColor[ColorBorder];
     unpackName(g, dlg.m_pageName);
 }
 
 void PackTable(const CLiebiaoShuruXianshiDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace table;
     const auto &p = dlg.m_pageGeneral;
     const auto &r = dlg.m_pageRegister;
     const auto &f = dlg.m_pageFont;
     const auto &c = dlg.m_pageColor;
     const auto &in = dlg.m_pageInput;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, p.m_nX, p.m_nY, p.m_nWidth, p.m_nHeight);
-    a[8] = a[9] = int32_t(r.m_nStringRegister);
-    a[10] = int32_t(field(f.m_nNonAsciiCharset, 1, 3) | field(c.m_bSelShow, 5, 1) | field(c.m_bFloat, 6, 1) |
-                    field(in.m_bReturnToPort, 7, 1));
-    a[11] = int32_t(field(f.m_nFontHeight, 0, 8) | field(f.m_nAsciiLib, 8, 8) |
-                    field(f.m_nNonAsciiLib, 16, 8) | field(f.m_nExtraByte, 24, 8));
-    a[12] = int32_t(field(c.m_bSemi, 1, 1));
-    a[13] = int32_t(inputBits(in));
-    a[15] = int32_t(field(r.m_nColumnRegister, 16, 16) | field(r.m_nRowRegister, 0, 16));
-    a[16] = int32_t(field(f.m_nAlign, 2, 2) | field(p.m_bFixedHeader, 0, 1));
-    a[17] = int32_t(field(p.m_nColumns, 16, 16) | field(p.m_nRows, 0, 16));
-    a[18] = int32_t(field(p.m_nShownColumns, 16, 16) | field(p.m_nShownRows, 0, 16));
-    a[19] = int32_t(in.m_nKeyboardPage);
-    g.m_pColor[2] = c.m_clrBack;
-    g.m_pColor[3] = c.m_clrText;
-    g.m_pColor[6] = c.m_clrSelBack;
-    g.m_pColor[7] = c.m_clrBorder;
+    Set(g, WriteAddress, r.m_nStringRegister);
+    Set(g, Address, r.m_nStringRegister);
+    Set(g, {{NonAsciiCharset, f.m_nNonAsciiCharset},
+            {SelShow, c.m_bSelShow},
+            {Float, c.m_bFloat},
+            {input::ReturnToPort, in.m_bReturnToPort}});
+    Set(g, {{FontHeight, f.m_nFontHeight},
+            {AsciiLib, f.m_nAsciiLib},
+            {NonAsciiLib, f.m_nNonAsciiLib},
+            {ExtraByte, f.m_nExtraByte}});
+    Set(g, {{Semi, c.m_bSemi}});
+    Set(g, {{input::Enabled, in.m_bInputEnabled},
+            {input::DisplayMode, in.m_nDisplayMode},
+            {input::InputMode, in.m_nInputMode},
+            {input::DirectShow, in.m_bDirectShow}});
+    Set(g, {{ColumnRegister, r.m_nColumnRegister}, {RowRegister, r.m_nRowRegister}});
+    Set(g, {{Align, f.m_nAlign}, {FixedHeader, p.m_bFixedHeader}});
+    Set(g, {{Columns, p.m_nColumns}, {Rows, p.m_nRows}});
+    Set(g, {{ShownColumns, p.m_nShownColumns}, {ShownRows, p.m_nShownRows}});
+    Set(g, KeyboardPage, in.m_nKeyboardPage);
+    g.m_pColor[ColorBack] = c.m_clrBack;
+    g.m_pColor[ColorText] = c.m_clrText;
+    g.m_pColor[ColorSelBack] = c.m_clrSelBack;
+    g.m_pColor[ColorBorder] = c.m_clrBorder;
     SetControlName(g, dlg.m_pageName.m_strName);
 }
 
@@ -381,55 +404,65 @@ void PresetTable(CLiebiaoShuruXianshiDlg &dlg, QPoint at)
 
 void UnpackDynamicText(const CDrawTypeGraph &g, CGBKShuruXianshiDlg &dlg)
 {
+    using namespace dynamictext;
     auto &d = dlg.m_pageDisplay;
     auto &f = dlg.m_pageFont;
     auto &c = dlg.m_pageColor;
-    const int32_t *a = g.m_pAttr.data();
     d.m_nX = unsigned(g.m_ptStart.x());
     d.m_nY = unsigned(g.m_ptStart.y());
     d.m_nWidth = BoxWidth(g);
     d.m_nHeight = BoxHeight(g);
-    d.m_nRegAddr = unsigned(a[9]);
-    d.m_nExtraFlag = bit(a[10], 0);
-    f.m_nEncoding = bits(a[10], 1, 3);
-    c.m_bSelShow = bit(a[10], 5);
-    c.m_bFloat = bit(a[10], 6);
-    f.m_nFontHeight = byteOf(a[11], 0);
-    f.m_nAsciiLib = byteOf(a[11], 1);
-    f.m_nNonAsciiLib = byteOf(a[11], 2);
-    d.m_nTextLength = unsigned(byteOf(a[11], 3));
-    d.m_nSpacing = unsigned(byteOf(a[12], 1));
-    unpackInput(g, dlg.m_pageInput, 16);
-    d.m_bOwnSize = bit(a[13], 7);
-    d.m_nAlign = bits(a[14], 0, 4);
-    c.m_bSemi = bit(a[15], 1);
-    c.m_clrBack = g.m_pColor[2];
-    c.m_clrText = g.m_pColor[3];
-    c.m_clrSelBack = g.m_pColor[6];
+    d.m_nRegAddr = unsigned(Get(g, Address));
+    d.m_nExtraFlag = int(Get(g, ExtraFlag));
+    f.m_nEncoding = int(Get(g, Encoding));
+    c.m_bSelShow = Get(g, SelShow);
+    c.m_bFloat = Get(g, Float);
+    f.m_nFontHeight = int(Get(g, FontHeight));
+    f.m_nAsciiLib = int(Get(g, AsciiLib));
+    f.m_nNonAsciiLib = int(Get(g, NonAsciiLib));
+    d.m_nTextLength = unsigned(Get(g, TextLength));
+    d.m_nSpacing = unsigned(Get(g, Spacing));
+    unpackInput(g, dlg.m_pageInput, KeyboardPage);
+    d.m_bOwnSize = Get(g, OwnSize);
+    d.m_nAlign = int(Get(g, Align));
+    c.m_bSemi = Get(g, Semi);
+    c.m_clrBack = g.m_pColor[ColorBack];
+    c.m_clrText = g.m_pColor[ColorText];
+    c.m_clrSelBack = g.m_pColor[ColorSelBack];
     unpackName(g, dlg.m_pageName);
 }
 
 void PackDynamicText(const CGBKShuruXianshiDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace dynamictext;
     const auto &d = dlg.m_pageDisplay;
     const auto &f = dlg.m_pageFont;
     const auto &c = dlg.m_pageColor;
     const auto &in = dlg.m_pageInput;
-    int32_t *a = g.m_pAttr.data();
     SetBox(g, d.m_nX, d.m_nY, d.m_nWidth, d.m_nHeight);
-    a[8] = a[9] = int32_t(d.m_nRegAddr);
-    a[10] = int32_t(field(d.m_nExtraFlag, 0, 1) | field(f.m_nEncoding, 1, 3) | field(c.m_bSelShow, 5, 1) |
-                    field(c.m_bFloat, 6, 1) | field(in.m_bReturnToPort, 7, 1));
-    a[11] = int32_t(field(f.m_nFontHeight, 0, 8) | field(f.m_nAsciiLib, 8, 8) |
-                    field(f.m_nNonAsciiLib, 16, 8) | field(d.m_nTextLength, 24, 8));
-    a[12] = int32_t(field(d.m_nSpacing, 8, 8));
-    a[13] = int32_t(inputBits(in) | field(d.m_bOwnSize, 7, 1));
-    a[14] = d.m_nAlign;
-    a[15] = int32_t(field(c.m_bSemi, 1, 1));
-    a[16] = int32_t(in.m_nKeyboardPage);
-    g.m_pColor[2] = c.m_clrBack;
-    g.m_pColor[3] = c.m_clrText;
-    g.m_pColor[6] = c.m_clrSelBack;
+    Set(g, WriteAddress, d.m_nRegAddr);
+    Set(g, Address, d.m_nRegAddr);
+    Set(g, {{ExtraFlag, d.m_nExtraFlag},
+            {Encoding, f.m_nEncoding},
+            {SelShow, c.m_bSelShow},
+            {Float, c.m_bFloat},
+            {input::ReturnToPort, in.m_bReturnToPort}});
+    Set(g, {{FontHeight, f.m_nFontHeight},
+            {AsciiLib, f.m_nAsciiLib},
+            {NonAsciiLib, f.m_nNonAsciiLib},
+            {TextLength, d.m_nTextLength}});
+    Set(g, {{Spacing, d.m_nSpacing}});
+    Set(g, {{input::Enabled, in.m_bInputEnabled},
+            {input::DisplayMode, in.m_nDisplayMode},
+            {input::InputMode, in.m_nInputMode},
+            {input::DirectShow, in.m_bDirectShow},
+            {OwnSize, d.m_bOwnSize}});
+    Set(g, {{Align, d.m_nAlign}});
+    Set(g, {{Semi, c.m_bSemi}});
+    Set(g, KeyboardPage, in.m_nKeyboardPage);
+    g.m_pColor[ColorBack] = c.m_clrBack;
+    g.m_pColor[ColorText] = c.m_clrText;
+    g.m_pColor[ColorSelBack] = c.m_clrSelBack;
     SetControlName(g, dlg.m_pageName.m_strName);
 }
 
@@ -444,39 +477,41 @@ void PresetDynamicText(CGBKShuruXianshiDlg &dlg, QPoint at)
 
 void UnpackPreshowBox(const CDrawTypeGraph &g, CYuxiankuangDlg &dlg)
 {
+    using namespace preshow;
     auto &d = dlg.m_pageDisplay;
     auto &c = dlg.m_pageColor;
-    const int32_t *a = g.m_pAttr.data();
     d.m_nX = unsigned(g.m_ptStart.x());
     d.m_nY = unsigned(g.m_ptStart.y());
-    d.m_nMode = bit(a[10], 0);
-    d.m_nFontHeight = byteOf(a[11], 0);
-    d.m_nAsciiLib = byteOf(a[11], 1);
-    d.m_nNonAsciiLib = byteOf(a[11], 2);
-    d.m_nLength = unsigned(byteOf(a[11], 3));
-    d.m_nPinyinGap = unsigned(byteOf(a[12], 0));
-    d.m_nCandGap = unsigned(byteOf(a[12], 1));
-    d.m_nDisplayMode = bit(a[13], 1);
-    c.m_bSemi = bit(a[15], 1);
-    c.m_clrBack = g.m_pColor[2];
-    c.m_clrText = g.m_pColor[3];
+    d.m_nMode = int(Get(g, Mode));
+    d.m_nFontHeight = int(Get(g, FontHeight));
+    d.m_nAsciiLib = int(Get(g, AsciiLib));
+    d.m_nNonAsciiLib = int(Get(g, NonAsciiLib));
+    d.m_nLength = unsigned(Get(g, Length));
+    d.m_nPinyinGap = unsigned(Get(g, PinyinGap));
+    d.m_nCandGap = unsigned(Get(g, CandidateGap));
+    d.m_nDisplayMode = int(Get(g, DisplayMode));
+    c.m_bSemi = Get(g, Semi);
+    c.m_clrBack = g.m_pColor[ColorBack];
+    c.m_clrText = g.m_pColor[ColorText];
     unpackName(g, dlg.m_pageName);
 }
 
 void PackPreshowBox(const CYuxiankuangDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace preshow;
     const auto &d = dlg.m_pageDisplay;
     const auto &c = dlg.m_pageColor;
-    int32_t *a = g.m_pAttr.data();
     g.m_ptStart = QPoint(int(d.m_nX), int(d.m_nY)); // the end point follows at the next draw
-    a[10] = int32_t(field(d.m_nMode, 0, 1));
-    a[11] = int32_t(field(d.m_nFontHeight, 0, 8) | field(d.m_nAsciiLib, 8, 8) |
-                    field(d.m_nNonAsciiLib, 16, 8) | field(d.m_nLength, 24, 8));
-    a[12] = int32_t(field(d.m_nPinyinGap, 0, 8) | field(d.m_nCandGap, 8, 8));
-    a[13] = int32_t(field(d.m_nDisplayMode, 1, 1));
-    a[15] = int32_t(field(c.m_bSemi, 1, 1));
-    g.m_pColor[2] = c.m_clrBack;
-    g.m_pColor[3] = c.m_clrText;
+    Set(g, {{Mode, d.m_nMode}});
+    Set(g, {{FontHeight, d.m_nFontHeight},
+            {AsciiLib, d.m_nAsciiLib},
+            {NonAsciiLib, d.m_nNonAsciiLib},
+            {Length, d.m_nLength}});
+    Set(g, {{PinyinGap, d.m_nPinyinGap}, {CandidateGap, d.m_nCandGap}});
+    Set(g, {{DisplayMode, d.m_nDisplayMode}});
+    Set(g, {{Semi, c.m_bSemi}});
+    g.m_pColor[ColorBack] = c.m_clrBack;
+    g.m_pColor[ColorText] = c.m_clrText;
     SetControlName(g, dlg.m_pageName.m_strName);
 }
 
@@ -491,57 +526,58 @@ void PresetPreshowBox(CYuxiankuangDlg &dlg, QPoint at)
 
 void UnpackTextEdit(const CDrawTypeGraph &g, CWenbenBianjiDlg &dlg)
 {
+    using namespace textedit;
     auto &p = dlg.m_pageGeneral;
     auto &r = dlg.m_pageRegister;
     auto &f = dlg.m_pageFont;
     auto &c = dlg.m_pageColor;
-    const int32_t *a = g.m_pAttr.data();
     p.m_nX = unsigned(g.m_ptStart.x());
     p.m_nY = unsigned(g.m_ptStart.y());
-    c.m_bSemi = bit(a[10], 0);
-    f.m_nNonAsciiCharset = bits(a[10], 1, 3);
-    c.m_bBorder = bit(a[10], 4);
-    c.m_bSelShow = bit(a[10], 5);
-    c.m_bFloat = bit(a[10], 6);
-    f.m_nFontHeight = byteOf(a[11], 0);
-    f.m_nAsciiLib = byteOf(a[11], 1);
-    f.m_nNonAsciiLib = byteOf(a[11], 2);
-    f.m_bInputEnabled = bit(a[12], 0);
-    f.m_nKeyboardPage = unsigned(bits(a[12], 8, 16));
-    p.m_nStringRegsUsed = unsigned(bits(a[13], 0, 16));
-    p.m_nLineLength = unsigned(byteOf(a[13], 2));
-    p.m_nLinesPerPage = unsigned(byteOf(a[13], 3));
-    r.m_nRowRegister = unsigned(bits(a[14], 16, 16));
-    r.m_nStringRegister = unsigned(bits(a[14], 0, 16));
-    f.m_nLineSpacing = unsigned(byteOf(a[15], 0));
-    c.m_clrBack = g.m_pColor[2];
-    c.m_clrText = g.m_pColor[3];
-    c.m_clrSelBack = g.m_pColor[6];
-    c.m_clrBorder = g.m_pColor[7];
+    c.m_bSemi = Get(g, Semi);
+    f.m_nNonAsciiCharset = int(Get(g, NonAsciiCharset));
+    c.m_bBorder = Get(g, Border);
+    c.m_bSelShow = Get(g, SelShow);
+    c.m_bFloat = Get(g, Float);
+    f.m_nFontHeight = int(Get(g, FontHeight));
+    f.m_nAsciiLib = int(Get(g, AsciiLib));
+    f.m_nNonAsciiLib = int(Get(g, NonAsciiLib));
+    f.m_bInputEnabled = Get(g, InputEnabled);
+    f.m_nKeyboardPage = unsigned(Get(g, KeyboardPage));
+    p.m_nStringRegsUsed = unsigned(Get(g, StringRegsUsed));
+    p.m_nLineLength = unsigned(Get(g, LineLength));
+    p.m_nLinesPerPage = unsigned(Get(g, LinesPerPage));
+    r.m_nRowRegister = unsigned(Get(g, RowRegister));
+    r.m_nStringRegister = unsigned(Get(g, StringRegister));
+    f.m_nLineSpacing = unsigned(Get(g, LineSpacing));
+    c.m_clrBack = g.m_pColor[ColorBack];
+    c.m_clrText = g.m_pColor[ColorText];
+    c.m_clrSelBack = g.m_pColor[ColorSelBack];
+    c.m_clrBorder = g.m_pColor[ColorBorder];
     unpackName(g, dlg.m_pageName);
 }
 
 void PackTextEdit(const CWenbenBianjiDlg &dlg, CDrawTypeGraph &g)
 {
+    using namespace textedit;
     const auto &p = dlg.m_pageGeneral;
     const auto &r = dlg.m_pageRegister;
     const auto &f = dlg.m_pageFont;
     const auto &c = dlg.m_pageColor;
-    int32_t *a = g.m_pAttr.data();
     g.m_ptStart = QPoint(int(p.m_nX), int(p.m_nY)); // the end point follows at the next draw
-    a[10] = int32_t(field(c.m_bSemi, 0, 1) | field(f.m_nNonAsciiCharset, 1, 3) | field(c.m_bBorder, 4, 1) |
-                    field(c.m_bSelShow, 5, 1) | field(c.m_bFloat, 6, 1));
-    a[11] =
-        int32_t(field(f.m_nFontHeight, 0, 8) | field(f.m_nAsciiLib, 8, 8) | field(f.m_nNonAsciiLib, 16, 8));
-    a[12] = int32_t(field(f.m_bInputEnabled, 0, 1) | field(f.m_nKeyboardPage, 8, 16));
-    a[13] = int32_t(field(p.m_nStringRegsUsed, 0, 16) | field(p.m_nLineLength, 16, 8) |
-                    field(p.m_nLinesPerPage, 24, 8));
-    a[14] = int32_t(field(r.m_nRowRegister, 16, 16) | field(r.m_nStringRegister, 0, 16));
-    a[15] = int32_t(field(f.m_nLineSpacing, 0, 8));
-    g.m_pColor[2] = c.m_clrBack;
-    g.m_pColor[3] = c.m_clrText;
-    g.m_pColor[6] = c.m_clrSelBack;
-    g.m_pColor[7] = c.m_clrBorder;
+    Set(g, {{Semi, c.m_bSemi},
+            {NonAsciiCharset, f.m_nNonAsciiCharset},
+            {Border, c.m_bBorder},
+            {SelShow, c.m_bSelShow},
+            {Float, c.m_bFloat}});
+    Set(g, {{FontHeight, f.m_nFontHeight}, {AsciiLib, f.m_nAsciiLib}, {NonAsciiLib, f.m_nNonAsciiLib}});
+    Set(g, {{InputEnabled, f.m_bInputEnabled}, {KeyboardPage, f.m_nKeyboardPage}});
+    Set(g, {{StringRegsUsed, p.m_nStringRegsUsed}, {LineLength, p.m_nLineLength}, {LinesPerPage, p.m_nLinesPerPage}});
+    Set(g, {{RowRegister, r.m_nRowRegister}, {StringRegister, r.m_nStringRegister}});
+    Set(g, {{LineSpacing, f.m_nLineSpacing}});
+    g.m_pColor[ColorBack] = c.m_clrBack;
+    g.m_pColor[ColorText] = c.m_clrText;
+    g.m_pColor[ColorSelBack] = c.m_clrSelBack;
+    g.m_pColor[ColorBorder] = c.m_clrBorder;
     SetControlName(g, dlg.m_pageName.m_strName);
 }
 

@@ -1,7 +1,7 @@
 #include "app/drawtypegraph.h"
 #include "compiler/buildlog.h"
 #include "compiler/downloadimage.h"
-#include "compiler/encodegauges.h"
+#include "compiler/encoders.h"
 #include "compiler/picture.h"
 #include "compiler/picturetable.h"
 #include "compiler/recordlisting.h"

@@ -1,6 +1,4 @@
-#include "compiler/encodebuttons.h"
-#include "compiler/encodegauges.h"
-#include "compiler/encodetext.h"
+#include "compiler/encoders.h"
 
 #include "encodefixture.h"
 

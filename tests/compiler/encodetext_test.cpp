@@ -1,7 +1,7 @@
 #include "app/drawtypegraph.h"
 #include "compiler/buildlog.h"
 #include "compiler/downloadimage.h"
-#include "compiler/encodetext.h"
+#include "compiler/encoders.h"
 #include "compiler/picturetable.h"
 #include "compiler/recordlisting.h"
 #include "platform/gbk.h"

@@ -317,6 +317,18 @@ TEST_F(WidgetButtonTest, RecordsRoundTripThroughTheirDialogs)
         EXPECT_SAME_RECORD(out, g);
     }
     {
+        // The switching time is the low half of attribute 13: a time past one byte (a record
+        // written elsewhere) is read whole, not cut to its low byte and written back cut.
+        auto g = record(0x67, {5, 6}, {65, 46},
+                        {{9, 0x55}, {10, 0x4F}, {11, 2}, {13, 0x0003012C}, {28, 2}, {29, 1}}, {}, "动画",
+                        {QStringLiteral("s0.bmp"), QStringLiteral("s1.bmp")});
+        CTupianQiehuanDlg dlg;
+        editor::UnpackPictureSwitch(g, dlg);
+        EXPECT_EQ(dlg.m_pageTimed.m_nTime, 300u);
+        auto out = roundTrip<CTupianQiehuanDlg>(g, editor::UnpackPictureSwitch, editor::PackPictureSwitch);
+        EXPECT_SAME_RECORD(out, g);
+    }
+    {
         auto g = record(0x68, {5, 6}, {65, 46},
                         {{9, 0x99},
                          {10, 0x60},
