@@ -229,7 +229,7 @@ FontNotices ArtFontMaker::OnMakeArtFont(const QString &widthText, const QString 
             if (!QFileInfo::exists(g.m_strPath))
                 return fail(msg(kMsgCannotFind) + g.m_strPath);
             const QString copy = m_strFolder + g.m_strName;
-            if (!isSameFile(g.m_strPath, copy) && !copyFileReplacing(g.m_strPath, copy))
+            if (!isSameFile(g.m_strPath, copy) && !platform::binio::copyFile(g.m_strPath, copy))
                 return fail(msg(kMsgCannotOpen) + copy);
             if (blockHasPixels) {
                 const QImage picture = platform::readPicture(g.m_strPath);

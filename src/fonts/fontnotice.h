@@ -27,10 +27,6 @@ inline FontNotice warningNotice(const QString &text)
     return {FontNotice::Exclamation, text};
 }
 
-// Copies a file onto target through a temporary file in the target's folder: a failed copy
-// leaves an existing target untouched. Reads in chunks, so large font files are not held whole.
-bool copyFileReplacing(const QString &source, const QString &target);
-
 // True when both paths name the same existing file (after resolving links and dots).
 bool isSameFile(const QString &a, const QString &b);
 

@@ -263,7 +263,7 @@ std::optional<FontNotice> UserFontLibrary::addOrChange(int row, const Binding &b
         return plainNotice(cannotOpen);
     if (!binding.filePath.isEmpty() && !isSameFile(binding.filePath, destination)) {
         QDir().mkpath(configDir());
-        if (!copyFileReplacing(binding.filePath, destination))
+        if (!platform::binio::copyFile(binding.filePath, destination))
             return plainNotice(cannotOpen);
     }
     if (!QFileInfo::exists(destination))

@@ -10,6 +10,7 @@
 #include "link/picturereplacedownload.h"
 #include "link/projectdownload.h"
 #include "link/xiazaigongchengdlg.h"
+#include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
 #include "platform/portlist.h"
@@ -418,14 +419,15 @@ void CChangePictureDlg::OnBnClickedMakeFile()
     if (chosen.isEmpty())
         return;
     const QString target = DownloadFileTarget(chosen, m_project.colorDepth);
-    QFile::remove(target);
     PictureFrameFileBuilder builder(m_project);
     builder.status = [this](const QString &text) { setStatus(text); };
     builder.message = [this](const QString &text) { platform::ui::PlainBox(text, this); };
     if (!builder.BuildReplacements(m_replacements, m_bSave))
         return;
-    if (!QFile::copy(m_project.frameFilePath(), target)) {
-        platform::ui::PlainBox(u(kNotFound) + target, this);
+    // The chosen file is replaced only once the new one is whole: a failed copy keeps it.
+    QString error;
+    if (!platform::binio::copyFile(m_project.frameFilePath(), target, &error)) {
+        platform::ui::PlainBox(platform::binio::writeFailedMessage(target, error), this);
         return;
     }
     platform::ui::PlainBox(QStringLiteral("文件生成完毕!"), this);

@@ -225,7 +225,8 @@ bool PictureFrameFileBuilder::ExtractPicture(unsigned index, const QByteArray &r
         return false;
     }
     const QByteArray entry = PictureFrame(index, record) + prepared.data;
-    if (file.write(entry) != entry.size()) {
+    // The write is checked through to the disk: buffered bytes that cannot be flushed are lost.
+    if (file.write(entry) != entry.size() || !file.flush()) {
         file.close();
         ++m_failed;
         if (status)

@@ -277,6 +277,32 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error)
     return false;
 }
 
+bool copyFile(const QString &source, const QString &target, QString *error)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = in.errorString();
+        return false;
+    }
+    FileReplacer out(target);
+    bool ok = out.open();
+    while (ok && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+            if (error)
+                *error = in.errorString();
+            return false; // the replacer drops its temporary file when it goes out of scope
+        }
+        ok = out.write(chunk);
+    }
+    if (ok && in.error() == QFileDevice::NoError && out.commit())
+        return true;
+    if (error)
+        *error = out.errorString().isEmpty() ? in.errorString() : out.errorString();
+    return false;
+}
+
 QString writeFailedMessage(const QString &path, const QString &error)
 {
     QString text = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(path));

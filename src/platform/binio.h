@@ -91,6 +91,10 @@ private:
 // Replaces the whole file through FileReplacer: on failure the old file stays.
 bool replaceFile(const QString &path, const QByteArray &data, QString *error = nullptr);
 
+// Copies source over target through FileReplacer, in pieces: a failed read or write leaves the old
+// target byte for byte.
+bool copyFile(const QString &source, const QString &target, QString *error = nullptr);
+
 // The message shown when a file could not be written: "无法写入文件" and the path, with the
 // reason on a second line when there is one.
 QString writeFailedMessage(const QString &path, const QString &error = QString());

@@ -303,7 +303,7 @@ TEST_P(SaveMatrix, FontFileCopy)
     ASSERT_TRUE(replaceFile(dir.filePath("source.bin"), QByteArray(200, '\x02')));
     bool copied = true;
     expectNothingLost(
-        [&] { copied = fonts::copyFileReplacing(dir.filePath("source.bin"), dir.filePath("Configuration/font.bin")); },
+        [&] { copied = platform::binio::copyFile(dir.filePath("source.bin"), dir.filePath("Configuration/font.bin")); },
         false);
     EXPECT_FALSE(copied);
 }

@@ -8,6 +8,7 @@
 #include "link/picturereplacedownload.h"
 #include "platform/binio.h"
 
+#include "support/failingdisk.h"
 #include "support/pty.h"
 #include "support/scriptedui.h"
 #include "support/simterminal.h"
@@ -330,4 +331,28 @@ TEST_F(ChangePictureDlgTest, MakeFileWritesThePictureFramesUnderTheChosenName)
     EXPECT_EQ(file.mid(14, 4), hexBytes("FF 7F FF 7F"));
     EXPECT_EQ(file.mid(14 + 2048, 14), withCrc(hexBytes("7F 7F 09 22 02 00 00 00 08 00 08 00")));
     EXPECT_TRUE(QFile::exists(project.frameFilePath()));
+}
+
+// A download file that cannot be written (its folder read-only) keeps the chosen file as it was
+// (it was removed before the copy) and the message says it could not be written, not that
+// something was not found.
+TEST_F(ChangePictureDlgTest, MakeFileThatCannotBeWrittenKeepsTheOldFile)
+{
+    CChangePictureDlg dlg(project, &host);
+    const QString target = source.filePath(QStringLiteral("kept.kvt"));
+    const QByteArray old("earlier download file");
+    ASSERT_TRUE(platform::binio::replaceFile(target, old));
+    ui.files = {target};
+    {
+        testsupport::ReadOnlyFolder locked(source.path());
+        if (!locked.active())
+            GTEST_SKIP() << "no way to make a folder read-only here";
+        dlg.OnBnClickedMakeFile();
+    }
+    ASSERT_FALSE(ui.messageTexts().isEmpty());
+    EXPECT_TRUE(ui.messageTexts().last().startsWith(QStringLiteral("无法写入文件 ")))
+        << ui.messageTexts().last().toStdString();
+    const auto now = platform::binio::readFile(target);
+    ASSERT_TRUE(now.has_value());
+    EXPECT_EQ(*now, old);
 }

@@ -1,6 +1,7 @@
 #include "props/text/jingtaitupiandlg.h"
 
 #include "app/velm.h"
+#include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
 #include "platform/ui.h"
@@ -9,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include "platform/binio.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -31,20 +34,11 @@ bool sameContent(const QString &a, const QString &b)
     return true;
 }
 
-// Copies source over destination through a temporary file, so that a failed copy leaves the
+// Copies source over destination through the safe writer, so that a failed copy leaves the
 // picture that was there.
 bool replaceWithCopy(const QString &source, const QString &destination)
 {
-    const QString temp = destination + QStringLiteral(".copying");
-    QFile::remove(temp);
-    if (!QFile::copy(source, temp))
-        return false;
-    QFile::remove(destination);
-    if (!QFile::rename(temp, destination)) {
-        QFile::remove(temp);
-        return false;
-    }
-    return true;
+    return platform::binio::copyFile(source, destination);
 }
 
 } // namespace
