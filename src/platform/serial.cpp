@@ -248,6 +248,9 @@ void CMscomm1::put_Output(const QByteArray &bytes)
     if (!get_PortOpen() || bytes.isEmpty())
         return;
     m_port->write(bytes);
+    // Hand the bytes to the line now rather than on the next turn of the event loop: the
+    // terminal is waiting for them, and a turn of the loop per unit adds up over a download.
+    m_port->flush();
 }
 
 int CMscomm1::actualBaudRate() const
