@@ -152,11 +152,23 @@ CompileOutcome ProjectCompiler::Run()
     out.pictureSlots = P;
     out.projectRead = true;
     project.append(QByteArray(qsizetype(P) * PictureTable::kRecordSize, '\0'));
-    platform::binio::replaceFile(projectPath, project);
+    // A file of the run that cannot be written (full disk, read-only folder) fails the run: the
+    // old file stays as it was, and the image would not match what the project files say.
+    QStringList unwritten;
+    auto store = [&](const QString &target, const QByteArray &bytes) {
+        if (platform::binio::replaceFile(target, bytes))
+            return;
+        const QString name = QFileInfo(target).fileName();
+        if (unwritten.contains(name))
+            return;
+        unwritten << name;
+        log.Error(u("1>error: 无法写入文件“\\%1”！\r\n").arg(name));
+    };
+    store(projectPath, project);
     PictureTable pictures(P);
     auto storePictureTable = [&]() {
         project.replace(layout.pictureTableOffset(), pictures.Bytes().size(), pictures.Bytes());
-        platform::binio::replaceFile(projectPath, project);
+        store(projectPath, project);
     };
 
     // 4. The image file, rebuilt from nothing.
@@ -171,7 +183,7 @@ CompileOutcome ProjectCompiler::Run()
     // 5. Record.txt header.
     RecordListing listing;
     listing.WriteHeader(m_state.projectName, start);
-    auto storeRecord = [&]() { platform::binio::replaceFile(path(QStringLiteral("Record.txt")), listing.Bytes()); };
+    auto storeRecord = [&]() { store(path(QStringLiteral("Record.txt")), listing.Bytes()); };
     storeRecord();
 
     // 6. Project properties.
@@ -280,12 +292,13 @@ CompileOutcome ProjectCompiler::Run()
             log.Error(u("1>error: 画面 %1 数据超过255块！\r\n").arg(page4(slot)));
         startBlock += blocks;
     }
-    registerWrites.Commit();
+    if (!registerWrites.Commit())
+        log.Error(u("1>error: 寄存器配置文件无法写入！\r\n"));
     storeRecord();
     storePictureTable();
 
     // 9. Record.h is a copy of Record.txt.
-    platform::binio::replaceFile(path(QStringLiteral("Record.h")), listing.Bytes());
+    store(path(QStringLiteral("Record.h")), listing.Bytes());
 
     // 11. Picture section.
     QFile::remove(path(QStringLiteral("BmpXiangsu.byp")));
@@ -364,7 +377,7 @@ CompileOutcome ProjectCompiler::Run()
                      .arg(QString::asprintf("%08x", unit * 0x20000u)));
     else
         log.Line(u("1> 用户数据无存储空间。\r\n"));
-    platform::binio::replaceFile(path(QStringLiteral("PictureRegistry.h")), pictureListing.Bytes());
+    store(path(QStringLiteral("PictureRegistry.h")), pictureListing.Bytes());
     storePictureTable();
 
     // 12, 13. Outcome and summary.

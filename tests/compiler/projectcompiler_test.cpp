@@ -545,3 +545,29 @@ TEST_F(ProjectCompilerTest, PointerSideFileNeverReplacesAPictureOfTheProject)
         << log;
     EXPECT_EQ(read(u("图片文件/needle(2).bmp")), ownBytes);
 }
+
+// A listing or the project file that cannot be written fails the run with a line naming the
+// file, and no image is left: the image would not match what the files on disk say.
+TEST_F(ProjectCompilerTest, FilesOfTheRunThatCannotBeWrittenFailIt)
+{
+    for (const char *blocked : {"Record.txt", "PictureRegistry.h"}) {
+        SCOPED_TRACE(blocked);
+        writeProject();
+        addPage(0, "main");
+        // A folder with something in it where the file goes: it cannot be replaced.
+        QFile::remove(file(QString::fromLatin1(blocked)));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QString::fromLatin1(blocked) + "/in-the-way"));
+        ASSERT_TRUE(QFileInfo(file(QString::fromLatin1(blocked))).isDir());
+        host.lines.clear();
+
+        ProjectCompiler compiler(state, host);
+        const CompileOutcome out = compiler.Run();
+
+        EXPECT_EQ(out.buildSucceeded, 0u) << host.lines.join(QString()).toStdString();
+        EXPECT_TRUE(host.lines.contains(u("1>error: 无法写入文件“\\%1”！\r\n").arg(QString::fromLatin1(blocked))));
+        EXPECT_EQ(host.lines.count(u("1>error: 无法写入文件“\\%1”！\r\n").arg(QString::fromLatin1(blocked))), 1);
+        EXPECT_TRUE(host.lines.contains(u("1> 生成失败。\r\n")));
+        EXPECT_FALSE(QFile::exists(file("HuamianBianyi.byp")));
+        QDir(file(QString::fromLatin1(blocked))).removeRecursively();
+    }
+}
