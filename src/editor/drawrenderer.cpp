@@ -12,7 +12,6 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 
 #include <algorithm>
 
@@ -266,15 +265,9 @@ QImage CachedPicture(const QString &path)
     Entry e;
     e.modified = info.lastModified();
     e.size = info.size();
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    // A picture file can claim any size; the terminal's pictures are far below this bound.
-    const QSize claimed = reader.size();
-    if (!claimed.isValid() || qint64(claimed.width()) * claimed.height() <= 64LL * 1024 * 1024)
-        e.image = reader.read();
-    // A damaged indexed picture would be drawn from beyond its colour table: it shows as missing.
-    if (!platform::pixelsWithinColourTable(e.image))
-        e.image = QImage();
+    // A picture file can claim any size; the terminal's pictures are far below this bound. A
+    // damaged indexed picture would be drawn from beyond its colour table: it shows as missing.
+    e.image = platform::readPicture(path, 64LL * 1024 * 1024);
     if (!e.image.isNull() && e.image.format() != QImage::Format_ARGB32_Premultiplied)
         e.image = e.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     cache.insert(path, e);

@@ -33,10 +33,15 @@ bool pixelsWithinColourTable(const QImage &image)
     }
 }
 
-QImage readPicture(const QString &path)
+QImage readPicture(const QString &path, qint64 maxPixels)
 {
     QImageReader reader(path);
     reader.setAutoTransform(false);
+    if (maxPixels > 0) {
+        const QSize claimed = reader.size();
+        if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > maxPixels)
+            return {};
+    }
     QImage image = reader.read();
     if (!pixelsWithinColourTable(image))
         return {};

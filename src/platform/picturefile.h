@@ -13,6 +13,7 @@ namespace platform {
 bool pixelsWithinColourTable(const QImage &image);
 
 // The decoded picture, or a null image when the file cannot be decoded or is damaged as above.
-QImage readPicture(const QString &path);
+// With maxPixels above 0, a file that claims more pixels than that is not decoded (null image).
+QImage readPicture(const QString &path, qint64 maxPixels = 0);
 
 } // namespace platform
