@@ -54,5 +54,3 @@ void BM_BuildRegistry(benchmark::State &state)
 BENCHMARK(BM_BuildRegistry);
 
 } // namespace
-
-BENCHMARK_MAIN();

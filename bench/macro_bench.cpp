@@ -52,5 +52,3 @@ void BM_ParseProgramFile(benchmark::State &state)
 BENCHMARK(BM_ParseProgramFile);
 
 } // namespace
-
-BENCHMARK_MAIN();

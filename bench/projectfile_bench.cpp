@@ -27,11 +27,3 @@ static void BM_ReadPagesAllSlotsUsed(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ReadPagesAllSlotsUsed)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-}

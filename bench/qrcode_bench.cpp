@@ -113,5 +113,3 @@ void BM_DrawVersion10LevelH(benchmark::State &state)
 BENCHMARK(BM_DrawVersion10LevelH);
 
 } // namespace
-
-BENCHMARK_MAIN();
