@@ -1,6 +1,7 @@
 #include "app/pagedoctemplate.h"
 
 #include "app/childfrm.h"
+#include "app/drawtypegraph.h"
 #include "app/mainfrm.h"
 #include "app/velm.h"
 #include "app/velmdoc.h"
@@ -70,11 +71,12 @@ bool CPageDocTemplate::OpenWithoutFrame(const QString &path, PageDocument *out)
     if (!LoadDocument(opened.doc.get(), path))
         return false;
     // The records take the extents the editor's first drawing gives its content-sized controls,
-    // as they would in a page window; nothing of the drawing is kept.
+    // as they would in a page window; nothing of the drawing is kept. Records whose drawing
+    // cannot change them are left alone (a static picture is not decoded for nothing).
     QImage scratch(1, 1, QImage::Format_RGB32);
     platform::gdi::Dc dc(&scratch);
     for (const auto &g : opened.view->m_arrGraph)
-        if (g)
+        if (g && editor::DrawingSizesRecord(g->Kind()))
             editor::Draw(*g, dc, 0);
     *out = std::move(opened);
     return true;

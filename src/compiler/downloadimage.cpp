@@ -131,23 +131,21 @@ unsigned DownloadImageWriter::FinishPage()
     return blocks;
 }
 
-PictureSectionWriter::PictureSectionWriter(DownloadImageWriter &image, unsigned pictureSlots)
-    : m_image(image.m_image), m_offset(image.m_image.size()), m_slots(pictureSlots)
+QByteArray PictureRegistry(unsigned pictureSlots, const std::vector<PictureRegistryEntry> &entries)
 {
-    m_image.append(PictureRegistryFrame(pictureSlots));
-    m_image.append(QByteArray(qsizetype(pictureSlots) * 8, char(0xFF)));
-}
-
-void PictureSectionWriter::BeginPicture(unsigned number, unsigned startUnit, unsigned width, unsigned height)
-{
-    if (number < m_slots) {
-        const qsizetype at = m_offset + 8 + qsizetype(number) * 8;
-        putU16(m_image, at, uint16_t(number));
-        putU16(m_image, at + 2, uint16_t(startUnit));
-        putU16(m_image, at + 4, uint16_t(width));
-        putU16(m_image, at + 6, uint16_t(height));
+    QByteArray out = PictureRegistryFrame(pictureSlots);
+    const qsizetype offset = out.size();
+    out.append(QByteArray(qsizetype(pictureSlots) * 8, char(0xFF)));
+    for (const PictureRegistryEntry &e : entries) {
+        if (e.number >= pictureSlots)
+            continue;
+        const qsizetype at = offset + qsizetype(e.number) * 8;
+        putU16(out, at, uint16_t(e.number));
+        putU16(out, at + 2, uint16_t(e.startUnit));
+        putU16(out, at + 4, uint16_t(e.width));
+        putU16(out, at + 6, uint16_t(e.height));
     }
-    m_image.append(PictureFrame(number, startUnit, width, height));
+    return out;
 }
 
 } // namespace compiler

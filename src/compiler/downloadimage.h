@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <vector>
 
 namespace compiler {
 
@@ -69,7 +70,6 @@ public:
     const QByteArray &Bytes() const { return m_image; }
 
 private:
-    friend class PictureSectionWriter;
     QByteArray m_image;
     qsizetype m_registryOffset = -1;
     unsigned m_registrySlots = 0;
@@ -79,27 +79,18 @@ private:
     unsigned m_pageStartBlock = 0;
 };
 
-// The picture section: frame 0x23 with one 8-byte 0xFF placeholder per picture slot, then each
-// picture's frame 0x22 and its converted pixel data. The section is written straight into the
-// image behind its pages (pictures are large: the pixels are held once, in the image).
-class PictureSectionWriter {
-public:
-    // Starts the section at the image's end with the registry frame and its placeholders.
-    PictureSectionWriter(DownloadImageWriter &image, unsigned pictureSlots);
-    // Fills the slot's registry entry and appends its frame 0x22.
-    void BeginPicture(unsigned number, unsigned startUnit, unsigned width, unsigned height);
-    // Makes room for `bytes` more bytes at once (pictures are large; growing step by step copies
-    // the whole image again and again).
-    void Reserve(qsizetype bytes) { m_image.reserve(m_image.size() + bytes); }
-    // Appends converted (already padded) pixel data.
-    void AppendPixels(const QByteArray &data) { m_image.append(data); }
-    // Offset of the section in the image.
-    qsizetype Offset() const { return m_offset; }
-
-private:
-    QByteArray &m_image;
-    qsizetype m_offset = 0;
-    unsigned m_slots = 0;
+// The picture section follows the pages: frame 0x23 with one 8-byte entry per picture slot, then
+// each picture's frame 0x22 and its converted pixel data. A compile writes the section straight
+// to the image file, picture by picture, so its pixels are never held in memory all at once.
+struct PictureRegistryEntry {
+    unsigned number = 0;
+    unsigned startUnit = 0;
+    unsigned width = 0;
+    unsigned height = 0;
 };
+
+// Frame 0x23 and the registry: for each slot its number, start unit, width and height (16 bits
+// each, low byte first), or eight 0xFF bytes where no picture is placed.
+QByteArray PictureRegistry(unsigned pictureSlots, const std::vector<PictureRegistryEntry> &entries);
 
 } // namespace compiler

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 
 namespace compiler {
@@ -184,7 +185,7 @@ void convertLine(const QRgb *line, int width, uint8_t *dst, qsizetype step, unsi
 } // namespace
 
 QByteArray ConvertImage(PixelMode mode, const QImage &source, unsigned alphaOverride, unsigned kind,
-                        bool portrait)
+                        bool portrait, QByteArray storage)
 {
     const QImage src = source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_RGB32
         ? source
@@ -196,7 +197,10 @@ QByteArray ConvertImage(PixelMode mode, const QImage &source, unsigned alphaOver
     const int packet = PicturePacketSize(mode);
     const qsizetype padded = (pixelBytes + packet - 1) / packet * packet;
 
-    QByteArray out(padded, '\0');
+    // Every pixel byte is written below; only the padding is cleared.
+    QByteArray out = std::move(storage);
+    out.resize(padded);
+    std::fill(out.begin() + pixelBytes, out.end(), '\0');
     auto *base = reinterpret_cast<uint8_t *>(out.data());
     // Landscape: rows one after the other. Portrait: columns from the rightmost to the leftmost,
     // each from top to bottom; every source row is still read through its scan line and its
@@ -247,7 +251,8 @@ bool IsPointerFrameSideFile(const QString &path, uint32_t width, uint32_t height
 }
 
 PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32_t width, uint32_t height,
-                              unsigned flags, const PointerFrame *frame, const PointerFrameVariant &variant)
+                              unsigned flags, const PointerFrame *frame, const PointerFrameVariant &variant,
+                              QByteArray storage)
 {
     PreparedPicture result;
     if (!QFileInfo(picturePath).isFile()) {
@@ -264,7 +269,8 @@ PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32
     const bool portrait = flags & 1u;
     const bool isPng = picturePath.endsWith(QLatin1String("png"), Qt::CaseSensitive);
 
-    const QImage picture = platform::readPicture(picturePath);
+    // The decode the editor's drawing of the pages already made, when the file is unchanged.
+    const QImage picture = platform::PictureCache::Find(picturePath);
     if (picture.isNull()) {
         result.error = PrepareError::UnreadableFile;
         return result;
@@ -272,7 +278,7 @@ PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32
 
     auto ordinary = [&](unsigned transparency) {
         const QImage source = isPng ? scaledWithAlpha(picture, w, h) : drawnOverBlack(picture, w, h);
-        result.data = ConvertImage(mode, source, 0, transparency, portrait);
+        result.data = ConvertImage(mode, source, 0, transparency, portrait, std::move(storage));
     };
 
     if (kind != kPictureKindPointerFrame) {
@@ -326,7 +332,7 @@ PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32
         p.drawImage(QRect(-f.centreX, -f.centreY, w, h), *side);
         p.resetTransform();
     }
-    result.data = ConvertImage(mode, canvas, 255, f.semi, portrait);
+    result.data = ConvertImage(mode, canvas, 255, f.semi, portrait, std::move(storage));
     return result;
 }
 

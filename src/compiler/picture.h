@@ -45,9 +45,10 @@ unsigned ConvertPixel(PixelMode mode, QRgb pixel, unsigned alphaOverride, unsign
 
 // A source image converted and laid out for the terminal, padded with zero bytes to whole
 // packets. Portrait stores the picture turned a quarter turn counter-clockwise: the rightmost
-// column first, each column from top to bottom.
+// column first, each column from top to bottom. The result is built in storage when it is given
+// (a buffer of the previous picture: a compile converts picture after picture into one buffer).
 QByteArray ConvertImage(PixelMode mode, const QImage &source, unsigned alphaOverride, unsigned kind,
-                        bool portrait);
+                        bool portrait, QByteArray storage = {});
 
 // Rotation of one pointer frame: angle in degrees (clockwise on screen), centre in picture
 // pixels from its top-left corner, semi-transparent flag.
@@ -85,8 +86,9 @@ struct PreparedPicture {
     PrepareError error = PrepareError::None;
     bool ok() const { return error == PrepareError::None; }
 };
+// storage is handed to ConvertImage for the result's data.
 PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32_t width, uint32_t height,
                               unsigned flags, const PointerFrame *frame = nullptr,
-                              const PointerFrameVariant &variant = {});
+                              const PointerFrameVariant &variant = {}, QByteArray storage = {});
 
 } // namespace compiler

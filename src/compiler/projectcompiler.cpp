@@ -21,6 +21,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
+#include <vector>
+
 namespace compiler {
 
 namespace {
@@ -306,21 +312,58 @@ CompileOutcome ProjectCompiler::Run()
     pictureListing.WriteHeader(m_state.projectName, start);
     const PixelMode mode = PixelModeFor(settings.colorDepth, settings.series);
     const bool turn = settings.portrait && settings.series != 3;
-    PictureSectionWriter section(image, P);
-    {
-        // Room for what the loop below can append: it stops once the picture space is used up.
-        qsizetype room = 0;
-        unsigned units = 0;
-        for (unsigned i = 0; i < P && units < P; ++i) {
-            if (!pictures.IsUsed(i))
-                continue;
-            const unsigned w = pictures.Width(i), h = pictures.Height(i);
-            units += PictureUnits(mode, w, h);
-            if (units < P)
-                room += 16 + qsizetype(PicturePixelBytes(mode, w, h)) + PicturePacketSize(mode);
-        }
-        section.Reserve(room);
+    // Where each picture goes: one after the other from unit 0, until the picture space is used up.
+    std::vector<PictureRegistryEntry> placed;
+    for (unsigned i = 0, units = 0; i < P; ++i) {
+        if (!pictures.IsUsed(i))
+            continue;
+        const unsigned w = pictures.Width(i), h = pictures.Height(i);
+        placed.push_back({i, units, turn ? h : w, turn ? w : h});
+        units += PictureUnits(mode, w, h);
+        if (units >= P)
+            break;
     }
+    // The image is written to a temporary file as the pictures are converted, so their pixels are
+    // never all held at once; it takes the image file's place only when the run is clean.
+    platform::binio::FileReplacer imageFile(imagePath);
+    bool imageWritten = imageFile.open() && imageFile.write(image.Bytes()) && imageFile.write(PictureRegistry(P, placed));
+    // Ordinary pictures are read and converted ahead on worker threads, a few at a time, while
+    // this thread writes the ones before them. Turned pointer frames write side files beside
+    // their pictures and are converted here, in their turn. Converted buffers are handed back to
+    // the next pictures instead of touching fresh memory for each.
+    struct Ahead {
+        unsigned index;
+        std::future<PreparedPicture> result;
+    };
+    std::deque<Ahead> ahead;
+    std::vector<QByteArray> spare;
+    size_t nextAhead = 0;
+    const size_t aheadWindow = std::max(2u, std::thread::hardware_concurrency());
+    auto startAhead = [&]() {
+        while (ahead.size() < aheadWindow && nextAhead < placed.size()) {
+            const unsigned i = placed[nextAhead++].number;
+            const QString nameText = platform::gbk::toUnicode(pictures.Name(i));
+            const unsigned kind = pictures.Kind(i);
+            if (kind == kPictureKindPointerFrame || !platform::isBareFileName(nameText))
+                continue;
+            const QString file = QDir(pictureDir).filePath(nameText);
+            const unsigned w = pictures.Width(i), h = pictures.Height(i);
+            const unsigned flags = (kind & 0xFF) << 8 | (turn ? 1u : 0u);
+            QByteArray storage;
+            if (!spare.empty()) {
+                storage = std::move(spare.back());
+                spare.pop_back();
+            }
+            try {
+                ahead.push_back({i, std::async(std::launch::async, [=, storage = std::move(storage)]() mutable {
+                                     return RotatePicture(mode, file, w, h, flags, nullptr, {}, std::move(storage));
+                                 })});
+            } catch (const std::system_error &) {
+                return; // no thread to be had: the picture is converted in its turn
+            }
+        }
+    };
+    startAhead();
     unsigned unit = 0;
     for (unsigned i = 0; i < P; ++i) {
         if (!pictures.IsUsed(i))
@@ -329,7 +372,6 @@ CompileOutcome ProjectCompiler::Run()
         const unsigned h = pictures.Height(i);
         const unsigned kind = pictures.Kind(i);
         pictures.SetStartUnit(i, unit);
-        section.BeginPicture(i, unit, turn ? h : w, turn ? w : h);
         log.Line(u("1> 正在提取图片%1\r\n").arg(i));
         const QByteArray name = pictures.Name(i);
         const QString nameText = platform::gbk::toUnicode(name);
@@ -349,21 +391,31 @@ CompileOutcome ProjectCompiler::Run()
             if (kind == kPictureKindPointerFrame)
                 frame = PointerFrame{pictures.Angle(i), pictures.CentreX(i), pictures.CentreY(i),
                                      pictures.Semi(i)};
-            prepared = RotatePicture(mode, QDir(pictureDir).filePath(nameText), w, h,
-                                     (kind & 0xFF) << 8 | (turn ? 1u : 0u), &frame);
+            if (!ahead.empty() && ahead.front().index == i) {
+                prepared = ahead.front().result.get();
+                ahead.pop_front();
+            } else {
+                prepared = RotatePicture(mode, QDir(pictureDir).filePath(nameText), w, h,
+                                         (kind & 0xFF) << 8 | (turn ? 1u : 0u), &frame);
+            }
         } else {
             prepared.error = PrepareError::MissingFile;
         }
         if (prepared.error == PrepareError::SideFileFailed)
             m_host.MessageBox(u("图形旋转出错!"));
-        if (prepared.ok())
-            section.AppendPixels(prepared.data);
-        else if (prepared.error == PrepareError::SideFileTaken)
+        if (prepared.ok()) {
+            // Once the run has failed its image is dropped: nothing more is written.
+            if (imageWritten && !log.HasErrors())
+                imageWritten = imageFile.write(PictureFrame(i, unit, turn ? h : w, turn ? w : h))
+                    && imageFile.write(prepared.data);
+            spare.push_back(std::move(prepared.data));
+        } else if (prepared.error == PrepareError::SideFileTaken)
             log.Error(u("1>error: 图片文件夹中已有文件%1，指针图片%2的旋转图片无法写入，请更改图片名称！\r\n")
                           .arg(QFileInfo(PointerFrameSidePath(nameText)).fileName(), nameText));
         else
             log.Error(u("1>error: 图片%1提取不成功！\r\n").arg(nameText));
 
+        startAhead();
         unit += PictureUnits(mode, w, h);
         if (unit >= P) {
             log.Error(u("1>error: 图片空间已超出！\r\n"));
@@ -382,7 +434,7 @@ CompileOutcome ProjectCompiler::Run()
 
     // 12, 13. Outcome and summary.
     // The image reaches its file only when the run is clean; a failed write fails the run.
-    if (!log.HasErrors() && !platform::binio::replaceFile(imagePath, image.Bytes()))
+    if (!log.HasErrors() && !(imageWritten && imageFile.commit()))
         log.Error(u("1>error: 无法写入文件“\\HuamianBianyi.byp”！\r\n"));
     log.Line(u("1> \r\n"));
     if (!log.HasErrors()) {

@@ -9,9 +9,7 @@
 #include "platform/gdi.h"
 #include "platform/picturefile.h"
 
-#include <QDateTime>
 #include <QFileInfo>
-#include <QHash>
 
 #include <algorithm>
 
@@ -246,32 +244,14 @@ QString PicturePath(const QByteArray &gbkName)
 
 QImage CachedPicture(const QString &path)
 {
-    struct Entry {
-        QDateTime modified;
-        qint64 size = -1;
-        QImage image;
-    };
-    static QHash<QString, Entry> cache;
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        cache.remove(path);
-        return {};
-    }
-    auto it = cache.find(path);
-    if (it != cache.end() && it->modified == info.lastModified() && it->size == info.size())
-        return it->image;
-    if (cache.size() > 256)
-        cache.clear();
-    Entry e;
-    e.modified = info.lastModified();
-    e.size = info.size();
     // A picture file can claim any size; the terminal's pictures are far below this bound. A
     // damaged indexed picture would be drawn from beyond its colour table: it shows as missing.
-    e.image = platform::readPicture(path, 64LL * 1024 * 1024);
-    if (!e.image.isNull() && e.image.format() != QImage::Format_ARGB32_Premultiplied)
-        e.image = e.image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    cache.insert(path, e);
-    return e.image;
+    return platform::PictureCache::Get(path, 64LL * 1024 * 1024);
+}
+
+bool DrawingSizesRecord(int kind)
+{
+    return kind != KIND_LINE && kind != KIND_RECTANGLE && kind != KIND_ELLIPSE && kind != KIND_STATIC_PICTURE;
 }
 
 void Draw(CDrawTypeGraph &g, Dc &dc, int)

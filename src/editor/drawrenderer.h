@@ -56,6 +56,10 @@ CaptionLayout LayoutGroupBoxCaption(const CDrawTypeGraph &graph);
 // Empty when the name is not a bare file name.
 QString PicturePath(const QByteArray &gbkName);
 
+// Whether drawing a record of this kind can change its extents (controls sized from their
+// content). Lines, rectangles, ellipses and static pictures are drawn inside the extents they have.
+bool DrawingSizesRecord(int kind);
+
 // A picture decoded once and kept while its file stays the same; a null image when the file is
 // missing or cannot be read.
 QImage CachedPicture(const QString &path);

@@ -1,6 +1,10 @@
 #include "platform/picturefile.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QImageReader>
+#include <QMutex>
 
 namespace platform {
 
@@ -46,6 +50,135 @@ QImage readPicture(const QString &path, qint64 maxPixels)
     if (!pixelsWithinColourTable(image))
         return {};
     return image;
+}
+
+} // namespace platform
+
+namespace platform {
+
+namespace {
+
+struct CachedEntry {
+    QDateTime modified;
+    qint64 fileSize = -1;
+    QImage image;
+    quint64 lastUse = 0;
+};
+
+struct CacheState {
+    QMutex mutex;
+    QHash<QString, CachedEntry> entries;
+    qint64 bytes = 0;
+    qint64 maxBytes = 512LL * 1024 * 1024;
+    quint64 clock = 0;
+
+    // Drops the least recently used entries until `incoming` more bytes fit.
+    void makeRoom(qint64 incoming)
+    {
+        while (bytes + incoming > maxBytes && !entries.isEmpty()) {
+            auto oldest = entries.begin();
+            for (auto it = entries.begin(); it != entries.end(); ++it)
+                if (it->lastUse < oldest->lastUse)
+                    oldest = it;
+            bytes -= oldest->image.sizeInBytes();
+            entries.erase(oldest);
+        }
+    }
+};
+
+CacheState &cacheState()
+{
+    static CacheState state;
+    return state;
+}
+
+// The held entry of path when its file still has the size and time it was read with.
+CachedEntry *freshEntry(CacheState &s, const QString &path, const QFileInfo &info)
+{
+    auto it = s.entries.find(path);
+    if (it == s.entries.end())
+        return nullptr;
+    if (it->modified == info.lastModified() && it->fileSize == info.size())
+        return &*it;
+    s.bytes -= it->image.sizeInBytes();
+    s.entries.erase(it);
+    return nullptr;
+}
+
+} // namespace
+
+QImage PictureCache::Get(const QString &path, qint64 maxPixels)
+{
+    CacheState &s = cacheState();
+    const QFileInfo info(path);
+    {
+        QMutexLocker lock(&s.mutex);
+        if (!info.isFile()) {
+            if (auto it = s.entries.find(path); it != s.entries.end()) {
+                s.bytes -= it->image.sizeInBytes();
+                s.entries.erase(it);
+            }
+            return {};
+        }
+        if (CachedEntry *e = freshEntry(s, path, info)) {
+            e->lastUse = ++s.clock;
+            return e->image;
+        }
+    }
+    // Decoded without the lock held: a compile's converting threads look up other pictures
+    // meanwhile.
+    CachedEntry e;
+    e.modified = info.lastModified();
+    e.fileSize = info.size();
+    e.image = readPicture(path, maxPixels);
+    const qint64 size = e.image.sizeInBytes();
+    QMutexLocker lock(&s.mutex);
+    // The least recently drawn pictures make room; one picture larger than the bound is drawn
+    // but not kept.
+    if (size > s.maxBytes)
+        return e.image;
+    if (auto it = s.entries.find(path); it != s.entries.end()) {
+        s.bytes -= it->image.sizeInBytes();
+        s.entries.erase(it);
+    }
+    s.makeRoom(size);
+    e.lastUse = ++s.clock;
+    s.bytes += size;
+    s.entries.insert(path, e);
+    return e.image;
+}
+
+QImage PictureCache::Find(const QString &path, qint64 maxPixels)
+{
+    CacheState &s = cacheState();
+    {
+        const QFileInfo info(path);
+        QMutexLocker lock(&s.mutex);
+        if (info.isFile())
+            if (CachedEntry *e = freshEntry(s, path, info); e && !e->image.isNull()) {
+                // A held decode was read under the editor's bound; a bound below the picture's
+                // own size refuses it as a fresh read would.
+                if (maxPixels <= 0 || qint64(e->image.width()) * e->image.height() <= maxPixels)
+                    return e->image;
+            }
+    }
+    return readPicture(path, maxPixels);
+}
+
+void PictureCache::SetMaxBytes(qint64 bytes)
+{
+    CacheState &s = cacheState();
+    QMutexLocker lock(&s.mutex);
+    s.maxBytes = bytes;
+    s.makeRoom(0);
+}
+
+void PictureCache::Clear()
+{
+    CacheState &s = cacheState();
+    QMutexLocker lock(&s.mutex);
+    s.entries.clear();
+    s.bytes = 0;
 }
 
 } // namespace platform

@@ -94,21 +94,12 @@ TEST_F(ImageWriterTest, FullScreenPictureRemovesTheBackground)
     EXPECT_EQ(w.Bytes().size(), 4122 + 2048);
 }
 
-TEST(PictureSection, RegistryAndFramesFollowThePagesInTheImage)
+TEST(PictureSection, RegistryHoldsEachPlacedPictureAndFFElsewhere)
 {
-    DownloadImageWriter w;
-    w.WriteProperties(QByteArray(4, '\x01'));
-    const qsizetype pages = w.Bytes().size();
-    PictureSectionWriter s(w, 1440);
-    EXPECT_EQ(s.Offset(), pages);
-    const QByteArray head = w.Bytes().left(pages);
-    ASSERT_EQ(w.Bytes().size(), pages + 8 + 1440 * 8);
-    EXPECT_EQ(w.Bytes().mid(pages, 8), hex("7F7F032368010190"));
-    s.BeginPicture(0, 0, 100, 50);
-    s.AppendPixels(QByteArray(10240, '\0'));
-    const QByteArray section = w.Bytes().mid(pages);
-    EXPECT_EQ(section.mid(8, 16), hex("0000000064003200" "FFFFFFFFFFFFFFFF"));
-    EXPECT_EQ(section.mid(8 + 1440 * 8, 14), hex("7F7F09220000000064003200F162"));
-    EXPECT_EQ(section.size(), 8 + 1440 * 8 + 14 + 10240);
-    EXPECT_EQ(w.Bytes().left(pages), head); // the pages before it stay as they were
+    const QByteArray r = PictureRegistry(1440, {{0, 0, 100, 50}, {2, 1, 800, 480}, {1440, 9, 1, 1}});
+    ASSERT_EQ(r.size(), 8 + 1440 * 8);
+    EXPECT_EQ(r.left(8), hex("7F7F032368010190"));
+    EXPECT_EQ(r.mid(8, 24), hex("0000000064003200" "FFFFFFFFFFFFFFFF" "020001002003E001"));
+    EXPECT_EQ(r.mid(32), QByteArray(1437 * 8, '\xFF')); // a number past the slots is left out
+    EXPECT_EQ(PictureFrame(0, 0, 100, 50), hex("7F7F09220000000064003200F162"));
 }

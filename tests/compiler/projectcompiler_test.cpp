@@ -2,6 +2,8 @@
 #include "app/huatypegraph.h"
 #include "app/projectfile.h"
 #include "app/velm.h"
+#include "compiler/downloadimage.h"
+#include "compiler/picture.h"
 #include "compiler/projectcompiler.h"
 #include "platform/binio.h"
 #include "platform/bmp.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <vector>
 
 using namespace compiler;
 
@@ -294,6 +298,86 @@ TEST_F(ProjectCompilerTest, FullScreenPictureAndPictureSection)
     EXPECT_TRUE(host.lines.contains(u("1> 正在提取图片1\r\n")));
     EXPECT_TRUE(host.lines.contains(u("1> 用户数据存储空间从第 7 块（首字节地址为 0x000e0000）开始。\r\n")));
     EXPECT_TRUE(read("PictureRegistry.h").contains("#define PicName1 s_bmp \r\n#define PicW1 100 \r\n"));
+}
+
+// Pictures are converted ahead of their turn while the ones before them are written: the section
+// holds every picture in order, each exactly as converted alone, whatever sizes follow one another
+// (a large picture's buffer serves the smaller one after it) and with a turned pointer, converted
+// in its own turn, among them.
+TEST_F(ProjectCompilerTest, PictureSectionHoldsEveryPictureInItsTurn)
+{
+    writeProject();
+    const QDir folder(file(u("图片文件")));
+    struct Expected {
+        QString path;
+        QSize box;
+        unsigned flags = 0;
+        std::optional<PointerFrame> frame;
+    };
+    std::vector<Expected> expected;
+    QList<std::shared_ptr<CDrawTypeGraph>> controls;
+    // Picture sizes and the boxes they are shown in (some scaled), large and small in turn.
+    const QList<std::pair<QSize, QSize>> pictures = {
+        {{800, 480}, {800, 480}}, {{30, 20}, {30, 20}},  {{640, 100}, {320, 50}}, {{7, 5}, {70, 50}},
+        {{800, 480}, {400, 240}}, {{1, 1}, {1, 1}},      {{300, 200}, {300, 200}}, {{64, 64}, {64, 64}},
+        {{800, 480}, {800, 480}}, {{33, 17}, {33, 17}}, {{200, 120}, {100, 60}}, {{16, 9}, {16, 9}}};
+    for (int n = 0; n < pictures.size(); ++n) {
+        const auto [size, box] = pictures[n];
+        const bool png = n % 2;
+        QImage img(size, png ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                img.setPixel(x, y, qRgba((x * 5 + n) & 0xFF, (y * 3) & 0xFF, n * 20, png ? (x + y) & 0xFF : 255));
+        const QString name = QString("p%1.%2").arg(n).arg(png ? "png" : "bmp");
+        ASSERT_TRUE(img.save(folder.filePath(name)));
+        controls << control(KIND_STATIC_PICTURE, {0, 0}, {box.width(), box.height()}, name.toLatin1());
+        expected.push_back({folder.filePath(name), box});
+        if (n == 5) {
+            // A pointer of two frames (-90 and 0 degrees) of a 20 x 20 needle, turned about (10, 10).
+            QImage needle(20, 20, QImage::Format_RGB32);
+            needle.fill(qRgb(255, 255, 255));
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 4; ++x)
+                    needle.setPixel(x, y, qRgb(0, 255, 0));
+            ASSERT_TRUE(needle.save(folder.filePath("n.bmp")));
+            auto pointer = control(KIND_POINTER, {100, 100}, {120, 120}, "n.bmp");
+            pointer->m_pAttr[10] = 0x50;
+            pointer->m_pAttr[15] = 90;
+            pointer->m_pAttr[16] = int32_t((110u << 16) | 110u);
+            pointer->m_pAttr[17] = 0;
+            pointer->m_pAttr[18] = -90;
+            controls << pointer;
+            expected.push_back({folder.filePath("n.bmp"), {20, 20}, 15u << 8, PointerFrame{270, 10, 10, 0}});
+            expected.push_back({folder.filePath("n.bmp"), {20, 20}, 15u << 8, PointerFrame{0, 10, 10, 0}});
+        }
+    }
+    addPage(0, "main", 0, 0, controls);
+
+    const CompileOutcome out = ProjectCompiler(state, host).Run();
+    ASSERT_EQ(out.buildSucceeded, 1u) << host.lines.join("").toStdString();
+    const QByteArray img = read("HuamianBianyi.byp");
+    EXPECT_VALID_IMAGE(img);
+
+    // The registry, then frame and pixels of each picture in the order of use.
+    const qsizetype reg = img.indexOf(hex("7F7F032390014250"));
+    ASSERT_GT(reg, 0);
+    const QByteArray registry = img.mid(reg, 8 + 1600 * 8);
+    QByteArray section;
+    unsigned unit = 0;
+    for (unsigned n = 0; n < expected.size(); ++n) {
+        const Expected &e = expected[n];
+        const PreparedPicture alone = RotatePicture(PixelArgb1555, e.path, uint32_t(e.box.width()),
+                                                    uint32_t(e.box.height()), e.flags, e.frame ? &*e.frame : nullptr);
+        ASSERT_TRUE(alone.ok()) << n;
+        const QByteArray entry = registry.mid(8 + n * 8, 8);
+        EXPECT_EQ(entry, PictureRegistry(1600, {{n, unit, unsigned(e.box.width()), unsigned(e.box.height())}})
+                             .mid(8 + n * 8, 8))
+            << n;
+        section += PictureFrame(n, unit, unsigned(e.box.width()), unsigned(e.box.height())) + alone.data;
+        unit += PictureUnits(PixelArgb1555, uint32_t(e.box.width()), uint32_t(e.box.height()));
+    }
+    EXPECT_TRUE(img.mid(reg + 8 + 1600 * 8) == section);
+    EXPECT_EQ(img.size(), reg + 8 + 1600 * 8 + section.size());
 }
 
 TEST_F(ProjectCompilerTest, PortraitExchangesRegisteredSizesAndMissingPicturesFail)

@@ -200,6 +200,33 @@ TEST(Renderer, StaticTextLayoutAndEndPoint)
     EXPECT_EQ(editor::LayoutStaticText(lone).chars.size(), 1);
 }
 
+// A page read without a window draws only the records whose drawing can size them: the others
+// must never change their extents when drawn, whatever their attributes say.
+TEST(Renderer, KindsLeftUndrawnByTheWindowlessLayoutKeepTheirExtents)
+{
+    QTemporaryDir dir;
+    theApp().m_strProjectDir = dir.path();
+    QDir(dir.path()).mkpath(QStringLiteral("图片文件"));
+    QImage pic(50, 40, QImage::Format_RGB32);
+    pic.fill(qRgb(0, 0, 255));
+    ASSERT_TRUE(pic.save(theApp().PictureDir() + QStringLiteral("/p.png")));
+    for (const int kind : {editor::KIND_LINE, editor::KIND_RECTANGLE, editor::KIND_ELLIPSE, editor::KIND_STATIC_PICTURE}) {
+        EXPECT_FALSE(editor::DrawingSizesRecord(kind)) << kind;
+        for (const int word : {0, 1, 2, 0x7FFFFFFF, -1, 0x01010101}) {
+            std::array<int32_t, 30> attr;
+            attr.fill(word);
+            attr[0] = kind;
+            CDrawTypeGraph g(QPoint(10, 10), QPoint(30, 20), attr, std::array<uint32_t, 10>{});
+            g.SetNameSlot(0, "p.png");
+            Canvas c;
+            c.draw(g);
+            EXPECT_EQ(g.m_ptStart, QPoint(10, 10)) << kind << " " << word;
+            EXPECT_EQ(g.m_ptEnd, QPoint(30, 20)) << kind << " " << word;
+        }
+    }
+    EXPECT_TRUE(editor::DrawingSizesRecord(editor::KIND_STATIC_TEXT));
+}
+
 TEST(Renderer, StaticPictureStretchedAndMissingDrawsNothing)
 {
     QTemporaryDir dir;

@@ -1,0 +1,86 @@
+#include "platform/picturefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using platform::PictureCache;
+
+namespace {
+
+class PictureCacheTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    void SetUp() override { PictureCache::Clear(); }
+    void TearDown() override
+    {
+        PictureCache::SetMaxBytes(512LL * 1024 * 1024);
+        PictureCache::Clear();
+    }
+    QString save(const QString &name, QSize size, QRgb colour)
+    {
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(colour);
+        const QString path = QDir(dir.path()).filePath(name);
+        EXPECT_TRUE(img.save(path));
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(PictureCacheTest, KeptWhileTheFileStaysTheSameAndReadAgainWhenItChanges)
+{
+    const QString path = save("a.png", {4, 3}, qRgb(255, 0, 0));
+    const QImage first = PictureCache::Get(path, 0);
+    ASSERT_EQ(first.size(), QSize(4, 3));
+    EXPECT_EQ(PictureCache::Get(path, 0).cacheKey(), first.cacheKey()); // not decoded again
+    // A compile finds the editor's decode instead of decoding again.
+    EXPECT_EQ(PictureCache::Find(path).cacheKey(), first.cacheKey());
+
+    save("a.png", {5, 2}, qRgb(0, 0, 255));
+    const QImage changed = PictureCache::Get(path, 0);
+    EXPECT_EQ(changed.size(), QSize(5, 2));
+    EXPECT_EQ(changed.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(PictureCache::Find(path).cacheKey(), changed.cacheKey());
+
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(PictureCache::Get(path, 0).isNull());
+    EXPECT_TRUE(PictureCache::Find(path).isNull());
+}
+
+TEST_F(PictureCacheTest, FindDoesNotKeepWhatItReadsAndHonoursItsBound)
+{
+    const QString path = save("b.bmp", {8, 8}, qRgb(0, 255, 0));
+    const QImage once = PictureCache::Find(path);
+    ASSERT_EQ(once.size(), QSize(8, 8));
+    EXPECT_NE(PictureCache::Find(path).cacheKey(), once.cacheKey()); // read afresh each time
+    const QImage kept = PictureCache::Get(path, 0);
+    EXPECT_EQ(PictureCache::Find(path).cacheKey(), kept.cacheKey());
+    // A bound below the picture's size refuses the kept decode as a fresh read would.
+    EXPECT_TRUE(PictureCache::Find(path, 63).isNull());
+    EXPECT_FALSE(PictureCache::Find(path, 64).isNull());
+}
+
+TEST_F(PictureCacheTest, TheLeastRecentlyDrawnPicturesMakeRoom)
+{
+    // Room for two 16 x 16 pictures of 1 KiB each.
+    PictureCache::SetMaxBytes(2048);
+    const QString a = save("a.png", {16, 16}, qRgb(1, 0, 0));
+    const QString b = save("b.png", {16, 16}, qRgb(2, 0, 0));
+    const QString c = save("c.png", {16, 16}, qRgb(3, 0, 0));
+    const qint64 keyA = PictureCache::Get(a, 0).cacheKey();
+    const qint64 keyB = PictureCache::Get(b, 0).cacheKey();
+    EXPECT_EQ(PictureCache::Get(a, 0).cacheKey(), keyA); // a is now the more recent
+    PictureCache::Get(c, 0);                              // b makes room
+    EXPECT_EQ(PictureCache::Find(a).cacheKey(), keyA);
+    EXPECT_NE(PictureCache::Find(b).cacheKey(), keyB);
+    // A picture larger than the whole bound is handed out but not kept.
+    const QString big = save("big.png", {64, 64}, qRgb(4, 0, 0));
+    const QImage large = PictureCache::Get(big, 0);
+    ASSERT_EQ(large.size(), QSize(64, 64));
+    EXPECT_NE(PictureCache::Find(big).cacheKey(), large.cacheKey());
+    EXPECT_EQ(PictureCache::Find(a).cacheKey(), keyA);
+}
