@@ -37,6 +37,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <termios.h>
 #include <thread>
@@ -146,9 +147,14 @@ private:
             const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
             if (n <= 0) {
                 // Bytes due now (the next unit after an answer, the rest of a unit) are read as
-                // they come; otherwise (before the handshake, a host that stopped) wait blocked.
+                // they come, giving the processor up between reads (the kernel worker that
+                // carries the answer to the host, or the host itself, may be waiting for this
+                // very processor). Otherwise (before the handshake, a host that stopped) wait
+                // blocked.
                 const bool spin = unitStarted || (due && Clock::now() - dueSince < std::chrono::milliseconds(200));
-                if (!spin) {
+                if (spin) {
+                    ::sched_yield();
+                } else {
                     pollfd p{m_fd, POLLIN, 0};
                     ::poll(&p, 1, 20);
                 }
@@ -255,7 +261,8 @@ private:
         return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wireSeconds(bytes)));
     }
 
-    // Sleeps up to shortly before t (a wake-up may come late), then waits actively until t.
+    // Sleeps up to shortly before t (a wake-up may come late), then waits actively until t,
+    // giving the processor up to whatever else wants it meanwhile.
     void answerAt(Clock::time_point t)
     {
         const auto early = t - std::chrono::microseconds(kActiveWaitUs);
@@ -267,8 +274,8 @@ private:
             while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
             }
         }
-        while (Clock::now() < t) {
-        }
+        while (Clock::now() < t)
+            ::sched_yield();
         lateUs += std::chrono::duration<double, std::micro>(Clock::now() - t).count();
     }
 
