@@ -66,8 +66,7 @@ bool DownloadLink::ackTimerRunning() const
 
 void DownloadLink::emptyBuffers()
 {
-    m_comm->put_InBufferCount(0);
-    m_comm->put_OutBufferCount(0);
+    m_comm->emptyBuffers();
 }
 
 void DownloadLink::emptyReceiveBuffer()

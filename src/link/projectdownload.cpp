@@ -121,18 +121,26 @@ void ProjectDownload::showOnly(const QString &text)
 QFile *ProjectDownload::fileForReading(const QString &path)
 {
     // One file stays open from unit to unit (closed at the end of the transfer), so a unit costs
-    // a look-up, a seek and a read; the look-up still finds a file removed under the transfer.
+    // a look-up and, now and then, a read ahead; the look-up still finds a file removed under the
+    // transfer.
     if (!QFileInfo::exists(path)) {
-        m_readFile.close();
+        closeReadFile();
         return nullptr;
     }
     if (!m_readFile.isOpen() || m_readFile.fileName() != path) {
-        m_readFile.close();
+        closeReadFile();
         m_readFile.setFileName(path);
         if (!m_readFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
             return nullptr;
     }
     return &m_readFile;
+}
+
+void ProjectDownload::closeReadFile()
+{
+    m_readFile.close();
+    m_window.clear();
+    m_windowAt = -1;
 }
 
 std::optional<QByteArray> ProjectDownload::readFileAt(const QString &path, qint64 offset, qint64 size,
@@ -143,9 +151,21 @@ std::optional<QByteArray> ProjectDownload::readFileAt(const QString &path, qint6
         emit warning(missing.isEmpty() ? kNotFound + path : missing);
         return std::nullopt;
     }
-    if (offset < 0 || offset > file->size() || !file->seek(offset))
+    const qint64 want = qMax<qint64>(0, size);
+    if (offset < 0)
         return QByteArray();
-    return file->read(qMax<qint64>(0, size));
+    if (m_windowAt >= 0 && offset >= m_windowAt && offset + want <= m_windowAt + m_window.size())
+        return m_window.mid(offset - m_windowAt, want);
+    // The units that follow are the next bytes of the file: one read serves several of them, so
+    // the terminal's answer is mostly followed by the next unit without a read of the file. Past
+    // the end nothing is read and a unit comes out short.
+    m_windowAt = -1;
+    m_window.clear();
+    if (!file->seek(offset))
+        return QByteArray();
+    m_window = file->read(qMax<qint64>(want, kReadAhead));
+    m_windowAt = offset;
+    return m_window.left(want);
 }
 
 std::optional<QByteArray> ProjectDownload::readImage(qint64 offset, qint64 size)
@@ -277,7 +297,7 @@ bool ProjectDownload::OnBnClickedDownload(unsigned portNumber, int baudIndex, co
 
 void ProjectDownload::StopDownload()
 {
-    m_readFile.close();
+    closeReadFile();
     if (!m_link->isOpen())
         return;
     send(SoftResetFrame());
@@ -387,7 +407,7 @@ void ProjectDownload::onHandshakeReply(const QByteArray &reply)
     if (m_state != 1)
         return;
     const int before = m_state;
-    m_readFile.close();
+    closeReadFile();
     if (project) {
         QFile image(imagePath());
         if (!image.exists() || !image.open(QIODevice::ReadWrite)) {

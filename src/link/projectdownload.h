@@ -3,7 +3,7 @@
 // the chosen port, builds the temporary register and font-registry files, handshakes, then streams
 // the compiled image HuamianBianyi.byp (project section, picture section), the register section and
 // the font section unit by unit, each on the terminal's acknowledgement, and ends with the soft
-// reset. The file a unit comes from is looked up, positioned and read for one unit at every step
+// reset. The file a unit comes from is looked up at every step and read ahead a little at a time
 // (kept open between steps, never held in memory). Message boxes, the log
 // box and the transfer look of the buttons are signals the dialog shows.
 
@@ -107,6 +107,7 @@ private:
     // missing: the message when the file is gone (empty: "无法找到" and the path).
     std::optional<QByteArray> readFileAt(const QString &path, qint64 offset, qint64 size, const QString &missing);
     QFile *fileForReading(const QString &path);
+    void closeReadFile();
     // A damaged image: "编译文件丢失，请编译后下载！"; nothing is sent and the transfer waits.
     void damagedImage();
     void send(const QByteArray &bytes);
@@ -124,6 +125,10 @@ private:
     QString m_imagePath;
     DownloadSizes m_sizes;
     QFile m_readFile; // the file units are read from, open during a transfer
+    // The bytes of m_readFile read ahead from m_windowAt (-1: none).
+    static constexpr qint64 kReadAhead = 64 * 1024;
+    QByteArray m_window;
+    qint64 m_windowAt = -1;
 
     int m_state = 0;
     bool m_portOpened = false;

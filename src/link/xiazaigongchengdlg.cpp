@@ -22,7 +22,10 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace devicelink {
 
@@ -61,7 +64,13 @@ CXiazaiGongchengDlg::CXiazaiGongchengDlg(const QString &projectDir, const Downlo
     m_download->setProject(projectDir, sizes);
     m_download->setSectionBuilder(m_sections);
     build();
-    connect(m_download, &ProjectDownload::warning, this, [this](const QString &text) { platform::ui::WarningBox(text, this); });
+    m_logTimer = new QTimer(this);
+    m_logTimer->setSingleShot(true);
+    connect(m_logTimer, &QTimer::timeout, this, &CXiazaiGongchengDlg::applyLog);
+    connect(m_download, &ProjectDownload::warning, this, [this](const QString &text) {
+        applyLog();
+        platform::ui::WarningBox(text, this);
+    });
     connect(m_download, &ProjectDownload::displayChanged, this, &CXiazaiGongchengDlg::showLog);
     connect(m_download, &ProjectDownload::transferChanged, this, &CXiazaiGongchengDlg::setTransferLook);
     connect(m_download, &ProjectDownload::fontRegistryRead, this, &CXiazaiGongchengDlg::showFontRegistry);
@@ -262,6 +271,7 @@ void CXiazaiGongchengDlg::StopDownload()
 
 void CXiazaiGongchengDlg::setTransferLook(bool transferring)
 {
+    applyLog();
     m_stopButton->setEnabled(transferring);
     m_downloadButton->setEnabled(!transferring);
     m_ports->setEnabled(!transferring);
@@ -271,10 +281,30 @@ void CXiazaiGongchengDlg::setTransferLook(bool transferring)
 
 void CXiazaiGongchengDlg::showLog(const QString &text)
 {
+    m_pendingLog = text;
+    m_logPending = true;
+    if (platform::ui::inReceiveDispatch()) {
+        // The terminal's answer moved the transfer on and the next unit has just gone out; after a
+        // short frame its answer is back within a fraction of a millisecond. The log box (its
+        // layout and its paint) follows a moment later, while the line carries a data unit, so
+        // that answer does not wait for it. A box or a change of the buttons shows it at once.
+        if (!m_logTimer->isActive())
+            m_logTimer->start(kLogDelayMs);
+        return;
+    }
+    applyLog();
+}
+
+void CXiazaiGongchengDlg::applyLog()
+{
+    m_logTimer->stop();
+    if (!m_logPending)
+        return;
+    m_logPending = false;
     // The log grows by committed lines and changes only its last, transient part between them:
     // only what differs from the text shown is replaced, so a progress step does not lay the
     // whole log out again.
-    QString wanted = text;
+    QString wanted = std::exchange(m_pendingLog, QString());
     wanted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (m_log->document()->characterCount() - 1 != m_shownLog.size())
         m_shownLog = m_log->toPlainText(); // the box was changed from outside

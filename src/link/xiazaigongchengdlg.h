@@ -14,6 +14,7 @@ class QKeyEvent;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 
 namespace devicelink {
 
@@ -77,6 +78,7 @@ private:
     void OnInitDialog();
     void setTransferLook(bool transferring);
     void showLog(const QString &text);
+    void applyLog();
     void showFontRegistry(const QByteArray &table);
     unsigned chosenPort() const;
 
@@ -87,6 +89,10 @@ private:
 
     QPlainTextEdit *m_log = nullptr;
     QString m_shownLog; // the log box's text as last set
+    QString m_pendingLog; // the text the log box is to show
+    bool m_logPending = false;
+    QTimer *m_logTimer = nullptr;
+    static constexpr int kLogDelayMs = 4;
     ComPortCombo *m_ports = nullptr;
     QComboBox *m_baud = nullptr;
     QLineEdit *m_station = nullptr;

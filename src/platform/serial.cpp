@@ -15,6 +15,11 @@
 
 #include <algorithm>
 
+#if defined(Q_OS_UNIX)
+#include <cerrno>
+#include <unistd.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -235,6 +240,15 @@ void CMscomm1::put_OutBufferCount(short n)
         m_port->clear(QSerialPort::Output);
 }
 
+void CMscomm1::emptyBuffers()
+{
+    if (!get_PortOpen())
+        return;
+    ++m_reads;
+    m_port->skip(m_port->bytesAvailable());
+    m_port->clear(QSerialPort::AllDirections); // one flush of both directions
+}
+
 QByteArray CMscomm1::get_Input()
 {
     if (!get_PortOpen())
@@ -247,9 +261,29 @@ void CMscomm1::put_Output(const QByteArray &bytes)
 {
     if (!get_PortOpen() || bytes.isEmpty())
         return;
-    m_port->write(bytes);
-    // Hand the bytes to the line now rather than on the next turn of the event loop: the
-    // terminal is waiting for them, and a turn of the loop per unit adds up over a download.
+    qsizetype sent = 0;
+#if defined(Q_OS_UNIX)
+    // With nothing queued before them, the bytes go to the device in one call, here and now: the
+    // terminal is waiting for them. What the device does not take at once (a full output queue)
+    // is queued behind and goes out as the line takes it; a failing device is left to the queued
+    // path, which reports the failure.
+    if (m_port->bytesToWrite() == 0) {
+        const int fd = int(m_port->handle());
+        while (sent < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + sent, size_t(bytes.size() - sent));
+            if (n > 0)
+                sent += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        if (sent == bytes.size())
+            return;
+    }
+#endif
+    m_port->write(bytes.constData() + sent, bytes.size() - sent);
+    // Hand the bytes to the line now rather than on the next turn of the event loop.
     m_port->flush();
 }
 

@@ -62,6 +62,7 @@ public:
 
     void put_InBufferCount(short n);  // 0 discards received bytes not yet read
     void put_OutBufferCount(short n); // 0 discards bytes not yet transmitted
+    void emptyBuffers();              // both of the above at once
     QByteArray get_Input();           // every waiting byte (possibly none)
     void put_Output(const QByteArray &bytes);
     short get_CommEvent() const { return m_commEvent; }

@@ -453,6 +453,64 @@ TEST_F(ProjectDownloadTest, DamagedImageIsReportedAndNothingMoreIsSent)
     }
 }
 
+// An image many times the size of one read of the file: pictures of 100 × 150 pixels (15 packets,
+// the last of 1328 bytes). Every unit reaches the terminal as stored, wherever the reads of the
+// file begin and end. Removed in mid-transfer, the image is missed at the next unit: the message,
+// and nothing more is sent from it.
+TEST_F(ProjectDownloadTest, ALargeImageStreamsAsStoredAndItsRemovalStopsTheStream)
+{
+    const int pictures = 24; // 24 × 15 packets, about 720 KB
+    const QByteArray pixels = pattern(100 * 150 * 2 * pictures, 30);
+    const qsizetype projectBytes = 6 + 2048 + 8 + 2048 + 12 + 4096;
+    QByteArray big = image.left(projectBytes) + registryFrame + pictureRegistry;
+    QList<QByteArray> units = projectUnits(0) + QList<QByteArray>{registryFrame, pictureRegistry.left(2048), pictureRegistry.mid(2048)};
+    for (int n = 0; n < pictures; ++n) {
+        QByteArray frame = hexBytes("7F 7F 09 22");
+        for (int v : {n, n * 15, 100, 150}) {
+            frame += char(v & 0xFF);
+            frame += char(v >> 8);
+        }
+        frame = withCrc(frame);
+        const QByteArray picture = pixels.mid(n * 30000, 30000);
+        big += frame + padded(picture, 2048);
+        units.append(frame);
+        for (int at = 0; at < picture.size(); at += 2048)
+            units.append(picture.mid(at, 2048));
+    }
+    setOptions(true, true, false, false);
+    {
+        ASSERT_TRUE(writeFile(imagePath(), big));
+        SimTerminal terminal(pty);
+        terminal.expected = units;
+        ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+        ASSERT_TRUE(waitUntil([&] { return finished(); }, 60000)) << download.display().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return terminal.softResets() > 0; }, 3000));
+        EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(terminal.expected.isEmpty()) << terminal.expected.size() << " units not sent";
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    }
+    {
+        ASSERT_TRUE(writeFile(imagePath(), big));
+        SimTerminal terminal(pty);
+        terminal.expected = units;
+        ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+        ASSERT_TRUE(waitUntil([&] { return terminal.units().size() >= 40; }, 20000));
+        const qsizetype atRemoval = terminal.units().size();
+        ASSERT_TRUE(QFile::remove(imagePath()));
+        ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
+        spin(100);
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("无法找到") + imagePath()});
+        // The answer to the unit on the line when the file went may already have been taken.
+        EXPECT_LE(terminal.units().size(), atRemoval + 1);
+        EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
+        warnings.clear();
+        download.StopDownload();
+        EXPECT_FALSE(download.portOpened());
+        // Stopping reports the missing image once more, as any stop of a transfer without it does.
+        EXPECT_EQ(warnings, QStringList{QStringLiteral("无法找到") + imagePath()});
+    }
+}
+
 TEST(ProjectDownloadStation, FieldIsReadAsLeadingHexDigits)
 {
     const struct {

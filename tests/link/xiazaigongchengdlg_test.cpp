@@ -37,6 +37,21 @@ QByteArray smallImage()
            + QByteArray(2048, '\xFF') + withCrc(hexBytes("7F 7F 03 23 01 00")) + QByteArray(32, '\x22');
 }
 
+// A project folder holding the smallest image, and COM5 on a pseudo-terminal.
+struct SmallProjectOnCom5 {
+    QTemporaryDir project;
+    PtyPair pty;
+    PortFolder folder;
+    bool ok = false;
+
+    SmallProjectOnCom5()
+    {
+        QFile f(QDir(project.path()).filePath(QStringLiteral("HuamianBianyi.byp")));
+        ok = pty.ok() && folder.link(5, pty.slavePath()) && f.open(QIODevice::WriteOnly)
+             && f.write(smallImage()) == smallImage().size();
+    }
+};
+
 } // namespace
 
 TEST(DownloadDialog, OpensWithTheDefaultsAndWarnsOfAMissingImage)
@@ -118,6 +133,32 @@ TEST(DownloadDialog, DownloadFromTheButtonsAgainstTheTerminal)
     EXPECT_FALSE(dlg.stopButton()->isEnabled());
     EXPECT_EQ(dlg.logBox()->toPlainText(),
               QStringLiteral("开始下载...\n下载工程...\n下载工程...100%\n下载图片...100%\n下载完成！...\n"));
+}
+
+// Progress reported while a unit waits for its answer reaches the log box and stays there, though
+// it was made in the receive handler; the end of the transfer shows the whole log at once.
+TEST(DownloadDialog, ProgressMadeOnAnAnswerReachesTheLogBox)
+{
+    ScriptedUi ui;
+    SmallProjectOnCom5 line;
+    ASSERT_TRUE(line.ok);
+    CXiazaiGongchengDlg dlg(line.project.path(), DownloadSizes::forSeries(0, 0));
+    dlg.download().link().setTimerPeriod(10);
+    dlg.registersBox()->setChecked(false);
+    dlg.show();
+    SimTerminal terminal(line.pty);
+    terminal.mode = SimTerminal::Mode::FallSilent;
+    terminal.silentAt = 5; // the picture registry's unit goes unanswered
+    dlg.downloadButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return terminal.units().size() == 6; }, 10000));
+    const QString shown = QStringLiteral("开始下载...\n下载工程...\n下载工程...100%\n下载图片...图片注册表...100%");
+    ASSERT_TRUE(waitUntil([&] { return dlg.logBox()->toPlainText() == shown; }, 3000)) << dlg.logBox()->toPlainText().toStdString();
+    spin(100);
+    EXPECT_EQ(dlg.logBox()->toPlainText(), shown);
+    EXPECT_TRUE(dlg.stopButton()->isEnabled());
+    dlg.stopButton()->click();
+    EXPECT_TRUE(dlg.downloadButton()->isEnabled());
+    EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join(QLatin1Char('\n')).toStdString();
 }
 
 // The enable rules in each state: idle, handshake (also after its time-out), read-back, and

@@ -163,6 +163,90 @@ TEST_F(SerialOnPty, BytesTravelBothWaysAndArrivalRaisesTheReceiveEvent)
     EXPECT_TRUE(comm.get_Input().isEmpty());
 }
 
+namespace {
+
+QByteArray numbered(int size)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = char(i * 7 + i / 251);
+    return b;
+}
+
+// Reads what the master side has, until `until` bytes are there or nothing more comes.
+void readLine(int masterFd, QByteArray &got, qsizetype until)
+{
+    char buf[4096];
+    for (int idle = 0; got.size() < until && idle < 200;) {
+        const ssize_t n = ::read(masterFd, buf, sizeof buf);
+        if (n > 0) {
+            got.append(buf, n);
+            idle = 0;
+        } else {
+            ++idle;
+            ::usleep(1000);
+        }
+    }
+}
+
+} // namespace
+
+// A unit larger than the line takes at once: what the device does not take goes out behind it as
+// the line takes it, and output given meanwhile follows it, even when the line has room again
+// before the program has been back to its event loop.
+TEST_F(SerialOnPty, OutputTheLineCannotTakeAtOnceReachesItInOrder)
+{
+    platform::CMscomm1 comm;
+    ASSERT_TRUE(platform::openPortSequence(comm, 5, 1228800, false));
+    const QByteArray first = numbered(256 * 1024); // far more than a pseudo-terminal holds
+    const QByteArray second(3000, 'b');
+    comm.put_Output(first);
+    QByteArray got;
+    readLine(pty.masterFd(), got, 8192); // room on the line again, no turn of the event loop
+    ASSERT_GE(got.size(), 8192);
+    ASSERT_LT(got.size(), first.size());
+    comm.put_Output(second);
+    ASSERT_TRUE(waitUntil([&] {
+        readLine(pty.masterFd(), got, got.size() + 1);
+        return got.size() >= first.size() + second.size();
+    }, 20000)) << got.size();
+    EXPECT_TRUE(got == first + second);
+}
+
+// Emptying the buffers drops bytes received and not read, and output the line has not taken yet.
+TEST_F(SerialOnPty, EmptyingTheBuffersDropsUnreadInputAndOutputNotOnTheLine)
+{
+    platform::CMscomm1 comm;
+    ASSERT_TRUE(platform::openPortSequence(comm, 5, 1228800, false));
+    ASSERT_EQ(::write(pty.masterFd(), "\x01\x02\x03", 3), 3);
+    spin(100);
+    const QByteArray first = numbered(256 * 1024);
+    comm.put_Output(first);
+    comm.emptyBuffers();
+    EXPECT_TRUE(comm.get_Input().isEmpty());
+    comm.put_Output(QByteArray("END"));
+    QByteArray got;
+    ASSERT_TRUE(waitUntil([&] {
+        readLine(pty.masterFd(), got, got.size() + 1);
+        return got.endsWith("END");
+    }, 5000)) << got.size();
+    spin(100);
+    readLine(pty.masterFd(), got, got.size() + 1);
+    EXPECT_TRUE(got.endsWith("END"));
+    EXPECT_LT(got.size(), first.size());
+    EXPECT_TRUE(first.startsWith(got.chopped(3)));
+
+    ASSERT_EQ(::write(pty.masterFd(), "\x04", 1), 1);
+    QByteArray in;
+    ASSERT_TRUE(waitUntil([&] {
+        in += comm.get_Input();
+        return !in.isEmpty();
+    }));
+    spin(50);
+    in += comm.get_Input();
+    EXPECT_EQ(in, QByteArray("\x04", 1));
+}
+
 TEST_F(SerialOnPty, BytesWaitingBeforeTheOpenAreDiscarded)
 {
     // A stale acknowledgement left on the line must not reach the next transfer.
