@@ -313,6 +313,7 @@ CompileOutcome ProjectCompiler::Run()
     const PixelMode mode = PixelModeFor(settings.colorDepth, settings.series);
     const bool turn = settings.portrait && settings.series != 3;
     // Where each picture goes: one after the other from unit 0, until the picture space is used up.
+    // The registry and the loop below both follow this list.
     std::vector<PictureRegistryEntry> placed;
     for (unsigned i = 0, units = 0; i < P; ++i) {
         if (!pictures.IsUsed(i))
@@ -331,6 +332,7 @@ CompileOutcome ProjectCompiler::Run()
     // this thread writes the ones before them. Turned pointer frames write side files beside
     // their pictures and are converted here, in their turn. Converted buffers are handed back to
     // the next pictures instead of touching fresh memory for each.
+    auto flagsOf = [&](unsigned kind) { return (kind & 0xFF) << 8 | (turn ? 1u : 0u); };
     struct Ahead {
         unsigned index;
         std::future<PreparedPicture> result;
@@ -348,7 +350,7 @@ CompileOutcome ProjectCompiler::Run()
                 continue;
             const QString file = QDir(pictureDir).filePath(nameText);
             const unsigned w = pictures.Width(i), h = pictures.Height(i);
-            const unsigned flags = (kind & 0xFF) << 8 | (turn ? 1u : 0u);
+            const unsigned flags = flagsOf(kind);
             QByteArray storage;
             if (!spare.empty()) {
                 storage = std::move(spare.back());
@@ -365,13 +367,12 @@ CompileOutcome ProjectCompiler::Run()
     };
     startAhead();
     unsigned unit = 0;
-    for (unsigned i = 0; i < P; ++i) {
-        if (!pictures.IsUsed(i))
-            continue;
+    for (const PictureRegistryEntry &place : placed) {
+        const unsigned i = place.number;
         const unsigned w = pictures.Width(i);
         const unsigned h = pictures.Height(i);
         const unsigned kind = pictures.Kind(i);
-        pictures.SetStartUnit(i, unit);
+        pictures.SetStartUnit(i, place.startUnit);
         log.Line(u("1> 正在提取图片%1\r\n").arg(i));
         const QByteArray name = pictures.Name(i);
         const QString nameText = platform::gbk::toUnicode(name);
@@ -395,8 +396,7 @@ CompileOutcome ProjectCompiler::Run()
                 prepared = ahead.front().result.get();
                 ahead.pop_front();
             } else {
-                prepared = RotatePicture(mode, QDir(pictureDir).filePath(nameText), w, h,
-                                         (kind & 0xFF) << 8 | (turn ? 1u : 0u), &frame);
+                prepared = RotatePicture(mode, QDir(pictureDir).filePath(nameText), w, h, flagsOf(kind), &frame);
             }
         } else {
             prepared.error = PrepareError::MissingFile;
@@ -406,7 +406,7 @@ CompileOutcome ProjectCompiler::Run()
         if (prepared.ok()) {
             // Once the run has failed its image is dropped: nothing more is written.
             if (imageWritten && !log.HasErrors())
-                imageWritten = imageFile.write(PictureFrame(i, unit, turn ? h : w, turn ? w : h))
+                imageWritten = imageFile.write(PictureFrame(i, place.startUnit, place.width, place.height))
                     && imageFile.write(prepared.data);
             spare.push_back(std::move(prepared.data));
         } else if (prepared.error == PrepareError::SideFileTaken)
@@ -416,7 +416,7 @@ CompileOutcome ProjectCompiler::Run()
             log.Error(u("1>error: 图片%1提取不成功！\r\n").arg(nameText));
 
         startAhead();
-        unit += PictureUnits(mode, w, h);
+        unit = place.startUnit + PictureUnits(mode, w, h);
         if (unit >= P) {
             log.Error(u("1>error: 图片空间已超出！\r\n"));
             break;
