@@ -16,10 +16,9 @@
 #include "platform/binio.h"
 #include "platform/commands.h"
 #include "platform/ui.h"
+#include "support/fixedui.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QFont>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -88,26 +87,6 @@ BENCHMARK(BM_PageBlocks);
 // decoded by QImage alone give the floor the run is measured against ("floor_ms" and
 // "budget_ratio": twice the floor plus 1 ms per page). Peak memory is the process's resident
 // peak during the run ("peak_mb"; "memory_ratio" against twice the image plus 300 MB).
-
-// Answers the project file picker with one path; every message is counted and answered with its
-// default.
-class FixedUi : public platform::ui::Ui {
-public:
-    QString path;
-    QStringList messages;
-    int messageBox(QWidget *, const platform::ui::Message &m) override
-    {
-        messages << m.text;
-        return m.defaultAnswer;
-    }
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return path; }
-    QStringList openFileNames(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
-    std::optional<uint32_t> color(QWidget *, uint32_t) override { return std::nullopt; }
-    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
-    int runModal(QDialog *) override { return QDialog::Rejected; }
-};
 
 std::shared_ptr<CDrawTypeGraph> staticRecord(int kind, QPoint a, QPoint b, const QByteArray &picture = {})
 {

@@ -9,13 +9,12 @@
 #include "app/projectfile.h"
 #include "app/velm.h"
 #include "platform/ui.h"
+#include "support/fixedui.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFont>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -221,20 +220,6 @@ void BM_ProcessStartToWizardAndMainWindow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ProcessStartToWizardAndMainWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-
-// Answers the project file picker with one path; everything else is cancelled.
-class FixedUi : public platform::ui::Ui {
-public:
-    QString path;
-    int messageBox(QWidget *, const platform::ui::Message &m) override { return m.defaultAnswer; }
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return path; }
-    QStringList openFileNames(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString folder(QWidget *, const QString &, const QString &) override { return {}; }
-    std::optional<uint32_t> color(QWidget *, uint32_t) override { return std::nullopt; }
-    std::optional<QFont> font(QWidget *, const QFont &) override { return std::nullopt; }
-    int runModal(QDialog *) override { return QDialog::Rejected; }
-};
 
 void BM_OpenProjectWith1024Pages(benchmark::State &state)
 {

@@ -282,7 +282,6 @@ void CXiazaiGongchengDlg::setTransferLook(bool transferring)
 void CXiazaiGongchengDlg::showLog(const QString &text)
 {
     m_pendingLog = text;
-    m_logPending = true;
     if (platform::ui::inReceiveDispatch()) {
         // The terminal's answer moved the transfer on and the next unit has just gone out; after a
         // short frame its answer is back within a fraction of a millisecond. The log box (its
@@ -298,13 +297,12 @@ void CXiazaiGongchengDlg::showLog(const QString &text)
 void CXiazaiGongchengDlg::applyLog()
 {
     m_logTimer->stop();
-    if (!m_logPending)
+    if (!m_pendingLog)
         return;
-    m_logPending = false;
     // The log grows by committed lines and changes only its last, transient part between them:
     // only what differs from the text shown is replaced, so a progress step does not lay the
     // whole log out again.
-    QString wanted = std::exchange(m_pendingLog, QString());
+    QString wanted = *std::exchange(m_pendingLog, std::nullopt);
     wanted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (m_log->document()->characterCount() - 1 != m_shownLog.size())
         m_shownLog = m_log->toPlainText(); // the box was changed from outside

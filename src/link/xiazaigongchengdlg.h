@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QList>
 
+#include <optional>
+
 class QCheckBox;
 class QKeyEvent;
 class QLineEdit;
@@ -89,8 +91,7 @@ private:
 
     QPlainTextEdit *m_log = nullptr;
     QString m_shownLog; // the log box's text as last set
-    QString m_pendingLog; // the text the log box is to show
-    bool m_logPending = false;
+    std::optional<QString> m_pendingLog; // the text the log box is yet to show
     QTimer *m_logTimer = nullptr;
     static constexpr int kLogDelayMs = 4;
     ComPortCombo *m_ports = nullptr;

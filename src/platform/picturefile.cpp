@@ -52,10 +52,6 @@ QImage readPicture(const QString &path, qint64 maxPixels)
     return image;
 }
 
-} // namespace platform
-
-namespace platform {
-
 namespace {
 
 struct CachedEntry {
@@ -72,6 +68,16 @@ struct CacheState {
     qint64 maxBytes = 512LL * 1024 * 1024;
     quint64 clock = 0;
 
+    void drop(QHash<QString, CachedEntry>::iterator it)
+    {
+        bytes -= it->image.sizeInBytes();
+        entries.erase(it);
+    }
+    void drop(const QString &path)
+    {
+        if (auto it = entries.find(path); it != entries.end())
+            drop(it);
+    }
     // Drops the least recently used entries until `incoming` more bytes fit.
     void makeRoom(qint64 incoming)
     {
@@ -80,8 +86,7 @@ struct CacheState {
             for (auto it = entries.begin(); it != entries.end(); ++it)
                 if (it->lastUse < oldest->lastUse)
                     oldest = it;
-            bytes -= oldest->image.sizeInBytes();
-            entries.erase(oldest);
+            drop(oldest);
         }
     }
 };
@@ -100,8 +105,7 @@ CachedEntry *freshEntry(CacheState &s, const QString &path, const QFileInfo &inf
         return nullptr;
     if (it->modified == info.lastModified() && it->fileSize == info.size())
         return &*it;
-    s.bytes -= it->image.sizeInBytes();
-    s.entries.erase(it);
+    s.drop(it);
     return nullptr;
 }
 
@@ -114,10 +118,7 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
     {
         QMutexLocker lock(&s.mutex);
         if (!info.isFile()) {
-            if (auto it = s.entries.find(path); it != s.entries.end()) {
-                s.bytes -= it->image.sizeInBytes();
-                s.entries.erase(it);
-            }
+            s.drop(path);
             return {};
         }
         if (CachedEntry *e = freshEntry(s, path, info)) {
@@ -137,10 +138,7 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
     // but not kept.
     if (size > s.maxBytes)
         return e.image;
-    if (auto it = s.entries.find(path); it != s.entries.end()) {
-        s.bytes -= it->image.sizeInBytes();
-        s.entries.erase(it);
-    }
+    s.drop(path); // read meanwhile by another thread
     s.makeRoom(size);
     e.lastUse = ++s.clock;
     s.bytes += size;

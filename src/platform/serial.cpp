@@ -24,6 +24,16 @@ namespace platform {
 
 namespace {
 
+// Drops what waits in the given directions; dropping input counts as a read of it.
+void discard(QSerialPort &port, quint64 &reads, QSerialPort::Directions directions)
+{
+    if (directions & QSerialPort::Input) {
+        ++reads;
+        port.skip(port.bytesAvailable());
+    }
+    port.clear(directions);
+}
+
 constexpr int kMaxPorts = 10;
 constexpr unsigned kMaxPortNumber = 255;
 
@@ -227,11 +237,8 @@ bool CMscomm1::put_PortOpen(bool open)
 
 void CMscomm1::put_InBufferCount(short n)
 {
-    if (n == 0 && get_PortOpen()) {
-        ++m_reads;
-        m_port->skip(m_port->bytesAvailable());
-        m_port->clear(QSerialPort::Input);
-    }
+    if (n == 0 && get_PortOpen())
+        discard(*m_port, m_reads, QSerialPort::Input);
 }
 
 void CMscomm1::put_OutBufferCount(short n)
@@ -242,12 +249,10 @@ void CMscomm1::put_OutBufferCount(short n)
 
 void CMscomm1::emptyBuffers()
 {
-    if (!get_PortOpen())
-        return;
-    ++m_reads;
-    m_port->skip(m_port->bytesAvailable());
-    m_port->clear(QSerialPort::AllDirections); // one flush of both directions
+    if (get_PortOpen())
+        discard(*m_port, m_reads, QSerialPort::AllDirections); // one flush of both directions
 }
+
 
 QByteArray CMscomm1::get_Input()
 {

@@ -200,16 +200,22 @@ TEST(Renderer, StaticTextLayoutAndEndPoint)
     EXPECT_EQ(editor::LayoutStaticText(lone).chars.size(), 1);
 }
 
+// The open project is dir, its picture folder holding p.png of one colour.
+bool projectWithPicture(const QTemporaryDir &dir, QSize size, QRgb colour)
+{
+    theApp().m_strProjectDir = dir.path();
+    QDir(dir.path()).mkpath(QStringLiteral("图片文件"));
+    QImage pic(size, QImage::Format_RGB32);
+    pic.fill(colour);
+    return pic.save(theApp().PictureDir() + QStringLiteral("/p.png"));
+}
+
 // A page read without a window draws only the records whose drawing can size them: the others
 // must never change their extents when drawn, whatever their attributes say.
 TEST(Renderer, KindsLeftUndrawnByTheWindowlessLayoutKeepTheirExtents)
 {
     QTemporaryDir dir;
-    theApp().m_strProjectDir = dir.path();
-    QDir(dir.path()).mkpath(QStringLiteral("图片文件"));
-    QImage pic(50, 40, QImage::Format_RGB32);
-    pic.fill(qRgb(0, 0, 255));
-    ASSERT_TRUE(pic.save(theApp().PictureDir() + QStringLiteral("/p.png")));
+    ASSERT_TRUE(projectWithPicture(dir, {50, 40}, qRgb(0, 0, 255)));
     for (const int kind : {editor::KIND_LINE, editor::KIND_RECTANGLE, editor::KIND_ELLIPSE, editor::KIND_STATIC_PICTURE}) {
         EXPECT_FALSE(editor::DrawingSizesRecord(kind)) << kind;
         for (const int word : {0, 1, 2, 0x7FFFFFFF, -1, 0x01010101}) {
@@ -230,11 +236,7 @@ TEST(Renderer, KindsLeftUndrawnByTheWindowlessLayoutKeepTheirExtents)
 TEST(Renderer, StaticPictureStretchedAndMissingDrawsNothing)
 {
     QTemporaryDir dir;
-    theApp().m_strProjectDir = dir.path();
-    QDir(dir.path()).mkpath(QStringLiteral("图片文件"));
-    QImage pic(2, 2, QImage::Format_RGB32);
-    pic.fill(qRgb(255, 0, 0));
-    ASSERT_TRUE(pic.save(theApp().PictureDir() + QStringLiteral("/p.png")));
+    ASSERT_TRUE(projectWithPicture(dir, {2, 2}, qRgb(255, 0, 0)));
     auto g = record(editor::KIND_STATIC_PICTURE, {10, 10}, {30, 20}, {{28, 1}});
     g.SetNameSlot(0, "p.png");
     Canvas c;

@@ -96,23 +96,15 @@ TEST(DownloadDialog, OpensWithTheDefaultsAndWarnsOfAMissingImage)
 TEST(DownloadDialog, DownloadFromTheButtonsAgainstTheTerminal)
 {
     ScriptedUi ui;
-    QTemporaryDir project;
-    PtyPair pty;
-    PortFolder folder;
-    ASSERT_TRUE(pty.ok());
-    ASSERT_TRUE(folder.link(5, pty.slavePath()));
-    {
-        QFile f(QDir(project.path()).filePath(QStringLiteral("HuamianBianyi.byp")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(smallImage());
-    }
-    CXiazaiGongchengDlg dlg(project.path(), DownloadSizes::forSeries(0, 0));
+    SmallProjectOnCom5 line;
+    ASSERT_TRUE(line.ok);
+    CXiazaiGongchengDlg dlg(line.project.path(), DownloadSizes::forSeries(0, 0));
     dlg.download().link().setTimerPeriod(10);
     EXPECT_TRUE(ui.messageTexts().isEmpty());
     dlg.registersBox()->setChecked(false);
     dlg.stationField()->setText(QStringLiteral("0A"));
 
-    SimTerminal terminal(pty);
+    SimTerminal terminal(line.pty);
     QByteArray sentProperties(2048, '\x11');
     sentProperties[0] = char(0x31);
     sentProperties[39] = char(0x07);
@@ -166,21 +158,13 @@ TEST(DownloadDialog, ProgressMadeOnAnAnswerReachesTheLogBox)
 TEST(DownloadDialog, ButtonsFollowTheTransferStateAndTheChosenPortAndBaudAreUsed)
 {
     ScriptedUi ui;
-    QTemporaryDir project;
-    PtyPair pty;
-    PortFolder folder;
-    ASSERT_TRUE(pty.ok());
-    ASSERT_TRUE(folder.link(2, QStringLiteral("/nonexistent/ttyS1")));
-    ASSERT_TRUE(folder.link(5, pty.slavePath()));
-    {
-        QFile f(QDir(project.path()).filePath(QStringLiteral("HuamianBianyi.byp")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(smallImage());
-    }
-    CXiazaiGongchengDlg dlg(project.path(), DownloadSizes::forSeries(0, 0));
+    SmallProjectOnCom5 line;
+    ASSERT_TRUE(line.ok);
+    ASSERT_TRUE(line.folder.link(2, QStringLiteral("/nonexistent/ttyS1")));
+    CXiazaiGongchengDlg dlg(line.project.path(), DownloadSizes::forSeries(0, 0));
     dlg.download().link().setTimerPeriod(10);
     dlg.registersBox()->setChecked(false);
-    SimTerminal terminal(pty);
+    SimTerminal terminal(line.pty);
     terminal.mode = SimTerminal::Mode::Silent;
 
     auto look = [&] {
@@ -270,21 +254,13 @@ TEST(DownloadDialog, EnterEndsTheDialogAndStartsNothing)
 // the box is still open, moves the transfer on, and the download ends while the box is open.
 TEST(DownloadDialogRealBoxes, AWrongAcknowledgementBoxLosesNoByteThatArrivesWhileItIsOpen)
 {
-    QTemporaryDir project;
-    PtyPair pty;
-    PortFolder folder;
-    ASSERT_TRUE(pty.ok());
-    ASSERT_TRUE(folder.link(5, pty.slavePath()));
-    {
-        QFile f(QDir(project.path()).filePath(QStringLiteral("HuamianBianyi.byp")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(smallImage());
-    }
-    CXiazaiGongchengDlg dlg(project.path(), DownloadSizes::forSeries(0, 0));
+    SmallProjectOnCom5 line;
+    ASSERT_TRUE(line.ok);
+    CXiazaiGongchengDlg dlg(line.project.path(), DownloadSizes::forSeries(0, 0));
     dlg.download().link().setTimerPeriod(10);
     dlg.registersBox()->setChecked(false);
     dlg.show();
-    SimTerminal terminal(pty);
+    SimTerminal terminal(line.pty);
     terminal.mode = SimTerminal::Mode::WrongAck;
     terminal.wrongAckAt = 1; // the properties block, sent in state 2 -> waiting in state 3
     terminal.wrongAckBytes = hexBytes("00");
@@ -307,17 +283,9 @@ TEST(DownloadDialogRealBoxes, AWrongAcknowledgementBoxLosesNoByteThatArrivesWhil
 // "停止", runs the whole download.
 TEST(DownloadDialogRealBoxes, ATerminalThatFallsSilentEndsTheTransferAndTheNextDownloadRuns)
 {
-    QTemporaryDir project;
-    PtyPair pty;
-    PortFolder folder;
-    ASSERT_TRUE(pty.ok());
-    ASSERT_TRUE(folder.link(5, pty.slavePath()));
-    {
-        QFile f(QDir(project.path()).filePath(QStringLiteral("HuamianBianyi.byp")));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(smallImage());
-    }
-    CXiazaiGongchengDlg dlg(project.path(), DownloadSizes::forSeries(0, 0));
+    SmallProjectOnCom5 line;
+    ASSERT_TRUE(line.ok);
+    CXiazaiGongchengDlg dlg(line.project.path(), DownloadSizes::forSeries(0, 0));
     dlg.download().link().setTimerPeriod(10);
     dlg.download().link().setAckTimeout(300);
     dlg.registersBox()->setChecked(false);
@@ -325,7 +293,7 @@ TEST(DownloadDialogRealBoxes, ATerminalThatFallsSilentEndsTheTransferAndTheNextD
     SimUser user(100);
     const QString message = QString::fromUtf8(kAckTimeoutMessage);
     {
-        SimTerminal terminal(pty);
+        SimTerminal terminal(line.pty);
         terminal.mode = SimTerminal::Mode::FallSilent;
         terminal.silentAt = 2;
         dlg.downloadButton()->click();
@@ -339,7 +307,7 @@ TEST(DownloadDialogRealBoxes, ATerminalThatFallsSilentEndsTheTransferAndTheNextD
         // The terminal still waits for the page registry's block: the reset is seen on the raw line.
         ASSERT_TRUE(waitUntil([&] { return terminal.received().endsWith(hexBytes("1B 00 04 1A AA 00 AA E6 86")); }, 3000));
     }
-    SimTerminal terminal(pty);
+    SimTerminal terminal(line.pty);
     dlg.downloadButton()->click();
     EXPECT_FALSE(dlg.downloadButton()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return dlg.downloadButton()->isEnabled(); }, 10000));
