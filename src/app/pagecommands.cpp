@@ -74,34 +74,53 @@ bool slotUsed(const QString &projectFile, int n, bool *used)
     return projectfile::ReadSlot(projectFile, n, used, &stored) == projectfile::Status::Ok;
 }
 
-// Frees slot n and enters name in slot m in one replacement of the project file. A file that
-// cannot be read as a project gives false with an empty error; a failed write gives its reason.
-bool moveSlot(const QString &projectFile, int n, int m, const QByteArray &name, QString *error)
+// One file of a command that changes several: its bytes before and after.
+struct Replacement {
+    QString path;
+    QByteArray before;
+    QByteArray after;
+};
+
+// Writes the files in order. When one cannot be written, the user is told which, and the files
+// already written get their old bytes back, so the command changes all of them or none. False
+// then.
+bool replaceAll(const QList<Replacement> &files)
 {
-    const auto file = binio::readFile(projectFile, kMaxProjectFileSize);
-    projectfile::Layout layout;
-    if (!file || projectfile::ReadLayout(*file, &layout) != projectfile::Status::Ok || n < 0 || m < 0 ||
-        unsigned(n) >= layout.pageSlots || unsigned(m) >= layout.pageSlots)
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        QString error;
+        if (binio::replaceFile(files[i].path, files[i].after, &error))
+            continue;
+        writeFailed(files[i].path, error);
+        for (qsizetype j = i - 1; j >= 0; --j) {
+            QString undoError;
+            if (!binio::replaceFile(files[j].path, files[j].before, &undoError))
+                writeFailed(files[j].path, undoError);
+        }
         return false;
-    QByteArray d = *file;
-    d[layout.flagsOffset() + n] = 0;
-    d.replace(layout.namesOffset() + qsizetype(kPageNameBytes) * n, kPageNameBytes,
-              QByteArray(kPageNameBytes, '\0'));
-    d[layout.flagsOffset() + m] = 1;
-    d.replace(layout.namesOffset() + qsizetype(kPageNameBytes) * m, kPageNameBytes,
-              gbk::zeroPadded(name, kPageNameBytes));
-    if (binio::replaceFile(projectFile, d, error))
-        return true;
-    if (error && error->isEmpty())
-        *error = QStringLiteral("写入失败");
-    return false;
+    }
+    return true;
 }
 
-// The page's blocks in the variable and string register files move from number n to number m,
-// so its initial values follow it and no block is left under a number without a page. A stale
-// block already under m (m's slot was free) goes first. A file that cannot be read or written is
-// named to the user and left as it was.
-void carryRegisterBlocks(const QString &configDir, int n, int m)
+// The project file with slot n freed and, when m >= 0, name entered in slot m; nothing when the
+// file cannot be read as a project.
+std::optional<Replacement> slotChange(const QString &projectFile, int n, int m, const QByteArray &name)
+{
+    const auto file = binio::readFile(projectFile, kMaxProjectFileSize);
+    if (!file)
+        return std::nullopt;
+    auto changed = projectfile::WithSlot(*file, n, false, QByteArray());
+    if (changed && m >= 0)
+        changed = projectfile::WithSlot(*changed, m, true, name);
+    if (!changed)
+        return std::nullopt;
+    return Replacement{projectFile, *file, *changed};
+}
+
+// The page's blocks in the variable and string register files: taken out, and with m >= 0 put
+// back under number m (a stale block already under m goes first), so its initial values follow
+// the page and no block is left under a number without a page. The files that change are added
+// to files. A file that exists but cannot be read is named to the user: false then.
+bool pageBlockChanges(const QString &configDir, int n, int m, QList<Replacement> *files)
 {
     for (const QString &path :
          {registerconfig::VariableFilePath(configDir), registerconfig::StringFilePath(configDir)}) {
@@ -110,19 +129,21 @@ void carryRegisterBlocks(const QString &configDir, int n, int m)
         const auto file = binio::readFile(path, registerconfig::kMaxFileSize);
         if (!file) {
             ui::WarningBox(QStringLiteral("无法读取文件 %1").arg(path));
-            continue;
+            return false;
         }
         QByteArray d = *file;
         const registerconfig::TakenBlock old = registerconfig::TakePageBlock(d, n);
-        if (!old.found)
+        // A file without the page's block is left alone (a delete still cuts a damaged tail off).
+        if (!old.found && (m >= 0 || !old.damaged))
             continue;
-        registerconfig::TakePageBlock(d, m);
-        d += registerconfig::BlockHeader(uint16_t(m), uint16_t(old.count), uint16_t(old.size));
-        d += old.records;
-        QString error;
-        if (!binio::replaceFile(path, d, &error))
-            writeFailed(path, error);
+        if (m >= 0) {
+            registerconfig::TakePageBlock(d, m);
+            d += registerconfig::BlockHeader(uint16_t(m), uint16_t(old.count), uint16_t(old.size));
+            d += old.records;
+        }
+        files->append({path, *file, d});
     }
+    return true;
 }
 
 PageViewData *viewOf(const CVELMDoc &doc)
@@ -227,15 +248,15 @@ void ApplyPageAttributes(CVELMDoc &doc, CVELMApp &app, const PageAttributes &v)
                 plain(numberTaken(m));
                 return;
             }
-            QString error;
-            if (!moveSlot(projectFile, n, m, titleBytes, &error)) {
-                if (error.isEmpty())
-                    plain(QStringLiteral("意外的文件格式。\n") + projectFile);
-                else
-                    writeFailed(projectFile, error);
+            // The slot and the page's register blocks move together, or nothing moves.
+            const auto slot = slotChange(projectFile, n, m, titleBytes);
+            if (!slot) {
+                plain(QStringLiteral("意外的文件格式。\n") + projectFile);
                 return;
             }
-            carryRegisterBlocks(app.ConfigDir(), n, m);
+            QList<Replacement> files{*slot};
+            if (!pageBlockChanges(app.ConfigDir(), n, m, &files) || !replaceAll(files))
+                return;
         }
         page->m_pHeader[0] = m;
         refreshTree(app);
@@ -340,20 +361,20 @@ bool DeletePage(CVELMDoc &doc, CVELMApp &app, bool deleteFile)
         notFound(projectFile);
         return true;
     }
-    QString error;
-    if (!projectfile::WriteSlot(projectFile, n, false, QByteArray(), &error)) {
-        // The page stays in the project with its register blocks; the user is told.
-        writeFailed(projectFile, error);
+    // The slot is freed and the page's register blocks removed together; when one file cannot be
+    // written, the page stays in the project with its blocks (and its file), and the user is told.
+    const auto slot = slotChange(projectFile, n, -1, QByteArray());
+    if (!slot) {
+        writeFailed(projectFile, QStringLiteral("意外的文件格式。"));
+        refreshTree(app);
+        return false;
+    }
+    QList<Replacement> files{*slot};
+    if (!pageBlockChanges(app.ConfigDir(), n, -1, &files) || !replaceAll(files)) {
         refreshTree(app);
         return false;
     }
     refreshTree(app);
-    for (const QString &config : {registerconfig::VariableFilePath(app.ConfigDir()),
-                                  registerconfig::StringFilePath(app.ConfigDir())}) {
-        QString blockError;
-        if (!registerconfig::RemovePageBlock(config, n, &blockError))
-            writeFailed(config, blockError);
-    }
     const QString file = pagePath(app, name);
     if (deleteFile && !file.isEmpty() && QFile::exists(file))
         QFile::remove(file);

@@ -185,19 +185,28 @@ Status ReadSlot(const QString &path, int number, bool *used, QByteArray *name)
     return Status::Ok;
 }
 
-bool WriteSlot(const QString &path, int number, bool used, const QByteArray &name, QString *error)
+std::optional<QByteArray> WithSlot(const QByteArray &file, int number, bool used, const QByteArray &name)
 {
-    QByteArray d;
     Layout layout;
-    if (readChecked(path, &d, &layout) != Status::Ok || number < 0 || unsigned(number) >= layout.pageSlots) {
-        if (error)
-            *error = QStringLiteral("意外的文件格式。");
-        return false;
-    }
+    if (ReadLayout(file, &layout) != Status::Ok || number < 0 || unsigned(number) >= layout.pageSlots)
+        return std::nullopt;
+    QByteArray d = file;
     d.replace(layout.namesOffset() + qsizetype(kPageNameSize) * number, kPageNameSize,
               gbk::zeroPadded(name, kPageNameSize));
     d[layout.flagsOffset() + number] = used ? '\1' : '\0';
-    return binio::replaceFile(path, d, error);
+    return d;
+}
+
+bool WriteSlot(const QString &path, int number, bool used, const QByteArray &name, QString *error)
+{
+    QByteArray d;
+    if (readWhole(path, &d) == Status::Ok) {
+        if (const auto changed = WithSlot(d, number, used, name))
+            return binio::replaceFile(path, *changed, error);
+    }
+    if (error)
+        *error = QStringLiteral("意外的文件格式。");
+    return false;
 }
 
 int FirstFreeSlot(const QList<PageSlot> &pages, unsigned pageSlots)

@@ -115,6 +115,9 @@ Status OpenProject(const QString &path, ProjectSettings *settings);
 Status ReadPages(const QString &path, QList<PageSlot> *pages, Layout *layout = nullptr);
 // One slot: whether it is used and its name (empty for a free slot).
 Status ReadSlot(const QString &path, int number, bool *used, QByteArray *name);
+// The project file's bytes with a slot's name and flag (1 used, 0 free) set; nothing when the
+// bytes are no project file or the slot lies outside its table.
+std::optional<QByteArray> WithSlot(const QByteArray &file, int number, bool used, const QByteArray &name);
 // Writes a slot's name and its flag (1 used, 0 free) in one replacement of the file.
 bool WriteSlot(const QString &path, int number, bool used, const QByteArray &name, QString *error = nullptr);
 // The first free slot, or -1.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <sched.h>
@@ -87,6 +88,36 @@ ReadOnlyFolder::~ReadOnlyFolder()
         umount2(QFile::encodeName(m_dir).constData(), MNT_DETACH);
     if (m_chmodded)
         setWritable(m_dir, true);
+}
+
+ReadOnlyFile::ReadOnlyFile(const QString &path) : m_path(QFileInfo(path).absoluteFilePath())
+{
+    if (geteuid() != 0) {
+        QFile f(m_path);
+        const QFileDevice::Permissions w = QFileDevice::WriteOwner | QFileDevice::WriteUser;
+        m_chmodded = f.setPermissions(f.permissions() & ~w);
+        return;
+    }
+    if (!privateMountNamespace())
+        return;
+    const QByteArray p = QFile::encodeName(m_path);
+    if (mount(p.constData(), p.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return;
+    if (mount(nullptr, p.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        umount2(p.constData(), 0);
+        return;
+    }
+    m_mounted = true;
+}
+
+ReadOnlyFile::~ReadOnlyFile()
+{
+    if (m_mounted)
+        umount2(QFile::encodeName(m_path).constData(), MNT_DETACH);
+    if (m_chmodded) {
+        QFile f(m_path);
+        f.setPermissions(f.permissions() | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+    }
 }
 
 SmallTmpfs::SmallTmpfs(const QString &dir, int kilobytes) : m_dir(QDir(dir).absolutePath())

@@ -46,6 +46,24 @@ class ReadOnlyFolder
     bool m_chmodded = false;
 };
 
+// While it lives, the one file cannot be replaced, renamed or removed, while the folder around it
+// stays writable: a read-only bind mount over the file (root, private mount namespace), or the
+// file's write permission taken (others). active() is false when neither is possible here.
+class ReadOnlyFile
+{
+  public:
+    explicit ReadOnlyFile(const QString &path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile &) = delete;
+    ReadOnlyFile &operator=(const ReadOnlyFile &) = delete;
+    bool active() const { return m_mounted || m_chmodded; }
+
+  private:
+    QString m_path;
+    bool m_mounted = false;
+    bool m_chmodded = false;
+};
+
 // A tmpfs of a few kilobytes mounted at dir while it lives (root in a private mount namespace
 // only); active() is false where it cannot be mounted.
 class SmallTmpfs
