@@ -4,6 +4,7 @@
 #include "platform/settings.h"
 #include "platform/ui.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -17,6 +18,7 @@
 
 #if defined(Q_OS_UNIX)
 #include <cerrno>
+#include <poll.h>
 #include <unistd.h>
 #endif
 
@@ -33,6 +35,21 @@ void discard(QSerialPort &port, quint64 &reads, QSerialPort::Directions directio
     }
     port.clear(directions);
 }
+
+// True when the device takes output now (or has failed, which a write then reports).
+bool deviceTakesOutput(int fd)
+{
+#if defined(Q_OS_UNIX)
+    pollfd p{fd, POLLOUT, 0};
+    return ::poll(&p, 1, 0) != 0;
+#else
+    Q_UNUSED(fd);
+    return true;
+#endif
+}
+
+// How long closing the port may wait for the line to take what is still queued.
+constexpr int kCloseDrainMs = 2000;
 
 constexpr int kMaxPorts = 10;
 constexpr unsigned kMaxPortNumber = 255;
@@ -187,10 +204,12 @@ bool CMscomm1::put_PortOpen(bool open)
 {
     if (!open) {
         if (m_port && m_port->isOpen()) {
-            // The control hands everything queued to the line before it lets the port go.
+            // The control hands everything queued to the line before it lets the port go, as
+            // long as the line takes it, but for no longer than kCloseDrainMs.
             if (!m_lineFailed) {
-                for (int i = 0; i < 20 && m_port->bytesToWrite() > 0; ++i) {
-                    if (!m_port->waitForBytesWritten(100))
+                const QDeadlineTimer deadline(kCloseDrainMs);
+                while (m_port->bytesToWrite() > 0 && !deadline.hasExpired()) {
+                    if (!m_port->waitForBytesWritten(int(qBound(qint64(1), deadline.remainingTime(), qint64(100)))))
                         break;
                 }
             }
@@ -288,8 +307,10 @@ void CMscomm1::put_Output(const QByteArray &bytes)
     }
 #endif
     m_port->write(bytes.constData() + sent, bytes.size() - sent);
-    // Hand the bytes to the line now rather than on the next turn of the event loop.
-    m_port->flush();
+    // Hand the bytes to the line now rather than on the next turn of the event loop, when the
+    // device takes any: a write into a full device would be reported as a failed line.
+    if (deviceTakesOutput(int(m_port->handle())))
+        m_port->flush();
 }
 
 int CMscomm1::actualBaudRate() const

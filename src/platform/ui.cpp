@@ -12,6 +12,7 @@
 #include <QTranslator>
 #include <QPushButton>
 #include <QTimer>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <deque>
@@ -27,16 +28,6 @@ class QtUi final : public Ui {
 public:
     int messageBox(QWidget *parent, const Message &m) override
     {
-        QMessageBox box(parent);
-        box.setWindowTitle(m.caption.isEmpty() ? appCaption() : m.caption);
-        box.setText(m.text);
-        switch (m.icon) {
-        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
-        case Icon::Information: box.setIcon(QMessageBox::Information); break;
-        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case Icon::Question: box.setIcon(QMessageBox::Question); break;
-        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
-        }
         struct B { QMessageBox::StandardButton qt; int answer; };
         QList<B> buttons;
         switch (m.buttons) {
@@ -48,17 +39,33 @@ public:
             break;
         case Buttons::RetryCancel: buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}}; break;
         }
-        for (const B &b : buttons) {
-            QPushButton *button = box.addButton(b.qt);
-            if (b.answer == m.defaultAnswer)
-                box.setDefaultButton(button);
+        const int dismissed = m.buttons == Buttons::Ok ? IDOK : (m.buttons == Buttons::YesNo ? IDNO : IDCANCEL);
+        // The box lives on the heap: a parent destroyed while the box's loop runs takes the box
+        // with it, and the answer is then the one of a dismissed box.
+        QPointer<QMessageBox> box = new QMessageBox(parent);
+        box->setWindowTitle(m.caption.isEmpty() ? appCaption() : m.caption);
+        box->setText(m.text);
+        switch (m.icon) {
+        case Icon::None: box->setIcon(QMessageBox::NoIcon); break;
+        case Icon::Information: box->setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box->setIcon(QMessageBox::Warning); break;
+        case Icon::Question: box->setIcon(QMessageBox::Question); break;
+        case Icon::Critical: box->setIcon(QMessageBox::Critical); break;
         }
-        box.exec();
-        const auto clicked = box.standardButton(box.clickedButton());
+        for (const B &b : buttons) {
+            QPushButton *button = box->addButton(b.qt);
+            if (b.answer == m.defaultAnswer)
+                box->setDefaultButton(button);
+        }
+        box->exec();
+        if (!box)
+            return dismissed;
+        const auto clicked = box->standardButton(box->clickedButton());
+        delete box;
         for (const B &b : buttons)
             if (b.qt == clicked)
                 return b.answer;
-        return m.buttons == Buttons::Ok ? IDOK : (m.buttons == Buttons::YesNo ? IDNO : IDCANCEL);
+        return dismissed;
     }
 
     QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override
@@ -110,12 +117,21 @@ QtUi &qtUi()
 
 Ui *g_installed = nullptr;
 
-// Actions queued by receive handlers, and whether a flush is posted or running.
+// Actions queued by receive handlers, and whether a flush is posted or running. An action whose
+// context is destroyed, or whose context's window was on screen when it was queued and has been
+// closed since, is dropped at its turn.
 struct Deferred {
     QPointer<QObject> context;
     bool guarded = false;
+    bool windowShown = false;
     std::function<void()> action;
 };
+
+bool windowShownOf(const QObject *context)
+{
+    const auto *widget = qobject_cast<const QWidget *>(context);
+    return widget && widget->window()->isVisible();
+}
 int g_dispatchDepth = 0;
 std::deque<Deferred> g_deferred;
 bool g_flushPosted = false;
@@ -130,7 +146,7 @@ void flushDeferred()
     while (!g_deferred.empty()) {
         Deferred next = std::move(g_deferred.front());
         g_deferred.pop_front();
-        if (next.guarded && !next.context)
+        if (next.guarded && (!next.context || (next.windowShown && !windowShownOf(next.context))))
             continue;
         next.action();
     }
@@ -197,7 +213,8 @@ void afterReceive(QObject *context, std::function<void()> action)
         action();
         return;
     }
-    g_deferred.push_back(Deferred{QPointer<QObject>(context), context != nullptr, std::move(action)});
+    g_deferred.push_back(
+        Deferred{QPointer<QObject>(context), context != nullptr, windowShownOf(context), std::move(action)});
     if (g_dispatchDepth == 0)
         postFlush();
 }

@@ -90,7 +90,8 @@ public:
 // True while a serial receive handler runs.
 bool inReceiveDispatch();
 // Runs action now, or, inside a receive handler, queued after it. When context is given and is
-// destroyed before the queued action runs, the action is dropped.
+// destroyed before the queued action runs, or is a widget whose window was open when the action
+// was queued and has been closed since, the action is dropped.
 void afterReceive(QObject *context, std::function<void()> action);
 // True while queued messages wait to be shown or one of them is open.
 bool receiveMessagesPending();

@@ -15,7 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <thread>
 
 using namespace testsupport;
 
@@ -213,6 +218,63 @@ TEST_F(SerialOnPty, OutputTheLineCannotTakeAtOnceReachesItInOrder)
     EXPECT_TRUE(got == first + second);
 }
 
+// Output queued behind output the line has not taken yet goes to the line as soon as the line takes
+// it, without the program going back to its event loop: at once when it is given, and the rest while
+// the program waits for the port to close (a terminal reading slowly, on its own). Output given
+// while the line is full waits its turn; the line has not failed.
+TEST_F(SerialOnPty, QueuedOutputReachesTheLineWithoutATurnOfTheEventLoop)
+{
+    // A second handle on the line tells whether it takes output (opened before the port, which
+    // then locks the device).
+    const int slave = ::open(pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(slave, 0);
+    const auto lineTakesOutput = [slave] {
+        pollfd p{slave, POLLOUT, 0};
+        return ::poll(&p, 1, 0) > 0;
+    };
+    platform::CMscomm1 comm;
+    ASSERT_TRUE(platform::openPortSequence(comm, 5, 1228800, false));
+    const QByteArray first = numbered(256 * 1024);
+    const QByteArray second(3000, 'b');
+    const QByteArray third(2000, 'c');
+    comm.put_Output(first);
+    for (int i = 0; i < 5000 && lineTakesOutput(); ++i)
+        ::usleep(1000);
+    ASSERT_FALSE(lineTakesOutput());
+    comm.put_Output(second);
+    EXPECT_FALSE(comm.lineFailed());
+
+    QByteArray got;
+    readLine(pty.masterFd(), got, first.size()); // everything the line took; the rest waits
+    ASSERT_LT(got.size(), first.size());
+    const qsizetype taken = got.size();
+    comm.put_Output(third);
+    readLine(pty.masterFd(), got, taken + 1);
+    EXPECT_GT(got.size(), taken) << "queued output waited for the event loop";
+
+    const QByteArray all = first + second + third;
+    std::thread terminal([&] {
+        // A slow reader: small reads with pauses, so the line takes the rest piece by piece.
+        char buf[512];
+        for (int idle = 0; got.size() < all.size() && idle < 3000;) {
+            const ssize_t n = ::read(pty.masterFd(), buf, sizeof buf);
+            if (n > 0) {
+                got.append(buf, n);
+                idle = 0;
+            } else {
+                ++idle;
+            }
+            ::usleep(1000);
+        }
+    });
+    comm.put_PortOpen(false);
+    terminal.join();
+    ::close(slave);
+    EXPECT_EQ(got.size(), all.size());
+    EXPECT_TRUE(got == all);
+    EXPECT_FALSE(comm.lineFailed());
+}
+
 // Emptying the buffers drops bytes received and not read, and output the line has not taken yet.
 TEST_F(SerialOnPty, EmptyingTheBuffersDropsUnreadInputAndOutputNotOnTheLine)
 {
@@ -245,6 +307,42 @@ TEST_F(SerialOnPty, EmptyingTheBuffersDropsUnreadInputAndOutputNotOnTheLine)
     spin(50);
     in += comm.get_Input();
     EXPECT_EQ(in, QByteArray("\x04", 1));
+}
+
+// Received bytes are dropped by emptying the buffers whether the program has already taken them
+// off the device or the system still holds them.
+TEST_F(SerialOnPty, EmptyingTheBuffersDropsInputWhereverItWaits)
+{
+    // A second handle on the receive side shows what the system holds (opened before the port,
+    // which then locks the device).
+    const int slave = ::open(pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(slave, 0);
+    const auto held = [slave] {
+        int n = 0;
+        return ::ioctl(slave, FIONREAD, &n) == 0 ? n : -1;
+    };
+    for (bool takenByProgram : {true, false}) {
+        SCOPED_TRACE(takenByProgram);
+        platform::CMscomm1 comm;
+        ASSERT_TRUE(platform::openPortSequence(comm, 5, 115200, true));
+        ASSERT_EQ(::write(pty.masterFd(), "\x01\x02\x03", 3), 3);
+        for (int i = 0; i < 5000 && held() < 3; ++i)
+            ::usleep(1000);
+        ASSERT_EQ(held(), 3);
+        if (takenByProgram)
+            ASSERT_TRUE(waitUntil([&] { return held() == 0; }));
+        comm.emptyBuffers();
+        EXPECT_TRUE(comm.get_Input().isEmpty());
+        ASSERT_EQ(::write(pty.masterFd(), "\x04", 1), 1);
+        QByteArray in;
+        ASSERT_TRUE(waitUntil([&] {
+            in += comm.get_Input();
+            return !in.isEmpty();
+        }));
+        EXPECT_EQ(in, QByteArray("\x04", 1)); // anything older would have come first
+        comm.put_PortOpen(false);
+    }
+    ::close(slave);
 }
 
 TEST_F(SerialOnPty, BytesWaitingBeforeTheOpenAreDiscarded)
