@@ -1,6 +1,10 @@
 #include "debug/wavedebug.h"
 
 #include "debug/registercommand.h"
+#include "platform/binio.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace debug {
 
@@ -133,6 +137,38 @@ QList<QByteArray> waveDataFrames(uint8_t station, int mode, uint32_t address, co
         frames << f.finish();
     }
     return frames;
+}
+
+WaveDataFile readWaveDataFile(const QString &path, qsizetype maxBytes)
+{
+    WaveDataFile result;
+    if (!QFileInfo::exists(path))
+        return result;
+    if (std::optional<QByteArray> whole = platform::binio::readFile(path, maxBytes)) {
+        result.status = WaveDataFile::Loaded;
+        result.bytes = std::move(*whole);
+        return result;
+    }
+    // Refused: unreadable, or larger than the bound. A larger file gives its first maxBytes
+    // bytes, which it holds, so the buffer is still no larger than the file.
+    result.status = WaveDataFile::Unreadable;
+    QFile file(path);
+    if (maxBytes < 0 || !file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() <= maxBytes)
+        return result;
+    QByteArray head(maxBytes, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < head.size()) {
+        const qint64 n = file.read(head.data() + got, head.size() - got);
+        if (n <= 0)
+            break;
+        got += qsizetype(n);
+    }
+    if (file.error() != QFileDevice::NoError)
+        return result;
+    head.truncate(got);
+    result.status = WaveDataFile::Cut;
+    result.bytes = std::move(head);
+    return result;
 }
 
 } // namespace debug

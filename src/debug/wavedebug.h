@@ -43,4 +43,16 @@ uint32_t waveDataAddress(int series, int channel, uint32_t typed, uint32_t *clam
 // (all in mode 1) are 0x63 frames; each frame's bytes before the CRC reach at most 254.
 QList<QByteArray> waveDataFrames(uint8_t station, int mode, uint32_t address, const QByteArray &data);
 
+// The data box never takes more than this from a data file.
+constexpr qsizetype kMaxWaveDataBytes = qsizetype(16) << 20;
+
+// A waveform data file as the data box takes it: the whole file, or its first maxBytes bytes
+// when it holds more (Cut). Only what the file holds is allocated, never the bound.
+struct WaveDataFile {
+    enum Status { Loaded, Cut, Missing, Unreadable };
+    Status status = Missing;
+    QByteArray bytes;
+};
+WaveDataFile readWaveDataFile(const QString &path, qsizetype maxBytes = kMaxWaveDataBytes);
+
 } // namespace debug

@@ -7,7 +7,6 @@
 #include "platform/ui.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,8 +20,6 @@
 namespace debug {
 
 namespace {
-// The data box never takes more than this from a file.
-constexpr qint64 kMaxWaveFileBytes = qint64(16) << 20;
 const char *const kWaveFileCut = "File Too Large, Only The First 16 MB Loaded: ";
 } // namespace
 
@@ -240,19 +237,22 @@ void CWaveTiaoshiDlg::OnAddWaveFile()
     if (path.isEmpty())
         return;
     dataEdit->clear();
-    if (!QFile::exists(path)) {
+    const WaveDataFile file = readWaveDataFile(path);
+    switch (file.status) {
+    case WaveDataFile::Missing:
         platform::ui::PlainBox(QStringLiteral("Can Not Find ") + path, this);
         return;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    case WaveDataFile::Unreadable:
         platform::ui::PlainBox(QStringLiteral("Can Not Open ") + path, this);
         return;
+    case WaveDataFile::Loaded:
+    case WaveDataFile::Cut:
+        break;
     }
-    // One character per byte, as the file holds hex text. The box takes at most 16 MiB; a longer
-    // file is cut there, and the user is told so that no point is lost unnoticed.
-    dataEdit->setPlainText(QString::fromLatin1(file.read(kMaxWaveFileBytes)));
-    if (file.size() > kMaxWaveFileBytes)
+    // One character per byte, as the file holds hex text. A file longer than the box takes is
+    // cut there, and the user is told so that no point is lost unnoticed.
+    dataEdit->setPlainText(QString::fromLatin1(file.bytes));
+    if (file.status == WaveDataFile::Cut)
         platform::ui::PlainBox(QString::fromUtf8(kWaveFileCut) + path, this);
 }
 

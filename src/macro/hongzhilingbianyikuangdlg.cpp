@@ -507,8 +507,15 @@ void CHongzhilingBianyiKuangDlg::OnCbnSelchangeMnemonic()
 
 CHongzhilingBianyiKuangDlg *OpenMacroWindow(QWidget *parent)
 {
-    auto *w = new CHongzhilingBianyiKuangDlg(parent);
+    // The one window lives among the main window's children: a closed window is only hidden,
+    // with its program and a download it may be running, and is brought back here.
+    auto *w = parent ? parent->findChild<CHongzhilingBianyiKuangDlg *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!w)
+        w = new CHongzhilingBianyiKuangDlg(parent);
+    w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     w->show();
+    w->raise();
+    w->activateWindow();
     return w;
 }
 

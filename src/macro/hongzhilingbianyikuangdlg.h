@@ -2,7 +2,8 @@
 // The macro window ("宏指令编译器"): a modeless, resizable window with the program editor, the
 // assembler's output, the line display, the instruction help panel, the COM-port list and the
 // download status. Its commands create, open, save and compile the program file, edit the
-// controller configuration in it and download it to the controller. Closing only hides it.
+// controller configuration in it and download it to the controller. Closing only hides it; the
+// main window has one, shown again with all it holds.
 
 #include "macro/macroprogramdocument.h"
 
@@ -87,7 +88,7 @@ class CHongzhilingBianyiKuangDlg : public QDialog
     QToolBar *toolBar() const { return m_toolBar; }
 
     // OK and Cancel (the close box, Esc, Enter outside the editor) only hide the window; changed
-    // text is offered for saving first, since a hidden window cannot be shown again.
+    // text is offered for saving first, so no program is left unsaved out of sight.
     void done(int result) override;
 
   protected:
@@ -125,8 +126,9 @@ class CHongzhilingBianyiKuangDlg : public QDialog
     QList<QAction *> m_actions;
 };
 
-// Creates and shows a new macro window owned by parent (the main window); each call opens one
-// more independent window.
+// Shows the macro window owned by parent (the main window), raised and active: the one created
+// by an earlier call, hidden or not, with its program and its transfer, else a new one. Without
+// a parent each call creates a window.
 CHongzhilingBianyiKuangDlg *OpenMacroWindow(QWidget *parent);
 
 } // namespace macro

@@ -8,6 +8,7 @@
 #include "link/zhenghexiazaifiledlg.h"
 #include "platform/serial.h"
 
+#include "support/handshaketimer.h"
 #include "support/pty.h"
 #include "support/scriptedui.h"
 #include "support/simterminal.h"
@@ -256,8 +257,9 @@ TEST(ProductionDialog, OpensIdleAndDownloadsTheChosenFile)
 
     SimTerminal terminal(pty);
     terminal.expected = {hexBytes("7F 7F 01 25 E8 63"), block};
-    dlg.download().link().setTimerPeriod(10);
+    dlg.download().link().setTimerPeriod(kHandshakePeriodNeverDue);
     dlg.downloadButton()->click();
+    dlg.download().link().onTimer(); // the handshake timer's first tick: one request
     EXPECT_TRUE(dlg.stopButton()->isEnabled());
     EXPECT_FALSE(dlg.downloadButton()->isEnabled());
     EXPECT_FALSE(dlg.selectButton()->isEnabled());

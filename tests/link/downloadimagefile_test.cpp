@@ -6,6 +6,7 @@
 #include "link/downloadsectionfiles.h"
 #include "link/productiondownload.h"
 
+#include "support/handshaketimer.h"
 #include "support/pty.h"
 #include "support/simterminal.h"
 
@@ -342,11 +343,12 @@ TEST_F(DownloadImageFileTest, GeneratedFileStreamsTheProjectDownloadUnits)
     SimTerminal terminal(pty);
     terminal.expected = units;
     ProductionDownload download;
-    download.link().setTimerPeriod(10);
+    download.link().setTimerPeriod(kHandshakePeriodNeverDue);
     QStringList warnings;
     QObject::connect(&download, &ProductionDownload::warning, [&](const QString &t) { warnings.append(t); });
     download.setFilePath(path);
     ASSERT_TRUE(download.OnBnClickedDownload(5, 0));
+    download.link().onTimer(); // the handshake timer's first tick: one request
     ASSERT_TRUE(waitUntil([&] { return !download.portOpened(); }, 20000)) << download.logText().toStdString();
     ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
     EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();

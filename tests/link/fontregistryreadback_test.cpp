@@ -6,6 +6,7 @@
 #include "link/xiazaigethzkzhucebiao.h"
 #include "link/xiazaigongchengdlg.h"
 
+#include "support/handshaketimer.h"
 #include "support/pty.h"
 #include "support/scriptedui.h"
 #include "support/simterminal.h"
@@ -99,12 +100,21 @@ protected:
         ASSERT_TRUE(pty.ok());
         ASSERT_TRUE(folder.link(5, pty.slavePath()));
         download.setProject(project.path(), DownloadSizes::forSeries(0, 0));
-        download.link().setTimerPeriod(10);
+        download.link().setTimerPeriod(kHandshakePeriodNeverDue);
         QObject::connect(&download, &ProjectDownload::warning, [this](const QString &t) { warnings.append(t); });
         QObject::connect(&download, &ProjectDownload::fontRegistryRead, [this](const QByteArray &t) {
             tables.append(t);
             portOpenAtViewer = download.portOpened();
         });
+    }
+
+    // Reading the fonts on COM5 and the handshake timer's first tick: one request goes out.
+    bool start(const QString &station)
+    {
+        if (!download.OnBnClickedReadTerminalFonts(5, 0, station))
+            return false;
+        download.link().onTimer();
+        return true;
     }
 
     PtyPair pty;
@@ -123,7 +133,7 @@ TEST_F(ReadBackTest, AnswerInPiecesIsCollectedToItsEndMarkThenTheLinkIsReset)
     terminal = &sim;
     sim.fontRegistryAnswer = entry(7, "seven", 16, 16, 1) + entry(4, "abc", 8, 16, 0) + kEndMark;
     sim.fontAnswerChunk = 30; // the end mark arrives split over two pieces
-    ASSERT_TRUE(download.OnBnClickedReadTerminalFonts(5, 0, QStringLiteral("03")));
+    ASSERT_TRUE(start(QStringLiteral("03")));
     ASSERT_TRUE(waitUntil([&] { return !tables.isEmpty(); }, 5000)) << download.display().toStdString();
     EXPECT_EQ(sim.handshakeRequests(), 1);
     EXPECT_EQ(sim.fontRegistryRequests(), 1);
@@ -145,7 +155,7 @@ TEST_F(ReadBackTest, AnswerWithoutEndMarkWaitsForStop)
 {
     SimTerminal sim(pty);
     sim.fontRegistryAnswer = entry(4, "abc", 8, 16, 0);
-    ASSERT_TRUE(download.OnBnClickedReadTerminalFonts(5, 0, QString()));
+    ASSERT_TRUE(start(QString()));
     ASSERT_TRUE(waitUntil([&] { return sim.fontRegistryRequests() == 1; }, 5000));
     spin(100);
     EXPECT_TRUE(tables.isEmpty());
@@ -159,7 +169,7 @@ TEST_F(ReadBackTest, BadHandshakeIsLoggedAndNoRequestIsSent)
 {
     SimTerminal sim(pty);
     sim.mode = SimTerminal::Mode::WrongHandshake;
-    ASSERT_TRUE(download.OnBnClickedReadTerminalFonts(5, 0, QString()));
+    ASSERT_TRUE(start(QString()));
     ASSERT_TRUE(waitUntil([&] { return download.logText().endsWith(QStringLiteral("串口握手出错!")); }, 5000));
     spin(50);
     EXPECT_EQ(download.DownloadState(), 100);
@@ -179,7 +189,7 @@ TEST(ReadBackDialog, ButtonShowsTheViewerWithTheTerminalsFonts)
     SimTerminal sim(pty);
     sim.fontRegistryAnswer = entry(12, "kai", 24, 24, 1) + kEndMark;
     CXiazaiGongchengDlg dlg(project.path(), DownloadSizes::forSeries(0, 0));
-    dlg.download().link().setTimerPeriod(10);
+    dlg.download().link().setTimerPeriod(kHandshakePeriodNeverDue);
     QStringList shown;
     ui.dialogHandlers.push_back([&](QDialog *d) {
         auto *viewer = qobject_cast<CXiazaiGetHZKZhucebiao *>(d);
@@ -189,6 +199,7 @@ TEST(ReadBackDialog, ButtonShowsTheViewerWithTheTerminalsFonts)
         return int(QDialog::Accepted);
     });
     dlg.readFontsButton()->click();
+    dlg.download().link().onTimer();
     ASSERT_TRUE(waitUntil([&] { return ui.dialogsRun.size() == 1; }, 5000));
     EXPECT_EQ(shown, QStringList{QStringLiteral("12|kai|24|24|GB2312")});
     EXPECT_TRUE(dlg.downloadButton()->isEnabled());

@@ -553,6 +553,7 @@ TEST_F(PictureTransferTest, ATerminalThatFallsSilentEndsTheTransferAfterTheAckno
     ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }));
 
     terminal.mode = SimTerminal::Mode::Normal;
+    download.link().setAckTimeout(DownloadLink::kDefaultAckTimeoutMs); // the whole next download: no late answer ends it
     warnings.clear();
     build({pictureRecord("small.bmp", 2, 1)}, {{"a.bmp", "small.bmp"}});
     ASSERT_TRUE(download.Start(5, 1));

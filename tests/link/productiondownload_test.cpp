@@ -5,6 +5,7 @@
 #include "link/productiondownload.h"
 #include "link/xiazaizidingyidlg.h"
 
+#include "support/handshaketimer.h"
 #include "support/pty.h"
 #include "support/simterminal.h"
 #include "support/simuser.h"
@@ -54,7 +55,7 @@ protected:
         ASSERT_TRUE(pty.ok());
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(folder.link(5, pty.slavePath()));
-        download.link().setTimerPeriod(10);
+        download.link().setTimerPeriod(kHandshakePeriodNeverDue);
         QObject::connect(&download, &ProductionDownload::warning, [this](const QString &t) { warnings.append(t); });
     }
 
@@ -65,10 +66,19 @@ protected:
         return path;
     }
 
+    // Download on COM5 and the handshake timer's first tick: one request goes out.
+    bool start(int baudIndex = 0)
+    {
+        if (!download.OnBnClickedDownload(5, baudIndex))
+            return false;
+        download.link().onTimer();
+        return true;
+    }
+
     void run(SimTerminal &terminal, const QString &path)
     {
         download.setFilePath(path);
-        ASSERT_TRUE(download.OnBnClickedDownload(5, 0));
+        ASSERT_TRUE(start());
         ASSERT_TRUE(waitUntil([&] { return !download.portOpened(); }, 20000)) << download.logText().toStdString();
         ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
         spin(20);
@@ -182,7 +192,7 @@ TEST_F(ProductionDownloadTest, DamagedFileHaltsWithoutSendingGarbage)
         SCOPED_TRACE(c.name);
         SimTerminal terminal(pty);
         download.setFilePath(file("d.kvt", c.bytes));
-        ASSERT_TRUE(download.OnBnClickedDownload(5, 0));
+        ASSERT_TRUE(start());
         ASSERT_TRUE(waitUntil([&] { return download.logText() == QStringLiteral("下载文件出错!"); }, 5000))
             << download.logText().toStdString();
         spin(50);
@@ -202,8 +212,10 @@ TEST_F(ProductionDownloadTest, HandshakeFailuresAndMissingFile)
         SimTerminal terminal(pty);
         terminal.mode = SimTerminal::Mode::Silent;
         download.setFilePath(file("s.kvt", hexBytes("7F 7F 01 25 E8 63") + pattern(2048, 1)));
-        ASSERT_TRUE(download.OnBnClickedDownload(5, 1));
-        ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
+        ASSERT_TRUE(start(1));
+        while (download.link().timerRunning()) // the ticks up to the eleventh, which gives up
+            download.link().onTimer();
+        ASSERT_TRUE(waitUntil([&] { return terminal.handshakeRequests() == 3 && !warnings.isEmpty(); }, 5000));
         EXPECT_EQ(warnings.takeFirst(), QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。"));
         EXPECT_EQ(download.logText(), QStringLiteral("串口连接不上!"));
         EXPECT_EQ(download.state(), 0);
@@ -214,7 +226,7 @@ TEST_F(ProductionDownloadTest, HandshakeFailuresAndMissingFile)
     {
         SimTerminal terminal(pty);
         terminal.mode = SimTerminal::Mode::WrongHandshake;
-        ASSERT_TRUE(download.OnBnClickedDownload(5, 0));
+        ASSERT_TRUE(start());
         ASSERT_TRUE(waitUntil([&] { return download.logText() == QStringLiteral("串口握手出错!"); }, 5000));
         EXPECT_EQ(download.state(), 1);
         EXPECT_TRUE(terminal.units().isEmpty());
@@ -224,7 +236,7 @@ TEST_F(ProductionDownloadTest, HandshakeFailuresAndMissingFile)
         SimTerminal terminal(pty);
         const QString gone = dir.filePath(QStringLiteral("gone.kvt"));
         download.setFilePath(gone);
-        ASSERT_TRUE(download.OnBnClickedDownload(5, 0));
+        ASSERT_TRUE(start());
         ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
         EXPECT_EQ(warnings.takeFirst(), QStringLiteral("无法找到") + gone);
         EXPECT_EQ(download.state(), 1);
@@ -246,9 +258,10 @@ TEST_F(ProductionDownloadTest, TerminalFallingSilentLeavesTheTransferWaitingForS
     const QByteArray bytes = hexBytes("7F 7F 01 25 E8 63") + pattern(2048, 1) + hexBytes("7F 7F 03 29 01 00 CE 02")
                              + pattern(2048, 2);
     download.setFilePath(file("q.kvt", bytes));
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0));
+    ASSERT_TRUE(start());
     ASSERT_TRUE(waitUntil([&] { return terminal.units().size() == 2; }, 5000));
-    spin(300); // thirty handshake periods: far past the handshake's time-out
+    EXPECT_FALSE(download.link().timerRunning()); // the handshake's time-out is over with its answer
+    spin(300);
     EXPECT_EQ(terminal.units().size(), 2);
     EXPECT_EQ(terminal.handshakeRequests(), 1);
     EXPECT_EQ(download.state(), ProductionDownload::NextFrame);
@@ -273,7 +286,7 @@ TEST_F(ProductionDownloadTest, WrongAcknowledgementIsReportedAndTheNextGoodOneCo
     terminal.wrongAckBytes = hexBytes("55 00");
     terminal.expected = {hexBytes("7F 7F 01 25 E8 63"), properties};
     download.setFilePath(file("w.kvt", hexBytes("7F 7F 01 25 E8 63") + properties));
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0));
+    ASSERT_TRUE(start());
     ASSERT_TRUE(waitUntil([&] { return !download.portOpened(); }, 10000));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("串口连接出错2")});
     EXPECT_TRUE(terminal.expected.isEmpty());
@@ -294,7 +307,7 @@ TEST_F(ProductionDownloadTest, ATerminalThatFallsSilentEndsTheTransferAfterTheAc
         terminal.mode = SimTerminal::Mode::FallSilent;
         terminal.silentAt = 1;
         download.setFilePath(path);
-        ASSERT_TRUE(download.OnBnClickedDownload(5, 0));
+        ASSERT_TRUE(start());
         ASSERT_TRUE(waitUntil([&] { return !download.portOpened(); }, 5000));
         EXPECT_EQ(warnings, QStringList{QString::fromUtf8(kAckTimeoutMessage)});
         EXPECT_EQ(download.logText(), QString::fromUtf8(kAckTimeoutMessage));
@@ -303,6 +316,7 @@ TEST_F(ProductionDownloadTest, ATerminalThatFallsSilentEndsTheTransferAfterTheAc
         ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
     }
     warnings.clear();
+    download.link().setAckTimeout(DownloadLink::kDefaultAckTimeoutMs); // the whole next download: no late answer ends it
     SimTerminal terminal(pty);
     terminal.expected = {hexBytes("7F 7F 01 25 E8 63"), properties, hexBytes("7F 7F 03 29 01 00 CE 02"), variables};
     run(terminal, path);
@@ -315,7 +329,7 @@ TEST_F(ProductionDownloadTest, DialogWrongAcknowledgementBoxLosesNoByteThatArriv
     const QByteArray properties = pattern(2048, 1), variables = pattern(2048, 2);
     const QByteArray bytes = hexBytes("7F 7F 01 25 E8 63") + properties + hexBytes("7F 7F 03 29 01 00 CE 02") + variables;
     CXiazaiZidingyiDlg dlg;
-    dlg.download().link().setTimerPeriod(10);
+    dlg.download().link().setTimerPeriod(kHandshakePeriodNeverDue);
     dlg.download().setFilePath(file("d.kvt", bytes));
     dlg.show();
     SimTerminal terminal(pty);
@@ -328,6 +342,7 @@ TEST_F(ProductionDownloadTest, DialogWrongAcknowledgementBoxLosesNoByteThatArriv
     user.beforeClose = [&](QMessageBox *) { endedWhileOpen = !dlg.download().portOpened(); };
     ASSERT_EQ(dlg.portList()->currentText(), QStringLiteral("COM5"));
     dlg.downloadButton()->click();
+    dlg.download().link().onTimer();
     ASSERT_TRUE(waitUntil([&] { return !dlg.download().portOpened() && !user.boxOpen(); }, 10000))
         << dlg.download().logText().toStdString();
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("串口连接出错2")});

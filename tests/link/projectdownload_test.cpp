@@ -5,6 +5,7 @@
 #include "link/projectdownload.h"
 #include "platform/serial.h"
 
+#include "support/handshaketimer.h"
 #include "support/pty.h"
 #include "support/simterminal.h"
 
@@ -85,7 +86,7 @@ protected:
         buildFonts();
         download.setProject(project.path(), DownloadSizes::forSeries(1, 0));
         download.setSectionBuilder(&sections);
-        download.link().setTimerPeriod(10);
+        download.link().setTimerPeriod(kHandshakePeriodNeverDue);
         QObject::connect(&download, &ProjectDownload::warning, [this](const QString &t) { warnings.append(t); });
     }
 
@@ -169,6 +170,20 @@ protected:
         download.userFonts = fonts;
     }
     bool finished() { return !download.portOpened(); }
+    // Download on COM5 and the handshake timer's first tick: one request goes out.
+    bool start(int baudIndex, const QString &station)
+    {
+        if (!download.OnBnClickedDownload(5, baudIndex, station))
+            return false;
+        download.link().onTimer();
+        return true;
+    }
+    // The timer's remaining ticks, up to the eleventh, which gives the handshake up.
+    void ticksUntilTheHandshakeGivesUp()
+    {
+        while (download.link().timerRunning())
+            download.link().onTimer();
+    }
 
     PtyPair pty;
     PortFolder folder;
@@ -188,7 +203,7 @@ TEST_F(ProjectDownloadTest, FullDownloadEveryFrameAndUnitCheckedByTheTerminal)
     terminal.expected = projectUnits(0x1A) + pictureUnits() + registerUnits() + fontUnits();
     const int expectedUnits = int(terminal.expected.size());
 
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QStringLiteral("1a")));
+    ASSERT_TRUE(start(0, QStringLiteral("1a")));
     EXPECT_EQ(download.station(), 26u);
     ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000)) << download.display().toStdString();
     ASSERT_TRUE(waitUntil([&] { return terminal.softResets() > 0; }, 3000));
@@ -240,7 +255,7 @@ TEST_F(ProjectDownloadTest, SectionChoiceDecidesTheFirstFrameAfterTheHandshake)
         SimTerminal terminal(pty);
         terminal.expected = c.units;
         setOptions(c.p, c.pic, c.reg, c.fonts);
-        ASSERT_TRUE(download.OnBnClickedDownload(5, 1, QString()));
+        ASSERT_TRUE(start(1, QString()));
         ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000)) << download.display().toStdString();
         ASSERT_TRUE(waitUntil([&] { return terminal.softResets() > 0; }, 3000));
         EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
@@ -261,7 +276,7 @@ TEST_F(ProjectDownloadTest, WrongAcknowledgementIsReportedAndALaterGoodOneContin
     terminal.wrongAckBytes = hexBytes("55 00");
     setOptions(true, true, false, false);
     terminal.expected = projectUnits(0) + pictureUnits();
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QStringLiteral("0")));
+    ASSERT_TRUE(start(0, QStringLiteral("0")));
     ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("串口连接出错2")});
     EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
@@ -272,9 +287,10 @@ TEST_F(ProjectDownloadTest, SilentTerminalFailsAfterTheHandshakeTimeOut)
 {
     SimTerminal terminal(pty);
     terminal.mode = SimTerminal::Mode::Silent;
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(start(0, QString()));
     EXPECT_TRUE(QFile::exists(download.configHexPath()));
-    ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
+    ticksUntilTheHandshakeGivesUp();
+    ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty() && terminal.handshakeRequests() == 3; }, 5000));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。")});
     EXPECT_EQ(download.display(), QStringLiteral("串口连接不上!"));
     EXPECT_EQ(download.logText(), QStringLiteral("开始下载...\r\n"));
@@ -293,7 +309,7 @@ TEST_F(ProjectDownloadTest, WrongHandshakeReplyIsLoggedAndTheTransferWaits)
 {
     SimTerminal terminal(pty);
     terminal.mode = SimTerminal::Mode::WrongHandshake;
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(start(0, QString()));
     ASSERT_TRUE(waitUntil([&] { return download.logText().endsWith(QStringLiteral("串口握手出错!")); }, 5000));
     spin(200);
     EXPECT_EQ(download.DownloadState(), 1);
@@ -307,6 +323,8 @@ TEST_F(ProjectDownloadTest, LineDroppedDuringTheHandshakeRunsIntoTheTimeOut)
 {
     SimTerminal terminal(pty);
     terminal.mode = SimTerminal::Mode::Silent;
+    // Nothing answers: the timer ticks by itself while the dropped line is noticed.
+    download.link().setTimerPeriod(10);
     ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
     terminal.dropLine();
     ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
@@ -321,7 +339,7 @@ TEST_F(ProjectDownloadTest, LineDroppedDuringTheTransferIsReportedAndStopStillRe
     terminal.mode = SimTerminal::Mode::DropLine;
     terminal.dropAt = 4; // the page frame, sent in state 4 -> waiting in state 5
     setOptions(true, true, true, false);
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(start(0, QString()));
     ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("串口连接出错5")});
     EXPECT_EQ(download.DownloadState(), 5);
@@ -404,7 +422,7 @@ TEST_F(ProjectDownloadTest, MissingFontFileStopsTheTransferWithItsLine)
     SimTerminal terminal(pty);
     QFile::remove(configPath(QStringLiteral("art.yzk")));
     setOptions(false, false, false, true);
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(start(0, QString()));
     ASSERT_TRUE(waitUntil([&] { return finished(); }, 10000));
     EXPECT_EQ(download.display(), download.logText() + QStringLiteral("字库5文件无法打开，下载失败\r\n"));
     EXPECT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
@@ -441,7 +459,7 @@ TEST_F(ProjectDownloadTest, DamagedImageIsReportedAndNothingMoreIsSent)
         ASSERT_TRUE(writeFile(imagePath(), c.image));
         SimTerminal terminal(pty);
         setOptions(c.project, c.pictures, false, false);
-        ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+        ASSERT_TRUE(start(0, QString()));
         ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
         spin(50);
         EXPECT_EQ(warnings, QStringList{QStringLiteral("编译文件丢失，请编译后下载！")});
@@ -482,7 +500,7 @@ TEST_F(ProjectDownloadTest, ALargeImageStreamsAsStoredAndItsRemovalStopsTheStrea
         ASSERT_TRUE(writeFile(imagePath(), big));
         SimTerminal terminal(pty);
         terminal.expected = units;
-        ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+        ASSERT_TRUE(start(0, QString()));
         ASSERT_TRUE(waitUntil([&] { return finished(); }, 60000)) << download.display().toStdString();
         ASSERT_TRUE(waitUntil([&] { return terminal.softResets() > 0; }, 3000));
         EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
@@ -493,7 +511,7 @@ TEST_F(ProjectDownloadTest, ALargeImageStreamsAsStoredAndItsRemovalStopsTheStrea
         ASSERT_TRUE(writeFile(imagePath(), big));
         SimTerminal terminal(pty);
         terminal.expected = units;
-        ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+        ASSERT_TRUE(start(0, QString()));
         ASSERT_TRUE(waitUntil([&] { return terminal.units().size() >= 40; }, 20000));
         const qsizetype atRemoval = terminal.units().size();
         ASSERT_TRUE(QFile::remove(imagePath()));
@@ -528,7 +546,7 @@ TEST_F(ProjectDownloadTest, StopMidTransferSendsTheSoftResetAndRemovesTheTempora
     terminal.wrongAckAt = 5; // the first page block: answered wrongly, never acknowledged
     terminal.ackAfterWrong = false;
     setOptions(true, true, true, true);
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(start(0, QString()));
     EXPECT_TRUE(QFile::exists(download.configHexPath()));
     EXPECT_TRUE(QFile::exists(download.fontRegistryPath()));
     ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
@@ -564,7 +582,7 @@ TEST_F(ProjectDownloadTest, TwentyFourBitPicturesTravelInPacketsOf2112Bytes)
     terminal.expected = {registryFrame, registry.left(2048), registry.mid(2048), frame,
                          pixels.left(2112), pixels.mid(2112, 2112), pixels.mid(4224)};
     setOptions(false, true, false, false);
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(start(0, QString()));
     ASSERT_TRUE(waitUntil([&] { return finished(); }, 10000)) << download.display().toStdString();
     ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000));
     EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
@@ -580,7 +598,7 @@ TEST_F(ProjectDownloadTest, LogBoxShowsEveryCommittedAndTransientLineInOrder)
     setOptions(true, true, true, true);
     QStringList shown;
     QObject::connect(&download, &ProjectDownload::displayChanged, [&](const QString &t) { shown.append(t); });
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QStringLiteral("00")));
+    ASSERT_TRUE(start(0, QStringLiteral("00")));
     ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000)) << download.display().toStdString();
     EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
 
@@ -640,7 +658,7 @@ TEST_F(ProjectDownloadTest, ATerminalThatFallsSilentEndsTheTransferAfterTheAckno
         SimTerminal terminal(pty);
         terminal.mode = SimTerminal::Mode::FallSilent;
         terminal.silentAt = 5; // the first page block
-        ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+        ASSERT_TRUE(start(0, QString()));
         EXPECT_TRUE(QFile::exists(download.configHexPath()));
         EXPECT_TRUE(QFile::exists(download.fontRegistryPath()));
         ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000));
@@ -653,9 +671,10 @@ TEST_F(ProjectDownloadTest, ATerminalThatFallsSilentEndsTheTransferAfterTheAckno
         ASSERT_TRUE(waitUntil([&] { return terminal.received().endsWith(reset); }, 3000));
     }
     warnings.clear();
+    download.link().setAckTimeout(DownloadLink::kDefaultAckTimeoutMs); // the whole next download: no late answer ends it
     SimTerminal terminal(pty);
     terminal.expected = projectUnits(0) + pictureUnits() + registerUnits() + fontUnits();
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(start(0, QString()));
     ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(terminal.errors().isEmpty()) << terminal.errors().join(QLatin1Char('\n')).toStdString();
@@ -684,7 +703,7 @@ TEST_F(ProjectDownloadTest, ATemporaryFileThatCannotBeWrittenEndsTheStartWithAMe
     ASSERT_TRUE(QDir().rmdir(download.fontRegistryPath()));
     warnings.clear();
     terminal.expected = projectUnits(0) + pictureUnits() + fontUnits();
-    ASSERT_TRUE(download.OnBnClickedDownload(5, 0, QString()));
+    ASSERT_TRUE(start(0, QString()));
     ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(terminal.expected.isEmpty());

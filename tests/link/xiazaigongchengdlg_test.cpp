@@ -6,6 +6,7 @@
 #include "link/projectdownload.h"
 #include "platform/serial.h"
 
+#include "support/handshaketimer.h"
 #include "support/pty.h"
 #include "support/scriptedui.h"
 #include "support/simterminal.h"
@@ -27,6 +28,17 @@
 
 using namespace testsupport;
 using namespace devicelink;
+
+namespace {
+
+// "下载" and the handshake timer's first tick: one request goes out.
+void startDownload(CXiazaiGongchengDlg &dlg)
+{
+    dlg.downloadButton()->click();
+    dlg.download().link().onTimer();
+}
+
+} // namespace
 
 namespace {
 
@@ -99,7 +111,7 @@ TEST(DownloadDialog, DownloadFromTheButtonsAgainstTheTerminal)
     SmallProjectOnCom5 line;
     ASSERT_TRUE(line.ok);
     CXiazaiGongchengDlg dlg(line.project.path(), DownloadSizes::forSeries(0, 0));
-    dlg.download().link().setTimerPeriod(10);
+    dlg.download().link().setTimerPeriod(kHandshakePeriodNeverDue);
     EXPECT_TRUE(ui.messageTexts().isEmpty());
     dlg.registersBox()->setChecked(false);
     dlg.stationField()->setText(QStringLiteral("0A"));
@@ -112,7 +124,7 @@ TEST(DownloadDialog, DownloadFromTheButtonsAgainstTheTerminal)
     terminal.expected = {hexBytes("7F 7F 01 25 E8 63"), sentProperties, hexBytes("7F 7F 03 21 01 00 4F C0"),
                          QByteArray(2048, '\xFF'), withCrc(hexBytes("7F 7F 03 23 01 00")), QByteArray(32, '\x22')};
 
-    dlg.downloadButton()->click();
+    startDownload(dlg);
     EXPECT_TRUE(dlg.stopButton()->isEnabled());
     EXPECT_FALSE(dlg.downloadButton()->isEnabled());
     EXPECT_FALSE(dlg.portList()->isEnabled());
@@ -135,13 +147,13 @@ TEST(DownloadDialog, ProgressMadeOnAnAnswerReachesTheLogBox)
     SmallProjectOnCom5 line;
     ASSERT_TRUE(line.ok);
     CXiazaiGongchengDlg dlg(line.project.path(), DownloadSizes::forSeries(0, 0));
-    dlg.download().link().setTimerPeriod(10);
+    dlg.download().link().setTimerPeriod(kHandshakePeriodNeverDue);
     dlg.registersBox()->setChecked(false);
     dlg.show();
     SimTerminal terminal(line.pty);
     terminal.mode = SimTerminal::Mode::FallSilent;
     terminal.silentAt = 5; // the picture registry's unit goes unanswered
-    dlg.downloadButton()->click();
+    startDownload(dlg);
     ASSERT_TRUE(waitUntil([&] { return terminal.units().size() == 6; }, 10000));
     const QString shown = QStringLiteral("开始下载...\n下载工程...\n下载工程...100%\n下载图片...图片注册表...100%");
     ASSERT_TRUE(waitUntil([&] { return dlg.logBox()->toPlainText() == shown; }, 3000)) << dlg.logBox()->toPlainText().toStdString();
@@ -162,7 +174,7 @@ TEST(DownloadDialog, ButtonsFollowTheTransferStateAndTheChosenPortAndBaudAreUsed
     ASSERT_TRUE(line.ok);
     ASSERT_TRUE(line.folder.link(2, QStringLiteral("/nonexistent/ttyS1")));
     CXiazaiGongchengDlg dlg(line.project.path(), DownloadSizes::forSeries(0, 0));
-    dlg.download().link().setTimerPeriod(10);
+    dlg.download().link().setTimerPeriod(kHandshakePeriodNeverDue);
     dlg.registersBox()->setChecked(false);
     SimTerminal terminal(line.pty);
     terminal.mode = SimTerminal::Mode::Silent;
@@ -194,7 +206,10 @@ TEST(DownloadDialog, ButtonsFollowTheTransferStateAndTheChosenPortAndBaudAreUsed
     EXPECT_EQ(look(), transfer);
     EXPECT_EQ(dlg.logBox()->toPlainText(), QStringLiteral("开始下载...\n"));
 
-    // The handshake gives up: the log box shows just its line, the transfer look stays.
+    // The handshake gives up at the timer's eleventh tick: the log box shows just its line, the
+    // transfer look stays.
+    while (dlg.download().link().timerRunning())
+        dlg.download().link().onTimer();
     ASSERT_TRUE(waitUntil([&] { return ui.messageTexts().size() == 2; }, 5000));
     EXPECT_EQ(ui.messageTexts().last(), QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。"));
     EXPECT_EQ(dlg.logBox()->toPlainText(), QStringLiteral("串口连接不上!"));
@@ -257,7 +272,7 @@ TEST(DownloadDialogRealBoxes, AWrongAcknowledgementBoxLosesNoByteThatArrivesWhil
     SmallProjectOnCom5 line;
     ASSERT_TRUE(line.ok);
     CXiazaiGongchengDlg dlg(line.project.path(), DownloadSizes::forSeries(0, 0));
-    dlg.download().link().setTimerPeriod(10);
+    dlg.download().link().setTimerPeriod(kHandshakePeriodNeverDue);
     dlg.registersBox()->setChecked(false);
     dlg.show();
     SimTerminal terminal(line.pty);
@@ -268,7 +283,7 @@ TEST(DownloadDialogRealBoxes, AWrongAcknowledgementBoxLosesNoByteThatArrivesWhil
     bool endedWhileOpen = false;
     user.beforeClose = [&](QMessageBox *) { endedWhileOpen = dlg.downloadButton()->isEnabled(); };
 
-    dlg.downloadButton()->click();
+    startDownload(dlg);
     ASSERT_TRUE(waitUntil([&] { return dlg.downloadButton()->isEnabled() && !user.boxOpen(); }, 10000))
         << dlg.logBox()->toPlainText().toStdString();
     EXPECT_EQ(user.texts(), QStringList{QStringLiteral("串口连接出错3")});
@@ -286,7 +301,7 @@ TEST(DownloadDialogRealBoxes, ATerminalThatFallsSilentEndsTheTransferAndTheNextD
     SmallProjectOnCom5 line;
     ASSERT_TRUE(line.ok);
     CXiazaiGongchengDlg dlg(line.project.path(), DownloadSizes::forSeries(0, 0));
-    dlg.download().link().setTimerPeriod(10);
+    dlg.download().link().setTimerPeriod(kHandshakePeriodNeverDue);
     dlg.download().link().setAckTimeout(300);
     dlg.registersBox()->setChecked(false);
     dlg.show();
@@ -296,7 +311,7 @@ TEST(DownloadDialogRealBoxes, ATerminalThatFallsSilentEndsTheTransferAndTheNextD
         SimTerminal terminal(line.pty);
         terminal.mode = SimTerminal::Mode::FallSilent;
         terminal.silentAt = 2;
-        dlg.downloadButton()->click();
+        startDownload(dlg);
         ASSERT_TRUE(waitUntil([&] { return user.texts().size() == 1 && !user.boxOpen(); }, 10000));
         EXPECT_EQ(user.texts(), QStringList{message});
         EXPECT_TRUE(dlg.logBox()->toPlainText().endsWith(message + QLatin1Char('\n')))
@@ -307,8 +322,9 @@ TEST(DownloadDialogRealBoxes, ATerminalThatFallsSilentEndsTheTransferAndTheNextD
         // The terminal still waits for the page registry's block: the reset is seen on the raw line.
         ASSERT_TRUE(waitUntil([&] { return terminal.received().endsWith(hexBytes("1B 00 04 1A AA 00 AA E6 86")); }, 3000));
     }
+    dlg.download().link().setAckTimeout(DownloadLink::kDefaultAckTimeoutMs); // the whole next download: no late answer ends it
     SimTerminal terminal(line.pty);
-    dlg.downloadButton()->click();
+    startDownload(dlg);
     EXPECT_FALSE(dlg.downloadButton()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return dlg.downloadButton()->isEnabled(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return terminal.softResets() == 1; }, 3000))

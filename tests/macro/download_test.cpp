@@ -5,6 +5,7 @@
 #include "link/downloadlink.h"
 #include "platform/binio.h"
 
+#include "support/handshaketimer.h"
 #include "support/pty.h"
 #include "support/simcontroller.h"
 #include "support/simterminal.h"
@@ -48,9 +49,7 @@ class MacroDownloadOnPty : public ::testing::Test
         ASSERT_TRUE(pty.ok());
         ASSERT_TRUE(folder.link(5, pty.slavePath()));
         doc.path = dir.filePath(QStringLiteral("m.hzl"));
-        // Long enough for a reply to come back over the pseudo-terminal before the next request,
-        // even on a loaded machine; the ten-tick time limit still ends within a second.
-        download.setTimerPeriod(100);
+        download.setTimerPeriod(kHandshakePeriodNeverDue);
         QObject::connect(&download, &MacroDownload::statusChanged,
                          [this](const QString &s) { statuses << s; });
         QObject::connect(&download, &MacroDownload::warning, [this](const QString &s) { warnings << s; });
@@ -58,6 +57,14 @@ class MacroDownloadOnPty : public ::testing::Test
     }
 
     bool finished() { return statuses.contains(QStringLiteral("下载结束...")); }
+    // Download on COM5 and the handshake timer's first tick: one request goes out.
+    bool start()
+    {
+        if (!download.OnDownload(5))
+            return false;
+        download.OnTimer();
+        return true;
+    }
 
     QTemporaryDir dir;
     PtyPair pty;
@@ -94,7 +101,7 @@ TEST_F(MacroDownloadOnPty, ConfigurationAndImageInChunks)
         ASSERT_EQ(macro::writeProgram(doc.path, p), FileResult::Ok);
 
         SimController controller(pty);
-        ASSERT_TRUE(download.OnDownload(5));
+        ASSERT_TRUE(start());
         EXPECT_FALSE(listEnabled);
         ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000)) << c.imageSize;
         EXPECT_TRUE(controller.errors().isEmpty()) << controller.errors().join('\n').toStdString();
@@ -130,8 +137,9 @@ TEST_F(MacroDownloadOnPty, ReplyInPiecesOrAfterNoiseIsAccepted)
         SimController controller(pty);
         controller.reply = r;
         controller.answerHandshake = 1; // the first handshake goes unanswered
-        download.setTimerPeriod(100);
-        ASSERT_TRUE(download.OnDownload(5));
+        ASSERT_TRUE(start());
+        ASSERT_TRUE(waitUntil([&] { return controller.handshakes() == 1; }, 5000));
+        download.OnTimer(); // the second tick repeats the request
         ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000));
         EXPECT_TRUE(controller.errors().isEmpty()) << controller.errors().join('\n').toStdString();
         EXPECT_EQ(controller.handshakeModels(), (QList<uint16_t>{0x0102, 0x0102}));
@@ -148,6 +156,8 @@ TEST_F(MacroDownloadOnPty, BadRepliesRunIntoTheTimeLimit)
         warnings.clear();
         SimController controller(pty);
         controller.reply = r;
+        // No good answer comes: the timer ticks by itself, and each reply is examined on arrival.
+        download.setTimerPeriod(100);
         ASSERT_TRUE(download.OnDownload(5));
         ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
         spin(30);
@@ -167,7 +177,8 @@ TEST_F(MacroDownloadOnPty, BadRepliesRunIntoTheTimeLimit)
     MacroProgram p = MacroProgram::created();
     ASSERT_EQ(macro::writeProgram(doc.path, p), FileResult::Ok);
     SimController controller(pty);
-    ASSERT_TRUE(download.OnDownload(5));
+    download.setTimerPeriod(kHandshakePeriodNeverDue);
+    ASSERT_TRUE(start());
     ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000));
     EXPECT_EQ(controller.frames().size(), 1); // never compiled: no image announcement
     EXPECT_EQ(controller.configuration(), p.area.left(1024));
@@ -184,7 +195,7 @@ TEST_F(MacroDownloadOnPty, WrongAcknowledgementHoldsAndDownloadAgainRestarts)
         // The image announcement is answered with AA: nothing moves until a 55 comes.
         SimController controller(pty);
         controller.wrongAckAt = 2;
-        ASSERT_TRUE(download.OnDownload(5));
+        ASSERT_TRUE(start());
         ASSERT_TRUE(waitUntil([&] { return controller.frames().size() == 2; }, 5000));
         spin(100);
         EXPECT_EQ(download.state(), MacroSendingImage);
@@ -203,7 +214,7 @@ TEST_F(MacroDownloadOnPty, WrongAcknowledgementHoldsAndDownloadAgainRestarts)
         SimController controller(pty);
         controller.stopAfterAcks = 3;
         statuses.clear();
-        ASSERT_TRUE(download.OnDownload(5));
+        ASSERT_TRUE(start());
         ASSERT_TRUE(waitUntil([&] { return download.chunkIndex() == 1 && download.state() == MacroSendingImage; },
                               5000));
         spin(50);
@@ -213,7 +224,7 @@ TEST_F(MacroDownloadOnPty, WrongAcknowledgementHoldsAndDownloadAgainRestarts)
     spin(20);
     SimController controller(pty);
     statuses.clear();
-    ASSERT_TRUE(download.OnDownload(5));
+    ASSERT_TRUE(start());
     EXPECT_EQ(download.state(), MacroHandshake);
     EXPECT_EQ(download.chunkIndex(), 0);
     EXPECT_EQ(statuses, QStringList{QStringLiteral("开始下载...")});
@@ -228,7 +239,7 @@ TEST_F(MacroDownloadOnPty, MissingFileStallsAndMissingPortRefuses)
 {
     {
         SimController controller(pty);
-        ASSERT_TRUE(download.OnDownload(5));
+        ASSERT_TRUE(start());
         ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
         EXPECT_EQ(warnings, QStringList{QStringLiteral("无法打开") + doc.path});
         EXPECT_EQ(download.state(), MacroSendingConfig);
@@ -242,7 +253,7 @@ TEST_F(MacroDownloadOnPty, MissingFileStallsAndMissingPortRefuses)
     SimController quiet(pty);
     quiet.stopAfterAcks = 3;
     warnings.clear();
-    ASSERT_TRUE(download.OnDownload(5));
+    ASSERT_TRUE(start());
     ASSERT_TRUE(
         waitUntil([&] { return download.state() == MacroSendingImage && download.chunkIndex() == 1; }, 5000));
     spin(100);
@@ -283,7 +294,7 @@ TEST_F(MacroDownloadOnPty, TwoBlockFileSendsItsFirstKilobyteAndItsImage)
     f.close();
 
     SimController controller(pty);
-    ASSERT_TRUE(download.OnDownload(5));
+    ASSERT_TRUE(start());
     ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000));
     EXPECT_TRUE(controller.errors().isEmpty()) << controller.errors().join('\n').toStdString();
     EXPECT_EQ(controller.configuration(), file.mid(2, 1024));
@@ -306,7 +317,7 @@ TEST_F(MacroDownloadOnPty, AControllerThatFallsSilentEndsTheDownloadAfterTheAckn
     {
         SimController quiet(pty);
         quiet.stopAfterAcks = 3;
-        ASSERT_TRUE(download.OnDownload(5));
+        ASSERT_TRUE(start());
         ASSERT_TRUE(waitUntil([&] { return !warnings.isEmpty(); }, 5000));
         EXPECT_EQ(warnings, QStringList{message});
         EXPECT_EQ(statuses.last(), message);
@@ -317,8 +328,9 @@ TEST_F(MacroDownloadOnPty, AControllerThatFallsSilentEndsTheDownloadAfterTheAckn
     }
     warnings.clear();
     statuses.clear();
+    download.link().setAckTimeout(devicelink::DownloadLink::kDefaultAckTimeoutMs); // the whole next download: no late answer ends it
     SimController controller(pty);
-    ASSERT_TRUE(download.OnDownload(5));
+    ASSERT_TRUE(start());
     ASSERT_TRUE(waitUntil([&] { return finished(); }, 5000));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
     EXPECT_TRUE(controller.errors().isEmpty()) << controller.errors().join('\n').toStdString();

@@ -8,6 +8,7 @@
 #include "link/downloadlink.h"
 #include "macro/macrodownload.h"
 
+#include "support/handshaketimer.h"
 #include "support/pty.h"
 #include "support/scriptedui.h"
 #include "support/simcontroller.h"
@@ -481,11 +482,12 @@ TEST_F(MacroWindowTest, DownloadFromTheWindow)
     ASSERT_TRUE(pty.ok());
     ASSERT_TRUE(folder.link(4, pty.slavePath()));
     CHongzhilingBianyiKuangDlg w;
-    w.download().setTimerPeriod(100);
+    w.download().setTimerPeriod(kHandshakePeriodNeverDue);
     newFile(w);
     w.OnCompile();
     SimController controller(pty);
     w.action(1457)->trigger();
+    w.download().OnTimer(); // the handshake timer's first tick: one request
     EXPECT_FALSE(w.portList()->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return w.statusBox()->text() == QStringLiteral("下载结束..."); }, 5000));
     EXPECT_TRUE(w.portList()->isEnabled());
@@ -503,7 +505,7 @@ TEST_F(MacroWindowTest, AFailedDownloadLeavesThePortListForAnotherPort)
     ASSERT_TRUE(folder.link(6, goodLine.slavePath()));
     ASSERT_TRUE(folder.link(7, stallingLine.slavePath()));
     CHongzhilingBianyiKuangDlg w;
-    w.download().setTimerPeriod(100);
+    w.download().setTimerPeriod(kHandshakePeriodNeverDue);
     newFile(w);
     w.OnCompile();
     ASSERT_EQ(w.portList()->count(), 3);
@@ -513,6 +515,8 @@ TEST_F(MacroWindowTest, AFailedDownloadLeavesThePortListForAnotherPort)
     silent.reply = SimController::Reply::Silent;
     w.action(1457)->trigger();
     EXPECT_FALSE(w.portList()->isEnabled());
+    while (w.download().timerRunning()) // the handshake timer's ticks, up to the one that gives up
+        w.download().OnTimer();
     ASSERT_TRUE(waitUntil([&] { return !ui.messages.isEmpty(); }, 5000));
     EXPECT_EQ(ui.messageTexts(),
               QStringList{QStringLiteral("串口连接失败，可能是波特率设置错误或者下位机连接不正确。")});
@@ -524,10 +528,11 @@ TEST_F(MacroWindowTest, AFailedDownloadLeavesThePortListForAnotherPort)
     w.portList()->setCurrentIndex(1);
     w.OnCbnSelchangePort(1);
     w.action(1457)->trigger();
+    w.download().OnTimer();
     ASSERT_TRUE(waitUntil([&] { return w.statusBox()->text() == QStringLiteral("下载结束..."); }, 5000));
     EXPECT_TRUE(good.errors().isEmpty()) << good.errors().join('\n').toStdString();
     EXPECT_EQ(good.announcedImageLength(), 64);
-    EXPECT_EQ(silent.handshakes(), 3);
+    EXPECT_TRUE(waitUntil([&] { return silent.handshakes() == 3; }, 3000));
 
     // A transfer that stalls, and its port is gone when Download is pressed again: the
     // download is over and the list is free.
@@ -536,6 +541,7 @@ TEST_F(MacroWindowTest, AFailedDownloadLeavesThePortListForAnotherPort)
     w.download().link().setAckTimeout(60000); // the stall lasts while the test looks at it
     w.OnCbnSelchangePort(2);
     w.action(1457)->trigger();
+    w.download().OnTimer();
     // Both acknowledgements used up: the image announcement waits for an answer that never comes.
     ASSERT_TRUE(waitUntil([&] { return stalling.acks() == 2 && w.download().state() == MacroSendingImage; }, 5000));
     EXPECT_FALSE(w.portList()->isEnabled());
@@ -547,20 +553,22 @@ TEST_F(MacroWindowTest, AFailedDownloadLeavesThePortListForAnotherPort)
     EXPECT_TRUE(w.portList()->isEnabled());
 }
 
-TEST_F(MacroWindowTest, WindowsAreIndependentAndCloseOnlyHides)
+TEST_F(MacroWindowTest, OneWindowPerMainWindowAndCloseOnlyHides)
 {
-    QWidget main;
+    QWidget main, otherMain;
     CHongzhilingBianyiKuangDlg *a = OpenMacroWindow(&main);
-    CHongzhilingBianyiKuangDlg *b = OpenMacroWindow(&main);
-    ASSERT_NE(a, b);
     EXPECT_TRUE(a->isVisible());
-    EXPECT_TRUE(b->isVisible());
     newFile(*a);
-    EXPECT_TRUE(b->document().path.isEmpty());
     a->close();
     EXPECT_FALSE(a->isVisible());
-    EXPECT_EQ(main.findChildren<CHongzhilingBianyiKuangDlg *>().size(), 2);
+    EXPECT_EQ(OpenMacroWindow(&main), a);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(main.findChildren<CHongzhilingBianyiKuangDlg *>().size(), 1);
     EXPECT_EQ(a->document().path, dir.filePath(QStringLiteral("prog.hzl")));
+    // Another owner has its own.
+    CHongzhilingBianyiKuangDlg *b = OpenMacroWindow(&otherMain);
+    EXPECT_NE(b, a);
+    EXPECT_TRUE(b->document().path.isEmpty());
 }
 
 TEST_F(MacroWindowTest, HidingAskForChangedText)
