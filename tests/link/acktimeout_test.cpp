@@ -466,6 +466,7 @@ TEST(AcknowledgementTimeOut, ASilentPeerEndsEveryStateOfEveryTransferAndTheNextD
 
         EXPECT_EQ(silentState, c.state);
         EXPECT_TRUE(timerRunning);
+        EXPECT_EQ(rig->state(), 0); // idle
         EXPECT_EQ(rig->ui.messageTexts(), QStringList{message});
         EXPECT_TRUE(rig->shown().trimmed().endsWith(message)) << rig->shown().toStdString();
         // The port is released: the window holds it no longer and any program can open it.
