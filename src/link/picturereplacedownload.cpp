@@ -160,11 +160,14 @@ void PictureReplaceDownload::fail()
 
 void PictureReplaceDownload::onAcknowledgementTimedOut()
 {
-    // The terminal stopped answering: the transfer ends as a stop does and says why.
+    // The terminal stopped answering: the transfer ends as a stop does and says why. Unlike a
+    // stop, it also releases the port (the soft reset still goes out first), so that the line
+    // is free for another program or another dialog, as after every other download's time-out.
     if (m_state != Packets && m_state != NextPicture)
         return;
     m_state = Idle;
     OnBnClickedStop();
+    m_link->close();
     setStatus(QString::fromUtf8(kAckTimeoutMessage));
     emit warning(QString::fromUtf8(kAckTimeoutMessage));
 }

@@ -156,8 +156,12 @@ void SimController::takeFrame(const QByteArray &frame)
 
 void SimController::ack()
 {
-    if (reply == Reply::Silent || (stopAfterAcks >= 0 && m_acks >= stopAfterAcks) || m_held)
+    if (reply == Reply::Silent || m_held)
         return;
+    if (stopAfterAcks >= 0 && m_acks >= stopAfterAcks) {
+        emit fellSilent(m_acks);
+        return;
+    }
     if (m_acks == wrongAckAt) {
         m_held = true;
         write(QByteArray(1, char(0xAA)));

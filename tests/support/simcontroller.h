@@ -62,6 +62,11 @@ class SimController : public QObject
     // True when everything announced has arrived.
     bool idle() const { return m_pending.isEmpty() && m_buffer.isEmpty(); }
 
+  signals:
+    // stopAfterAcks: the frame or chunk that would have got acknowledgement number ackIndex
+    // (0-based) has arrived and gets none. Emitted as it arrives.
+    void fellSilent(int ackIndex);
+
   private:
     enum class Chunk { Config, Image };
     void onReadable();

@@ -289,8 +289,10 @@ void SimTerminal::takeUnit(Unit::Kind kind, const QByteArray &bytes)
     }
     if (mode == Mode::Silent)
         return;
-    if (mode == Mode::FallSilent && index >= silentAt)
+    if (mode == Mode::FallSilent && index >= silentAt) {
+        emit fellSilent(index);
         return;
+    }
     if (mode == Mode::DropLine && index == dropAt) {
         dropLine();
         return;

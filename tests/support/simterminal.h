@@ -92,6 +92,11 @@ public:
     // True once the stream announced by the frames so far has fully arrived.
     bool idle() const { return m_pending.isEmpty() && m_buffer.isEmpty(); }
 
+signals:
+    // FallSilent: the unit numbered index (0 = first unit after the handshake) has arrived and
+    // gets no answer. Emitted as it arrives, so a test sees the sender in the state it waits in.
+    void fellSilent(int index);
+
 private:
     void onReadable();
     void process();
