@@ -49,16 +49,19 @@ std::optional<compiler::CompilePage> CShellCompileHost::OpenPage(const QString &
     return compiler::CompilePage{view->PageRecord(), view->m_arrGraph};
 }
 
-void CShellCompileHost::SavePage(const QString &path)
+bool CShellCompileHost::SavePage(const QString &path)
 {
-    // Saved through the document the run compiles, looked up by its file.
+    // Saved through the document the run compiles, looked up by its file. A failed save has told
+    // the user why; its window keeps the unsaved edits.
     CVELMDoc *doc = nullptr;
     if (const auto held = m_documents.find(path); held != m_documents.end())
         doc = held->second.doc.get();
     else if (CChildFrame *frame = HeldFrame(path))
         doc = frame->GetDocument();
-    if (doc && doc->OnSaveDocument(path))
-        doc->SetModifiedFlag(false);
+    if (!doc || !doc->OnSaveDocument(path))
+        return false;
+    doc->SetModifiedFlag(false);
+    return true;
 }
 
 void CShellCompileHost::ClearBuildList()

@@ -24,7 +24,7 @@ class CShellCompileHost : public compiler::CompileHost
     ~CShellCompileHost() override;
 
     std::optional<compiler::CompilePage> OpenPage(const QString &path) override;
-    void SavePage(const QString &path) override;
+    bool SavePage(const QString &path) override;
     void ClearBuildList() override;
     void AddBuildString(const QString &line) override;
     void MessageBox(const QString &text) override;

@@ -274,27 +274,37 @@ bool CVELMDoc::OnSaveDocument(const QString &path)
                                      .arg(QDir::toNativeSeparators(path)));
         return false;
     }
+    bool updateRegisters = false;
     if (!page->IsDrawingPage()) {
-        if (!QFile::exists(app.m_strProjectFile)) {
+        if (!QFile::exists(app.m_strProjectFile))
             platform::ui::PlainBox(QStringLiteral("无法找到") + app.m_strProjectFile);
-        } else if (PageInProject(app.m_strProjectFile, app.m_nHeaderSize, app.m_nPageSlots, page->PageNumber(),
-                                 path)) {
-            registerconfig::UpdateContext ctx;
-            ctx.configDir = app.ConfigDir();
-            ctx.page = page->PageNumber();
-            ctx.varRecordSize = m_nVarRecordSize;
-            ctx.stringRecordSize = m_nStringRecordSize;
-            ctx.stringRegLength = app.m_nStringRegLength;
-            registerconfig::UpdatePageRegisters(ctx, m_pView->m_arrGraph, &CVELMDoc::KeepOnSave);
-            m_pView->m_arrRedo.clear();
-            m_pView->m_arrDeleted.clear();
-        }
+        else
+            updateRegisters = PageInProject(app.m_strProjectFile, app.m_nHeaderSize, app.m_nPageSlots,
+                                            page->PageNumber(), path);
     }
+    QList<std::shared_ptr<CDrawTypeGraph>> &graph = m_pView->m_arrGraph;
+    // The page file is written first, from the control list as the register update keeps it
+    // (markers, empty and off-page records taken out): a page that cannot be written leaves the
+    // page's blocks in the register files as they were, and the register update keeps every
+    // record the list then holds.
+    if (updateRegisters)
+        graph.removeIf([](const std::shared_ptr<CDrawTypeGraph> &g) { return !g || !KeepOnSave(*g); });
     // Written through a temporary file and rename: a failed write leaves the old page file.
     QString error;
-    if (!platform::binio::replaceFile(path, PageFileBytes(page, m_pView->m_arrGraph), &error)) {
-        platform::ui::WarningBox(QStringLiteral("保存文档失败。"));
+    if (!platform::binio::replaceFile(path, PageFileBytes(page, graph), &error)) {
+        platform::ui::WarningBox(QStringLiteral("保存文档失败。\n") + platform::binio::writeFailedMessage(path, error));
         return false;
+    }
+    if (updateRegisters) {
+        registerconfig::UpdateContext ctx;
+        ctx.configDir = app.ConfigDir();
+        ctx.page = page->PageNumber();
+        ctx.varRecordSize = m_nVarRecordSize;
+        ctx.stringRecordSize = m_nStringRecordSize;
+        ctx.stringRegLength = app.m_nStringRegLength;
+        registerconfig::UpdatePageRegisters(ctx, graph, &CVELMDoc::KeepOnSave);
+        m_pView->m_arrRedo.clear();
+        m_pView->m_arrDeleted.clear();
     }
     if (path != m_strPathName)
         SetPathName(path);

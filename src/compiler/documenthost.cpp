@@ -44,11 +44,10 @@ std::optional<CompilePage> DocumentCompileHost::OpenPage(const QString &path)
     return CompilePage{it->second->view->PageRecord(), it->second->view->m_arrGraph};
 }
 
-void DocumentCompileHost::SavePage(const QString &path)
+bool DocumentCompileHost::SavePage(const QString &path)
 {
     const auto it = m_documents.find(QFileInfo(path).absoluteFilePath());
-    if (it != m_documents.end())
-        it->second->doc->OnSaveDocument(path);
+    return it != m_documents.end() && it->second->doc->OnSaveDocument(path);
 }
 
 void DocumentCompileHost::AddBuildString(const QString &line)

@@ -23,7 +23,7 @@ public:
     ~DocumentCompileHost() override;
 
     std::optional<CompilePage> OpenPage(const QString &path) override;
-    void SavePage(const QString &path) override;
+    bool SavePage(const QString &path) override;
     void AddBuildString(const QString &line) override;
 
     // The page data held for a page file, or null.

@@ -161,14 +161,16 @@ CompileOutcome ProjectCompiler::Run()
     // A file of the run that cannot be written (full disk, read-only folder) fails the run: the
     // old file stays as it was, and the image would not match what the project files say.
     QStringList unwritten;
-    auto store = [&](const QString &target, const QByteArray &bytes) {
-        if (platform::binio::replaceFile(target, bytes))
-            return;
+    auto reportUnwritten = [&](const QString &target) {
         const QString name = QFileInfo(target).fileName();
         if (unwritten.contains(name))
             return;
         unwritten << name;
         log.Error(u("1>error: 无法写入文件“\\%1”！\r\n").arg(name));
+    };
+    auto store = [&](const QString &target, const QByteArray &bytes) {
+        if (!platform::binio::replaceFile(target, bytes))
+            reportUnwritten(target);
     };
     store(projectPath, project);
     PictureTable pictures(P);
@@ -236,7 +238,10 @@ CompileOutcome ProjectCompiler::Run()
             continue;
         }
         listing.AppendPage(pageName, slot);
-        m_host.SavePage(pagePath);
+        // A page that cannot be saved keeps its old file and its old register blocks: the image
+        // would not be what the project's files hold.
+        if (!m_host.SavePage(pagePath))
+            reportUnwritten(pagePath);
         // Saving tidies the editor's control list (markers, empty and off-page records go);
         // compile what the save kept.
         if (auto saved = m_host.OpenPage(pagePath); saved && saved->page)

@@ -36,8 +36,9 @@ public:
     // Opens the page file (an open editor window is brought to the front) and hands over what
     // its editor or document holds; nullopt when the page cannot be opened.
     virtual std::optional<CompilePage> OpenPage(const QString &path) = 0;
-    // Saves the open page to path, regenerating its register configuration blocks.
-    virtual void SavePage(const QString &path) = 0;
+    // Saves the open page to path, regenerating its register configuration blocks; false (the
+    // user told why) when the page file could not be written: its blocks are then left as they were.
+    virtual bool SavePage(const QString &path) = 0;
     // The Build list of the output pane: emptied when a run starts, one call per line.
     virtual void ClearBuildList() {}
     virtual void AddBuildString(const QString &line) = 0;

@@ -183,19 +183,45 @@ std::optional<QByteArray> readFile(const QString &path, qsizetype maxSize)
     return data;
 }
 
+namespace {
+
+// Links a chain may hold before it counts as a loop (as many as the system itself follows).
+constexpr int kMaxLinkHops = 40;
+
+// The name a write to a symbolic link ends at: its chain of links followed as the safe writer
+// (QSaveFile) follows them, to the first name that is no link, whether a file of that name exists
+// yet or not. Nothing for a loop of links.
+std::optional<QString> linkFinalTarget(const QString &path)
+{
+    QFileInfo at(path);
+    // A relative link text counts from the folder of the link that holds it.
+    for (int hops = 0; at.isSymLink(); ++hops) {
+        if (hops == kMaxLinkHops)
+            return std::nullopt; // a loop, or a chain longer than any the system follows
+        at.setFile(at.symLinkTarget());
+    }
+    return QDir::cleanPath(at.absoluteFilePath());
+}
+
+} // namespace
+
 bool isLinkLeavingFolder(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.isSymLink())
         return false;
     const QString folder = info.absoluteDir().canonicalPath();
-    // A dangling link has no canonical path: follow its text, relative to the link's folder.
-    QString target = info.canonicalFilePath();
-    if (target.isEmpty())
-        target = QDir::cleanPath(info.absoluteDir().absoluteFilePath(info.symLinkTarget()));
-    if (folder.isEmpty())
+    const std::optional<QString> target = linkFinalTarget(path);
+    if (folder.isEmpty() || !target)
         return true;
-    return !target.startsWith(folder + QLatin1Char('/'));
+    // The end's folder as the file system resolves it: a project reached through a linked folder
+    // (a home folder linked to a data disk) names its files by another path than the canonical
+    // one, and a folder on the way may itself be a link leading elsewhere. The end's own name
+    // needs no resolving: it is no link. A folder that does not exist resolves to nothing, and
+    // its end counts as outside.
+    const QFileInfo end(*target);
+    const QString resolved = end.absoluteDir().canonicalPath() + QLatin1Char('/') + end.fileName();
+    return !resolved.startsWith(folder + QLatin1Char('/'));
 }
 
 struct FileReplacer::Impl {

@@ -99,7 +99,9 @@ bool copyFile(const QString &source, const QString &target, QString *error = nul
 // reason on a second line when there is one.
 QString writeFailedMessage(const QString &path, const QString &error = QString());
 
-// True when path is a symbolic link whose final target lies outside the folder holding the link.
+// True when path is a symbolic link whose chain of links ends outside the folder holding the
+// link (in it or a folder below it is inside), or never ends. The safe writer and the safe copy
+// refuse such a path.
 bool isLinkLeavingFolder(const QString &path);
 
 } // namespace platform::binio

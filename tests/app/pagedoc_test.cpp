@@ -302,7 +302,11 @@ TEST_F(PageDocTest, FailedWriteReportsAndKeepsTheDocumentModified)
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("A.kvx"))); // a folder stands where the file goes
     EXPECT_FALSE(doc->OnSaveDocument(path));
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("保存文档失败。")});
+    // One box, with the writer's reason after the file's name.
+    ASSERT_EQ(ui.messages.size(), 1);
+    const QString head = QStringLiteral("保存文档失败。\n无法写入文件 %1\n").arg(QDir::toNativeSeparators(path));
+    EXPECT_TRUE(ui.messageTexts()[0].startsWith(head)) << ui.messageTexts()[0].toStdString();
+    EXPECT_GT(ui.messageTexts()[0].size(), head.size());
     EXPECT_TRUE(QFileInfo(path).isDir());
     // Nothing half-written is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("P.kvgc")});

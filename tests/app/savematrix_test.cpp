@@ -200,7 +200,7 @@ TEST_P(SaveMatrix, PageSave)
     expectNothingLost([&] { saved = d->OnSaveDocument(pagePath("A")); });
     EXPECT_FALSE(saved);
     EXPECT_TRUE(d->IsModified());
-    EXPECT_TRUE(ui.messageTexts().contains(QStringLiteral("保存文档失败。")));
+    EXPECT_TRUE(anyMessageStartsWith(QStringLiteral("保存文档失败。\n") + platform::binio::writeFailedMessage(pagePath("A"))));
 }
 
 TEST_P(SaveMatrix, PageRenumber)

@@ -42,7 +42,7 @@ public:
     CompilePage page;
     QStringList lines;
     std::optional<CompilePage> OpenPage(const QString &) override { return page; }
-    void SavePage(const QString &) override {}
+    bool SavePage(const QString &) override { return true; }
     void AddBuildString(const QString &line) override { lines << line; }
     void MessageBox(const QString &) override {}
 };

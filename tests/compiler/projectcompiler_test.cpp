@@ -55,7 +55,11 @@ public:
             return std::nullopt;
         return it->second;
     }
-    void SavePage(const QString &path) override { saved << path; }
+    bool SavePage(const QString &path) override
+    {
+        saved << path;
+        return true;
+    }
     void AddBuildString(const QString &line) override { lines << line; }
     void MessageBox(const QString &text) override { boxes << text; }
     QDateTime Now() override { return QDateTime(QDate(2021, 4, 14), QTime(9, 5, 3)); }
@@ -457,11 +461,12 @@ TEST_F(ProjectCompilerTest, CompilesTheControlListTheSaveKept)
     // A number control of zero size: the page save drops it, so the run must not meet it.
     addPage(0, "main", 0, 0x0000FF, {control(0x62, QPoint(5, 5), QPoint(5, 5), {}, "n")});
     struct TidyingHost : FakeHost {
-        void SavePage(const QString &path) override
+        bool SavePage(const QString &path) override
         {
             FakeHost::SavePage(path);
             auto &controls = pages[path].controls;
             controls.removeIf([](const auto &r) { return r->m_ptStart == r->m_ptEnd; });
+            return true;
         }
     } tidying;
     tidying.pages = host.pages;

@@ -1,0 +1,116 @@
+// Save All through the running shell with the variable register file made a chain of two links
+// (变量寄存器配置.hex -> hop.hex -> an end that may or may not exist, in the Configuration folder or
+// outside the project). The page save re-creates or rewrites the register file through the safe
+// writer: a chain ending inside the folder is an alias and is written through, also when the
+// project was opened through a linked folder; a chain ending outside is refused with a message
+// naming the link, and nothing outside is created or changed.
+
+#include "shell_fixture.h"
+
+#include "app/drawtypegraph.h"
+#include "app/huatypegraph.h"
+#include "app/projectfile.h"
+#include "app/registerconfig.h"
+#include "platform/binio.h"
+
+using namespace platform::cmd;
+
+namespace {
+
+struct ChainCase {
+    const char *name;
+    bool throughLinkedFolder; // the project is created and used through a link to its folder
+    bool endInside;           // hop.hex leads to a file of the Configuration folder, else outside
+    bool endExists;
+};
+
+void PrintTo(const ChainCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SaveAllThroughLinks : public ShellTest, public ::testing::WithParamInterface<ChainCase> {};
+
+std::shared_ptr<CDrawTypeGraph> Rectangle(QPoint a, QPoint b)
+{
+    std::array<int32_t, 30> attr{};
+    attr[0] = KIND_RECTANGLE;
+    return std::make_shared<CDrawTypeGraph>(a, b, attr, std::array<uint32_t, 10>{});
+}
+
+} // namespace
+
+TEST_P(SaveAllThroughLinks, TheEndOfTheChainDecides)
+{
+    const ChainCase &c = GetParam();
+    WizardInput in;
+    QueueWizard(in);
+    if (c.throughLinkedFolder) {
+        // A home folder linked to a data disk: the program only ever sees the linked path.
+        ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("disk")));
+        ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("disk")), dir.filePath(QStringLiteral("home"))));
+        ui.folders.back() = dir.filePath(QStringLiteral("home"));
+    }
+    frame->m_pCommands->Execute(ID_NEW_PROJECT);
+    ASSERT_TRUE(theApp().m_bProjectOpen);
+    CVELMApp &app = theApp();
+    if (c.throughLinkedFolder)
+        ASSERT_TRUE(app.m_strProjectDir.startsWith(dir.filePath(QStringLiteral("home"))));
+
+    // Page 0 on disk, open in its window.
+    const QString pagePath = app.PageFilePath(QStringLiteral("P0"));
+    ASSERT_TRUE(projectfile::WriteSlot(app.m_strProjectFile, 0, true, "P0"));
+    ASSERT_TRUE(platform::binio::replaceFile(pagePath, CVELMDoc::PageFileBytes(CHuaTypeGraph::Make(0, 0, 0, 0xFFFFFF, 0), {})));
+    CChildFrame *page = app.OpenPageFrame(pagePath, nullptr);
+    ASSERT_NE(page, nullptr);
+
+    // The register file: a link to hop.hex beside it, hop.hex a link to the end.
+    const QString config = app.ConfigDir();
+    const QString varPath = registerconfig::VariableFilePath(config);
+    QTemporaryDir outside;
+    const QString end = c.endInside ? QDir(config).filePath(QStringLiteral("end.hex"))
+                                    : outside.filePath(QStringLiteral("end.hex"));
+    const QByteArray old = QByteArray::fromHex("0700" "0000" "3200"); // a block of another page
+    if (c.endExists)
+        ASSERT_TRUE(platform::binio::replaceFile(end, old));
+    ASSERT_TRUE(QFile::remove(varPath));
+    ASSERT_TRUE(QFile::link(QStringLiteral("hop.hex"), varPath));
+    ASSERT_TRUE(QFile::link(end, QDir(config).filePath(QStringLiteral("hop.hex"))));
+
+    // A rectangle drawn on the page, then Save All.
+    page->GetDocument()->GetView()->m_arrGraph.append(Rectangle({10, 10}, {90, 60}));
+    page->GetDocument()->SetModifiedFlag(true);
+    ui.messages.clear();
+    ASSERT_TRUE(frame->m_pCommands->Execute(ID_SAVE_ALL));
+    QCoreApplication::processEvents();
+
+    // The page itself is saved either way.
+    std::shared_ptr<CHuaTypeGraph> saved;
+    QList<std::shared_ptr<CDrawTypeGraph>> records;
+    ASSERT_TRUE(CVELMDoc::ReadPageFile(ReadAll(pagePath), &saved, &records));
+    EXPECT_EQ(records.size(), 1);
+    EXPECT_TRUE(QFileInfo(varPath).isSymLink());
+    EXPECT_TRUE(QFileInfo(QDir(config).filePath(QStringLiteral("hop.hex"))).isSymLink());
+
+    const QString refusal = platform::binio::writeFailedMessage(varPath, QString());
+    bool refused = false;
+    for (const QString &text : ui.messageTexts())
+        refused = refused || text.startsWith(refusal);
+    if (c.endInside) {
+        // Page 0's empty block follows whatever the file held.
+        const QByteArray block = QByteArray::fromHex("0000" "0000" "3200");
+        EXPECT_EQ(ReadAll(end), c.endExists ? old + block : block);
+        EXPECT_FALSE(refused) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    } else {
+        EXPECT_EQ(ReadAll(end), c.endExists ? old : QByteArray());
+        EXPECT_EQ(QFileInfo::exists(end), c.endExists);
+        EXPECT_TRUE(refused) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, SaveAllThroughLinks,
+                         ::testing::Values(ChainCase{"MissingEndOutside", false, false, false},
+                                           ChainCase{"ExistingEndOutside", true, false, true},
+                                           ChainCase{"MissingEndBesideThroughLinkedFolder", true, true, false},
+                                           ChainCase{"ExistingEndBesideThroughLinkedFolder", true, true, true}),
+                         [](const ::testing::TestParamInfo<ChainCase> &info) { return std::string(info.param.name); });
