@@ -20,6 +20,7 @@
 #include "platform/binio.h"
 #include "platform/serial.h"
 
+#include "support/handshaketimer.h"
 #include "support/pty.h"
 #include "support/scriptedui.h"
 #include "support/simcontroller.h"
@@ -100,6 +101,8 @@ public:
     // A new peer on the line; silentAt < 0: one that answers everything.
     virtual void newPeer(int silentAt) = 0;
     virtual void pressDownload() = 0;
+    // The handshake timer's first tick, given by hand: exactly one request goes out.
+    virtual void firstTick() { link().onTimer(); }
     virtual int state() = 0;
     virtual DownloadLink &link() = 0;
     // The window's log or status line.
@@ -155,7 +158,7 @@ public:
         sizes.F = 64;
         dlg = std::make_unique<CXiazaiGongchengDlg>(folder.path(), sizes);
         dlg->download().setSectionBuilder(&m_sections);
-        dlg->download().link().setTimerPeriod(10);
+        dlg->download().link().setTimerPeriod(kHandshakePeriodNeverDue);
         dlg->userFontsBox()->click();
     }
     ~ProjectRig() override { dlg.reset(); }
@@ -211,7 +214,7 @@ public:
                                       + pattern(72 * 32, 2) + withCrc(hexBytes("7F 7F 09 22 00 00 00 00 28 00 1E 00"))
                                       + padded(pattern(2400, 3), 2048));
         dlg = std::make_unique<CXiazaiZidingyiDlg>();
-        dlg->download().link().setTimerPeriod(10);
+        dlg->download().link().setTimerPeriod(kHandshakePeriodNeverDue);
         ui.files = {path};
         dlg->selectButton()->click();
     }
@@ -283,7 +286,6 @@ public:
                && QDir(folder.path()).mkpath(QStringLiteral("图片文件"))
                && picture.save(QDir(project.pictureDir()).filePath(QStringLiteral("a.bmp")), "BMP");
         dlg = std::make_unique<CChangePictureDlg>(project, &m_host);
-        dlg->download().link().setTimerPeriod(10);
         dlg->aloneBox()->click();
         dlg->SelectRow(0);
     }
@@ -305,6 +307,8 @@ public:
         });
     }
     void pressDownload() override { dlg->saveDownloadButton()->click(); }
+    // The picture replacement sends its first frame at once, without a handshake.
+    void firstTick() override {}
     int state() override { return dlg->download().state(); }
     DownloadLink &link() override { return dlg->download().link(); }
     QString shown() override { return dlg->statusLine()->text(); }
@@ -340,8 +344,7 @@ public:
         program.image = pattern(3000, 1);
         m_ok = lineOk() && macro::writeProgram(path, program) == macro::FileResult::Ok;
         window = std::make_unique<macro::CHongzhilingBianyiKuangDlg>();
-        // Long enough for the reply to come back before the next request on a loaded machine.
-        window->download().setTimerPeriod(100);
+        window->download().setTimerPeriod(kHandshakePeriodNeverDue);
         ui.files = {path};
         window->OnFileOpen();
     }
@@ -359,6 +362,7 @@ public:
         });
     }
     void pressDownload() override { window->action(macro::CHongzhilingBianyiKuangDlg::ID_DOWNLOAD)->trigger(); }
+    void firstTick() override { window->download().OnTimer(); }
     int state() override { return window->download().state(); }
     DownloadLink &link() override { return window->download().link(); }
     QString shown() override { return window->statusBox()->text(); }
@@ -460,6 +464,7 @@ TEST(AcknowledgementTimeOut, ASilentPeerEndsEveryStateOfEveryTransferAndTheNextD
         };
         rig->newPeer(c.silentAt);
         rig->pressDownload();
+        rig->firstTick();
         ASSERT_TRUE(waitUntil([&] { return rig->ui.messageTexts().contains(message) && rig->ready(); }, 10000))
             << "state " << rig->state() << ", shown: " << rig->shown().toStdString() << ", boxes: "
             << rig->ui.messageTexts().join(QLatin1Char('|')).toStdString();
@@ -487,6 +492,7 @@ TEST(AcknowledgementTimeOut, ASilentPeerEndsEveryStateOfEveryTransferAndTheNextD
         rig->link().setAckTimeout(DownloadLink::kDefaultAckTimeoutMs);
         rig->newPeer(-1);
         rig->pressDownload();
+        rig->firstTick();
         ASSERT_TRUE(waitUntil([&] { return rig->completed() && rig->ready(); }, 10000))
             << "state " << rig->state() << ", shown: " << rig->shown().toStdString();
         EXPECT_TRUE(rig->peerErrors().isEmpty()) << rig->peerErrors().join(QLatin1Char('\n')).toStdString();
