@@ -86,7 +86,9 @@ BENCHMARK(BM_PageBlocks);
 // events the run leaves behind (layout, paint) are processed inside the timing. The same pictures
 // decoded by QImage alone give the floor the run is measured against ("floor_ms" and
 // "budget_ratio": twice the floor plus 1 ms per page). Peak memory is the process's resident
-// peak during the run ("peak_mb"; "memory_ratio" against twice the image plus 300 MB).
+// peak during the run ("peak_mb"; "memory_ratio" against twice the image plus 300 MB). The second
+// argument forces the threads that convert pictures ahead (0: one per core): the peak stays
+// bounded however many there are.
 
 std::shared_ptr<CDrawTypeGraph> staticRecord(int kind, QPoint a, QPoint b, const QByteArray &picture = {})
 {
@@ -170,6 +172,7 @@ void BM_CompileCommand(benchmark::State &state)
 {
     const int scale = int(state.range(0));
     const int pages = 200 * scale, pictures = 100 * scale;
+    compiler::ProjectCompiler::SetPictureAheadLimits({unsigned(state.range(1)), 0, 0});
     const auto project = makeProject(pages, pictures);
     FixedUi ui;
     ui.path = project->projectFile;
@@ -210,6 +213,8 @@ void BM_CompileCommand(benchmark::State &state)
         state.ResumeTiming();
     }
     platform::ui::install(nullptr);
+    state.counters["threads"] = compiler::ProjectCompiler::EffectivePictureAheadLimits().threads;
+    compiler::ProjectCompiler::SetPictureAheadLimits({});
     const double n = double(state.iterations());
     state.counters["pages"] = pages;
     state.counters["pictures"] = pictures;
@@ -222,6 +227,12 @@ void BM_CompileCommand(benchmark::State &state)
     state.counters["peak_mb"] = double(peak) / (1 << 20);
     state.counters["memory_ratio"] = double(peak) / (2.0 * double(imageBytes) + 300.0 * (1 << 20));
 }
-BENCHMARK(BM_CompileCommand)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileCommand)
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({1, 32})
+    ->Args({1, 64})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

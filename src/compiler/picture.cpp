@@ -5,6 +5,7 @@
 #include "platform/bmp.h"
 #include "platform/picturefile.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -237,17 +238,50 @@ QString PointerFrameSidePath(const QString &picturePath)
     return stem + QStringLiteral("(2).bmp");
 }
 
-bool IsPointerFrameSideFile(const QString &path, uint32_t width, uint32_t height)
+namespace {
+
+// A side file carries the program's mark in the two resolution fields of its information header,
+// which no reader of the file uses: the horizontal one a fixed tag, the vertical one a digest of
+// every other byte of the file. No drawing tool writes that pair, and a side file changed by hand
+// no longer matches its digest.
+constexpr qsizetype kSideHeader = 54;
+constexpr qsizetype kSideTagAt = 38;
+constexpr qsizetype kSideDigestAt = 42;
+constexpr uint32_t kSideFileTag = 0x46534B51; // "QKSF"
+
+uint32_t sideFileDigest(const QByteArray &bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QByteArrayView all(bytes);
+    hash.addData(all.first(kSideDigestAt));
+    hash.addData(all.sliced(kSideDigestAt + 4));
+    return platform::binio::u32At(hash.result(), 0).value_or(0);
+}
+
+// The bitmap of a side file with the mark in place.
+void markSideFile(QByteArray &bytes)
+{
+    platform::binio::putU32(bytes, kSideTagAt, kSideFileTag);
+    platform::binio::putU32(bytes, kSideDigestAt, sideFileDigest(bytes));
+}
+
+} // namespace
+
+bool IsPointerFrameSideFile(const QString &path)
+{
+    // No side file is larger than a frame of the largest side converted.
+    const qsizetype largest = kSideHeader + qsizetype(kMaxPictureSide) * kMaxPictureSide * 4;
+    const auto bytes = platform::binio::readFile(path, largest);
+    if (!bytes || bytes->size() < kSideHeader || !bytes->startsWith("BM"))
         return false;
-    const QByteArray head = file.read(54);
-    const uint64_t expected = 54 + uint64_t(width) * height * 4;
-    auto u32 = [&head](int at) { return platform::binio::u32At(head, at).value_or(0); };
-    auto u16 = [&head](int at) { return platform::binio::u16At(head, at).value_or(0); };
-    return head.size() == 54 && head.startsWith("BM") && uint64_t(file.size()) == expected && u32(14) == 40
-        && u32(18) == width && u32(22) == height && u16(28) == 32 && u32(30) == 0;
+    auto u32 = [&bytes](int at) { return platform::binio::u32At(*bytes, at).value_or(0); };
+    auto u16 = [&bytes](int at) { return platform::binio::u16At(*bytes, at).value_or(0); };
+    const uint32_t width = u32(18), height = u32(22);
+    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+        return false;
+    return u32(2) == uint32_t(bytes->size()) && u32(10) == kSideHeader && u32(14) == 40
+        && uint64_t(bytes->size()) == kSideHeader + uint64_t(width) * height * 4 && u16(28) == 32 && u32(30) == 0
+        && u32(kSideTagAt) == kSideFileTag && u32(kSideDigestAt) == sideFileDigest(*bytes);
 }
 
 PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32_t width, uint32_t height,
@@ -308,13 +342,18 @@ PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32
         }
     }
     const QString sidePath = PointerFrameSidePath(picturePath);
-    // Only a side file of an earlier run is replaced; a file of the user's is never destroyed.
-    if (QFileInfo::exists(sidePath) && !IsPointerFrameSideFile(sidePath, width, height)) {
+    QByteArray sideBytes = platform::bmp::encode(canvas, 32);
+    // Only a side file the program wrote, at whatever size, is replaced; a file of the user's is
+    // never destroyed. Side files of builds that did not mark them are taken for the program's
+    // only when they hold exactly the frame about to be written: nothing is lost by replacing one.
+    if (QFileInfo::exists(sidePath) && !IsPointerFrameSideFile(sidePath)
+        && platform::binio::readFile(sidePath, sideBytes.size()) != sideBytes) {
         result.error = PrepareError::SideFileTaken;
         return result;
     }
+    markSideFile(sideBytes);
     QFile::remove(sidePath);
-    if (!platform::bmp::write(sidePath, canvas, 32)) {
+    if (!platform::binio::replaceFile(sidePath, sideBytes)) {
         result.error = PrepareError::SideFileFailed;
         return result;
     }

@@ -69,13 +69,13 @@ struct PointerFrameVariant {
 // followed by "(2).bmp".
 QString PointerFrameSidePath(const QString &picturePath);
 
-// SideFileTaken: a file of the side file's name stands in the folder and is not a side file of an
-// earlier run (not a 32-bit bitmap of the frame's size): it is the user's and is left alone.
+// SideFileTaken: a file of the side file's name stands in the folder and is not a side file the
+// program wrote: it is the user's and is left alone.
 enum class PrepareError { None, MissingFile, UnreadableFile, SideFileFailed, BadSize, SideFileTaken };
 
-// Whether the file at path is a side file as RotatePicture writes it for a frame of width x
-// height: an uncompressed 32-bit bitmap of that size and nothing more.
-bool IsPointerFrameSideFile(const QString &path, uint32_t width, uint32_t height);
+// Whether the file at path is a side file as RotatePicture writes it, for a frame of any size: an
+// uncompressed 32-bit bitmap carrying the program's mark, unchanged since it was written.
+bool IsPointerFrameSideFile(const QString &path);
 
 // The prepared pixel data of one picture file. flags bits 8..15 hold the picture kind, bit 0 the
 // portrait layout. A pointer frame (kind 15) needs frame. Fails without writing anything when

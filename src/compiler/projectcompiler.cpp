@@ -21,9 +21,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QImageReader>
+
 #include <algorithm>
+#include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -47,6 +52,104 @@ QString u(const char *utf8) { return QString::fromUtf8(utf8); }
 QString page4(unsigned n) { return QString::asprintf("%04d", int(n)); }
 
 constexpr qsizetype kMaxProjectFile = qsizetype(64) << 20;
+
+// A fixed pool of worker threads running tasks in the order they were posted. Threads are started
+// as tasks arrive, never more than the pool's size; the pool's end drops the tasks not begun and
+// waits for those running.
+class WorkerPool {
+public:
+    explicit WorkerPool(unsigned size) : m_size(std::max(1u, size)) {}
+    ~WorkerPool()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_queue.clear();
+        }
+        m_wake.notify_all();
+        for (std::thread &t : m_threads)
+            t.join();
+    }
+    WorkerPool(const WorkerPool &) = delete;
+    WorkerPool &operator=(const WorkerPool &) = delete;
+
+    // False when there is no thread to run the task (none could be started): the caller does
+    // the work itself.
+    bool Post(std::function<void()> task)
+    {
+        std::unique_lock lock(m_mutex);
+        m_queue.push_back(std::move(task));
+        // Threads not busy take one queued task each; start another while they are too few.
+        if (m_threads.size() < m_size && m_threads.size() - m_busy < m_queue.size()) {
+            try {
+                m_threads.emplace_back([this] { work(); });
+            } catch (const std::system_error &) {
+                // Fewer threads than asked for: the ones there are take the work.
+            }
+        }
+        if (m_threads.empty()) {
+            m_queue.pop_back();
+            return false;
+        }
+        lock.unlock();
+        m_wake.notify_one();
+        return true;
+    }
+
+    unsigned Threads() const
+    {
+        std::lock_guard lock(m_mutex);
+        return unsigned(m_threads.size());
+    }
+
+private:
+    void work()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || !m_queue.empty(); });
+            if (m_stop)
+                return;
+            std::function<void()> task = std::move(m_queue.front());
+            m_queue.pop_front();
+            ++m_busy;
+            lock.unlock();
+            task();
+            lock.lock();
+            --m_busy;
+        }
+    }
+
+    const size_t m_size;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_queue;
+    std::vector<std::thread> m_threads;
+    size_t m_busy = 0;
+    bool m_stop = false;
+};
+
+constexpr qint64 kDefaultAheadBytes = qint64(128) << 20;
+
+PictureAheadLimits &aheadLimits()
+{
+    static PictureAheadLimits limits;
+    return limits;
+}
+
+// The bytes a picture holds while it is converted: its decode (at four bytes a pixel, the size
+// its file claims, else its registered size), the canvas it is drawn to at its registered size,
+// and the converted data in a buffer of at least `storage` bytes.
+qint64 aheadBytes(const QString &file, PixelMode mode, unsigned w, unsigned h, qint64 storage)
+{
+    QImageReader reader(file);
+    const QSize claimed = reader.size();
+    const qint64 canvas = qint64(w) * h * 4;
+    const qint64 decoded = claimed.isValid() ? qint64(claimed.width()) * claimed.height() * 4 : canvas;
+    const qint64 packet = PicturePacketSize(mode);
+    const qint64 converted = (qint64(PicturePixelBytes(mode, w, h)) + packet - 1) / packet * packet;
+    return decoded + canvas + std::max(converted, storage);
+}
 
 } // namespace
 
@@ -75,6 +178,23 @@ void ProjectCompiler::SetEncoder(int kind, KindEncoder encoder)
 QString ProjectCompiler::path(const QString &name) const
 {
     return QDir(m_state.projectDir).filePath(name);
+}
+
+void ProjectCompiler::SetPictureAheadLimits(const PictureAheadLimits &limits)
+{
+    aheadLimits() = limits;
+}
+
+PictureAheadLimits ProjectCompiler::EffectivePictureAheadLimits()
+{
+    PictureAheadLimits l = aheadLimits();
+    if (l.threads == 0)
+        l.threads = std::max(2u, std::thread::hardware_concurrency());
+    if (l.pictures == 0)
+        l.pictures = l.threads;
+    if (l.bytes <= 0)
+        l.bytes = kDefaultAheadBytes;
+    return l;
 }
 
 ProjectState ProjectCompiler::FromApp(const CVELMApp &app)
@@ -333,41 +453,57 @@ CompileOutcome ProjectCompiler::Run()
     // never all held at once; it takes the image file's place only when the run is clean.
     platform::binio::FileReplacer imageFile(imagePath);
     bool imageWritten = imageFile.open() && imageFile.write(image.Bytes()) && imageFile.write(PictureRegistry(P, placed));
-    // Ordinary pictures are read and converted ahead on worker threads, a few at a time, while
-    // this thread writes the ones before them. Turned pointer frames write side files beside
-    // their pictures and are converted here, in their turn. Converted buffers are handed back to
-    // the next pictures instead of touching fresh memory for each.
+    // Ordinary pictures are read and converted ahead on a pool of worker threads, a few at a time,
+    // while this thread writes the ones before them; the pictures in flight are bounded in count
+    // and in bytes, so memory does not grow with the number of cores. Turned pointer frames write
+    // side files beside their pictures and are converted here, in their turn. Converted buffers
+    // are handed back to the next pictures instead of touching fresh memory for each.
     auto flagsOf = [&](unsigned kind) { return (kind & 0xFF) << 8 | (turn ? 1u : 0u); };
     struct Ahead {
         unsigned index;
+        qint64 bytes;
         std::future<PreparedPicture> result;
     };
+    const PictureAheadLimits limits = EffectivePictureAheadLimits();
+    m_aheadStats = {};
     std::deque<Ahead> ahead;
+    qint64 bytesAhead = 0;
     std::vector<QByteArray> spare;
     size_t nextAhead = 0;
-    const size_t aheadWindow = std::max(2u, std::thread::hardware_concurrency());
+    WorkerPool pool(limits.threads);
     auto startAhead = [&]() {
-        while (ahead.size() < aheadWindow && nextAhead < placed.size()) {
-            const unsigned i = placed[nextAhead++].number;
+        while (ahead.size() < limits.pictures && nextAhead < placed.size()) {
+            const unsigned i = placed[nextAhead].number;
             const QString nameText = platform::gbk::toUnicode(pictures.Name(i));
             const unsigned kind = pictures.Kind(i);
-            if (kind == kPictureKindPointerFrame || !platform::isBareFileName(nameText))
+            if (kind == kPictureKindPointerFrame || !platform::isBareFileName(nameText)) {
+                ++nextAhead;
                 continue;
+            }
             const QString file = QDir(pictureDir).filePath(nameText);
             const unsigned w = pictures.Width(i), h = pictures.Height(i);
+            const qint64 bytes = aheadBytes(file, mode, w, h, spare.empty() ? 0 : spare.back().capacity());
+            // Too many bytes in flight: the picture waits until the ones before it are written.
+            if (!ahead.empty() && bytesAhead + bytes > limits.bytes)
+                return;
+            ++nextAhead;
             const unsigned flags = flagsOf(kind);
             QByteArray storage;
             if (!spare.empty()) {
                 storage = std::move(spare.back());
                 spare.pop_back();
             }
-            try {
-                ahead.push_back({i, std::async(std::launch::async, [=, storage = std::move(storage)]() mutable {
-                                     return RotatePicture(mode, file, w, h, flags, nullptr, {}, std::move(storage));
-                                 })});
-            } catch (const std::system_error &) {
+            auto task = std::make_shared<std::packaged_task<PreparedPicture()>>(
+                [=, storage = std::move(storage)]() mutable {
+                    return RotatePicture(mode, file, w, h, flags, nullptr, {}, std::move(storage));
+                });
+            std::future<PreparedPicture> result = task->get_future();
+            if (!pool.Post([task] { (*task)(); }))
                 return; // no thread to be had: the picture is converted in its turn
-            }
+            ahead.push_back({i, bytes, std::move(result)});
+            bytesAhead += bytes;
+            m_aheadStats.peakPictures = std::max(m_aheadStats.peakPictures, unsigned(ahead.size()));
+            m_aheadStats.peakBytes = std::max(m_aheadStats.peakBytes, bytesAhead);
         }
     };
     startAhead();
@@ -399,6 +535,7 @@ CompileOutcome ProjectCompiler::Run()
                                      pictures.Semi(i)};
             if (!ahead.empty() && ahead.front().index == i) {
                 prepared = ahead.front().result.get();
+                bytesAhead -= ahead.front().bytes;
                 ahead.pop_front();
             } else {
                 prepared = RotatePicture(mode, QDir(pictureDir).filePath(nameText), w, h, flagsOf(kind), &frame);
@@ -413,7 +550,8 @@ CompileOutcome ProjectCompiler::Run()
             if (imageWritten && !log.HasErrors())
                 imageWritten = imageFile.write(PictureFrame(i, place.startUnit, place.width, place.height))
                     && imageFile.write(prepared.data);
-            spare.push_back(std::move(prepared.data));
+            if (spare.size() < limits.pictures)
+                spare.push_back(std::move(prepared.data));
         } else if (prepared.error == PrepareError::SideFileTaken)
             log.Error(u("1>error: 图片文件夹中已有文件%1，指针图片%2的旋转图片无法写入，请更改图片名称！\r\n")
                           .arg(QFileInfo(PointerFrameSidePath(nameText)).fileName(), nameText));
@@ -428,6 +566,7 @@ CompileOutcome ProjectCompiler::Run()
         }
         pictureListing.AppendPicture(i, name, w, h);
     }
+    m_aheadStats.threads = pool.Threads();
     if (unit < P)
         log.Line(u("1> 用户数据存储空间从第 %1 块（首字节地址为 0x%2）开始。\r\n")
                      .arg(unit)

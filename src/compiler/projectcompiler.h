@@ -70,6 +70,24 @@ struct CompileOutcome {
 
 using KindEncoder = std::function<EncodeResult(const CDrawTypeGraph &, EncodeContext &)>;
 
+// How a run converts pictures ahead of the image writer: on a pool of at most `threads` worker
+// threads, with at most `pictures` pictures and `bytes` bytes of decoded, drawn and converted
+// pixels in flight (reckoned before each picture is read; one picture is always let through).
+// A zero takes the default: one thread per core, one picture per thread, 128 MiB.
+struct PictureAheadLimits {
+    unsigned threads = 0;
+    unsigned pictures = 0;
+    qint64 bytes = 0;
+};
+
+// What a run's conversion ahead came to: the threads started and the most pictures and bytes
+// that were in flight at once.
+struct PictureAheadStats {
+    unsigned threads = 0;
+    unsigned peakPictures = 0;
+    qint64 peakBytes = 0;
+};
+
 class ProjectCompiler {
 public:
     static constexpr unsigned kMaxStartBlocks = 1024;
@@ -91,12 +109,20 @@ public:
     // File names of the run, in the project folder.
     static QString ImageName() { return QStringLiteral("HuamianBianyi.byp"); }
 
+    // The limits every later run of the process converts pictures ahead with (zeros: defaults),
+    // and those a run uses once the defaults are filled in.
+    static void SetPictureAheadLimits(const PictureAheadLimits &limits);
+    static PictureAheadLimits EffectivePictureAheadLimits();
+    // The conversion ahead of the last Run.
+    const PictureAheadStats &AheadStats() const { return m_aheadStats; }
+
 private:
     QString path(const QString &name) const;
 
     ProjectState m_state;
     CompileHost &m_host;
     std::map<int, KindEncoder> m_encoders;
+    PictureAheadStats m_aheadStats;
 };
 
 } // namespace compiler

@@ -246,7 +246,7 @@ TEST_F(RotatePictureTest, ASideFileNameHeldByTheUsersOwnFileIsRefused)
     // The side file of an earlier run is replaced as before.
     QFile::remove(path("needle(2).bmp"));
     ASSERT_TRUE(RotatePicture(PixelArgb1555, path("needle.png"), 4, 4, flags, &quarter).ok());
-    EXPECT_TRUE(IsPointerFrameSideFile(path("needle(2).bmp"), 4, 4));
+    EXPECT_TRUE(IsPointerFrameSideFile(path("needle(2).bmp")));
     EXPECT_TRUE(RotatePicture(PixelArgb1555, path("needle.png"), 4, 4, flags, &quarter).ok());
 }
 
