@@ -123,8 +123,9 @@ TEST(PictureFile, RunLengthStreamsThatLeavePixelsUnwrittenAreRefused)
         bool taken;
     };
     const Stream streams[] = {
-        {"a jump over pixels", 8, "0905 0000 0002 0100 0805 0000 0905 0001", false},
-        {"a jump to the next line", 8, "0905 0000 0905 0002 0001 0905 0001", false},
+        // The runs after a jump fill their lines: only the pixels jumped over are missing.
+        {"a jump over pixels", 8, "0905 0000 0002 0100 0905 0000 0905 0001", false},
+        {"a jump over a line", 8, "0905 0000 0002 0001 0905 0000 0905 0001", false},
         {"a line ended early", 8, "0905 0000 0805 0000 0905 0001", false},
         {"the picture ended early", 8, "0905 0000 0905 0001", false},
         {"the picture ended early, four bits", 4, "0912 0000 0912 0001", false},
