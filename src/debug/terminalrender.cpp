@@ -8,11 +8,11 @@
 #include "platform/filename.h"
 #include "platform/gbk.h"
 #include "platform/gdi.h"
+#include "platform/picturefile.h"
 #include "qrcode/qrcode2.h"
 
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -195,13 +195,13 @@ int toField(qint64 value)
 
 namespace {
 
-// A picture read from disk as ARGB32 (null when it cannot be read).
+// A picture read from disk as ARGB32 (null when it cannot be read or is damaged), by the reader
+// the editor and the compiler use.
 QImage loadPicture(const QString &path)
 {
     if (path.isEmpty())
         return QImage();
-    QImageReader reader(path);
-    QImage image = reader.read();
+    QImage image = platform::readPicture(path);
     if (image.isNull())
         return image;
     return image.convertToFormat(QImage::Format_ARGB32);

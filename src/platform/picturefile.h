@@ -1,9 +1,11 @@
 #pragma once
-// Picture files (BMP, JPEG, PNG) as the editor, the compiler and the art font maker read them.
-// Qt's readers may hand back an indexed picture whose pixels name colours its colour table does
-// not hold: a truncated file leaves rows unwritten. Drawing such a picture reads beyond the
-// table, so it counts as a picture that cannot be decoded.
+// Picture files (BMP, JPEG, PNG) as the editor, the compiler, the preview and the art font maker
+// read them. Qt's readers hand back pictures that are partly made of whatever memory held: a
+// bitmap whose file stops before its pixel data does (every depth, run-length streams included)
+// leaves rows unwritten, and an indexed picture may name colours its colour table does not hold.
+// Such a picture counts as one that cannot be decoded.
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -12,20 +14,33 @@ namespace platform {
 // True unless the image is indexed and one of its pixels lies outside its colour table.
 bool pixelsWithinColourTable(const QImage &image);
 
+// True when data, a bitmap file, holds all of the picture its headers describe: the colour table
+// and every padded row of an uncompressed or bit-field picture, or a run-length stream that
+// writes every pixel, in order and without skips, before it or the file ends. False for anything
+// Qt's bitmap reader does not take.
+bool bitmapComplete(const QByteArray &data);
+
 // The decoded picture, or a null image when the file cannot be decoded or is damaged as above.
 // With maxPixels above 0, a file that claims more pixels than that is not decoded (null image).
 QImage readPicture(const QString &path, qint64 maxPixels = 0);
 
-// Pictures decoded once and kept while their files stay the same (same size, same modification
-// time): the editor draws from here, and a compile takes what the editor's drawing already decoded
-// instead of decoding it again. What is kept is bounded by its bytes; the oldest go first.
+// The same for the bytes of a picture file already read; the name's suffix tells the format of
+// data whose contents do not.
+QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixels = 0);
+
+// Pictures decoded once and kept while their files hold the same bytes: the editor draws from
+// here, and a compile takes what the editor's drawing already decoded instead of decoding it
+// again. Every look-up reads the file and compares its size and a 64-bit hash of its bytes with
+// what was decoded, so a file rewritten with its old size and time is decoded again; a file that
+// changed is decoded from the bytes just read. What is kept is bounded by its bytes; the least
+// recently drawn go first.
 class PictureCache {
 public:
     // The decoded picture of path, read and kept when it is not held yet; a null image when the
     // file is missing or cannot be decoded (see readPicture).
     static QImage Get(const QString &path, qint64 maxPixels);
-    // The held decode when the file is unchanged since it was read; otherwise a fresh read that is
-    // not kept, so a compile does not fill the cache with pictures no page shows.
+    // The held decode when the file holds what it was decoded from; otherwise a fresh decode that
+    // is not kept, so a compile does not fill the cache with pictures no page shows.
     static QImage Find(const QString &path, qint64 maxPixels = 0);
     static void Clear();
     // The bound on the bytes kept (512 MiB unless set); a lower bound drops the oldest at once.

@@ -1,7 +1,11 @@
 #include "platform/picturefile.h"
 
+#include "platform/bmp.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -83,4 +87,67 @@ TEST_F(PictureCacheTest, TheLeastRecentlyDrawnPicturesMakeRoom)
     ASSERT_EQ(large.size(), QSize(64, 64));
     EXPECT_NE(PictureCache::Find(big).cacheKey(), large.cacheKey());
     EXPECT_EQ(PictureCache::Find(a).cacheKey(), keyA);
+}
+
+// A picture edited to the same dimensions keeps its byte count, and copies that keep times, archives
+// and coarse file system clocks keep the time: the cache must tell it by what it holds.
+TEST_F(PictureCacheTest, APictureRewrittenWithTheSameSizeAndTimeIsReadAgain)
+{
+    const QString path = QDir(dir.path()).filePath("p.bmp");
+    auto write = [&](QRgb colour) {
+        QImage img(32, 32, QImage::Format_RGB32);
+        img.fill(colour);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(platform::bmp::encode(img, 24)), 14 + 40 + 32 * 96);
+    };
+    write(qRgb(255, 0, 0));
+    const QDateTime time = QFileInfo(path).lastModified();
+    ASSERT_EQ(PictureCache::Get(path, 0).pixel(5, 5), qRgb(255, 0, 0));
+
+    auto rewrite = [&](QRgb colour) {
+        write(colour);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+        f.close();
+        ASSERT_EQ(QFileInfo(path).lastModified(), time);
+        ASSERT_EQ(QFileInfo(path).size(), 14 + 40 + 32 * 96);
+    };
+    // A compile looks first, then the editor draws.
+    rewrite(qRgb(0, 0, 255));
+    EXPECT_EQ(PictureCache::Find(path).pixel(5, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(PictureCache::Get(path, 0).pixel(5, 5), qRgb(0, 0, 255));
+    // The editor draws first, then a compile looks.
+    rewrite(qRgb(0, 255, 0));
+    EXPECT_EQ(PictureCache::Get(path, 0).pixel(5, 5), qRgb(0, 255, 0));
+    EXPECT_EQ(PictureCache::Find(path).pixel(5, 5), qRgb(0, 255, 0));
+}
+
+TEST_F(PictureCacheTest, TheBoundIsOnBytesNotOnPictures)
+{
+    // Four pictures of 256 bytes and one of 1 KiB fill a bound of 2 KiB exactly.
+    PictureCache::SetMaxBytes(2048);
+    QStringList small;
+    QList<qint64> keys;
+    for (int i = 0; i < 4; ++i) {
+        small << save(QStringLiteral("s%1.png").arg(i), {8, 8}, qRgb(i, 0, 0));
+        keys << PictureCache::Get(small.last(), 0).cacheKey();
+    }
+    const QString large = save("large.png", {16, 16}, qRgb(9, 0, 0));
+    const qint64 largeKey = PictureCache::Get(large, 0).cacheKey();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(PictureCache::Find(small[i]).cacheKey(), keys[i]) << i;
+    EXPECT_EQ(PictureCache::Find(large).cacheKey(), largeKey);
+
+    // 512 more bytes: the two least recently drawn small ones make room, nothing else.
+    PictureCache::Get(small[0], 0);
+    const QString medium = save("medium.png", {16, 8}, qRgb(10, 0, 0));
+    const qint64 mediumKey = PictureCache::Get(medium, 0).cacheKey();
+    EXPECT_EQ(PictureCache::Find(small[0]).cacheKey(), keys[0]);
+    EXPECT_NE(PictureCache::Find(small[1]).cacheKey(), keys[1]);
+    EXPECT_NE(PictureCache::Find(small[2]).cacheKey(), keys[2]);
+    EXPECT_EQ(PictureCache::Find(small[3]).cacheKey(), keys[3]);
+    EXPECT_EQ(PictureCache::Find(large).cacheKey(), largeKey);
+    EXPECT_EQ(PictureCache::Find(medium).cacheKey(), mediumKey);
 }

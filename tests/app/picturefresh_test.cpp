@@ -1,0 +1,182 @@
+// Pictures on the real path: the Compile command over a page open in its window, the page's own
+// drawing and the preview's. A bitmap cut short is a picture that cannot be decoded everywhere,
+// and a picture rewritten with its old size and time is compiled and drawn as the file now holds
+// it.
+
+#include "shell_fixture.h"
+
+#include "app/controlkind.h"
+#include "app/drawtypegraph.h"
+#include "app/outputwnd.h"
+#include "debug/terminalrender.h"
+#include "editor/velmview.h"
+#include "platform/bmp.h"
+#include "platform/picturefile.h"
+#include "support/damagedpictures.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+using namespace platform::cmd;
+
+namespace {
+
+std::shared_ptr<CDrawTypeGraph> StaticPicture(QRect box, const QByteArray &name)
+{
+    std::array<int32_t, 30> attr{};
+    attr[0] = KIND_STATIC_PICTURE;
+    attr[28] = 1;
+    attr[29] = 1;
+    auto r = std::make_shared<CDrawTypeGraph>(box.topLeft(), box.bottomRight() + QPoint(1, 1), attr,
+                                              std::array<uint32_t, 10>{});
+    r->SetNameSlot(0, name);
+    return r;
+}
+
+QStringList BuildLines(CMainFrame *frame)
+{
+    QStringList lines;
+    COutputList *list = frame->m_wndOutput->m_wndOutputBuild;
+    for (int i = 0; i < list->GetCount(); ++i)
+        lines << list->GetText(i);
+    return lines;
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+class PictureShellTest : public ShellTest {
+protected:
+    // A new project with page 0 open in its window.
+    CVELMView *OpenPage()
+    {
+        NewProject();
+        QueuePage(0u, QStringLiteral("Main"));
+        frame->m_pCommands->Execute(ID_NEW_PAGE);
+        EXPECT_EQ(Frames().size(), 1);
+        return Frames().isEmpty() ? nullptr : dynamic_cast<CVELMView *>(Frames()[0]->GetDocument()->GetView());
+    }
+    QString Picture(const QString &name) const { return theApp().PictureDir() + QLatin1Char('/') + name; }
+    QString ImagePath() const { return theApp().m_strProjectDir + QStringLiteral("/HuamianBianyi.byp"); }
+    QStringList Compile()
+    {
+        frame->m_wndOutput->m_wndOutputBuild->ResetContent();
+        EXPECT_TRUE(frame->m_pCommands->Execute(ID_COMPILE));
+        QCoreApplication::processEvents();
+        return BuildLines(frame);
+    }
+    // The page's drawing with the picture record's file named `name`.
+    QImage EditorDrawing(CVELMView *view, CDrawTypeGraph &record, const QByteArray &name)
+    {
+        record.SetNameSlot(0, name);
+        view->OnDraw();
+        return view->Canvas().copy();
+    }
+    QImage PreviewDrawing(CDrawTypeGraph record, const QByteArray &name)
+    {
+        record.SetNameSlot(0, name);
+        CYanshiDrawGraph preview(theApp().PictureDir(), [] { return QDateTime(QDate(2024, 1, 1), QTime(0, 0)); });
+        QImage surface = debug::makeSurface(200, 120, 0x00404040);
+        preview.Draw(record, surface);
+        return surface;
+    }
+};
+
+} // namespace
+
+// The two pictures as they came from an interrupted copy: 200 of the 6,134 bytes of a 50 x 40
+// 24-bit bitmap, and 1,200 of the 2,278 bytes of a 40 x 30 8-bit bitmap of 256 colours.
+TEST_F(PictureShellTest, BitmapsCutShortFailTheCompileAndDrawAsUndecodable)
+{
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    QByteArray pixels24(152 * 40, '\0');
+    for (int i = 0; i < pixels24.size(); ++i)
+        pixels24[i] = char(i % 3 == 2 ? 200 : 40);
+    const QByteArray wide = testsupport::bitmapFile(24, 50, 40, 0, pixels24);
+    const QByteArray grey = testsupport::bitmapFile(8, 40, 30, 0, QByteArray(40 * 30, char(77)), 256);
+    ASSERT_EQ(wide.size(), 6134);
+    ASSERT_EQ(grey.size(), 2278);
+    WriteFile(Picture("junk.bmp"), "no picture");
+
+    auto wideRecord = StaticPicture({0, 0, 50, 40}, "wide.bmp");
+    auto greyRecord = StaticPicture({60, 0, 40, 30}, "grey.bmp");
+    view->m_arrGraph.append(wideRecord);
+    view->m_arrGraph.append(greyRecord);
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+
+    // Whole, they compile and draw.
+    WriteFile(Picture("wide.bmp"), wide);
+    WriteFile(Picture("grey.bmp"), grey);
+    QStringList lines = Compile();
+    ASSERT_TRUE(lines.contains(QStringLiteral("1> 生成成功。"))) << lines.join('|').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(ImagePath()));
+    const QImage wholeDrawing = EditorDrawing(view, *wideRecord, "wide.bmp");
+    const QImage wholePreview = PreviewDrawing(*wideRecord, "wide.bmp");
+
+    WriteFile(Picture("wide.bmp"), wide.left(200));
+    WriteFile(Picture("grey.bmp"), grey.left(1200));
+    lines = Compile();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1>error: 图片wide.bmp提取不成功！"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1>error: 图片grey.bmp提取不成功！"))) << lines.join('|').toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("1> 生成成功。")));
+    EXPECT_FALSE(QFileInfo::exists(ImagePath()));
+    EXPECT_EQ(theApp().m_nBuildSucceeded, 0u);
+
+    // The editor and the preview draw them as they draw a file that is no picture at all.
+    for (const QByteArray &name : {QByteArray("wide.bmp"), QByteArray("grey.bmp")}) {
+        SCOPED_TRACE(name.constData());
+        const QImage cut = EditorDrawing(view, *wideRecord, name);
+        EXPECT_EQ(cut, EditorDrawing(view, *wideRecord, "junk.bmp"));
+        EXPECT_NE(cut, wholeDrawing);
+        const QImage cutPreview = PreviewDrawing(*wideRecord, name);
+        EXPECT_EQ(cutPreview, PreviewDrawing(*wideRecord, "junk.bmp"));
+        EXPECT_NE(cutPreview, wholePreview);
+    }
+}
+
+// A red picture drawn on the open page, rewritten blue with its old time (as cp -p, an unpacked
+// archive or a FAT stick's two-second clock leave it): the page shows blue on its next drawing,
+// and the Compile writes what a freshly started program writes.
+TEST_F(PictureShellTest, APictureRewrittenWithItsOldTimeIsCompiledAndDrawnAsItIsNow)
+{
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    const QString path = Picture("p.bmp");
+    auto write = [&](QRgb colour) {
+        QImage img(32, 32, QImage::Format_RGB32);
+        img.fill(colour);
+        WriteFile(path, platform::bmp::encode(img, 24));
+    };
+    write(qRgb(255, 0, 0));
+    const QDateTime time = QFileInfo(path).lastModified();
+    view->m_arrGraph.append(StaticPicture({10, 10, 32, 32}, "p.bmp"));
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    view->OnDraw();
+    ASSERT_EQ(view->Canvas().pixel(20, 20), qRgb(255, 0, 0));
+    ASSERT_TRUE(Compile().contains(QStringLiteral("1> 生成成功。")));
+    const QByteArray red = ReadAll(ImagePath());
+
+    write(qRgb(0, 0, 255));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(path).lastModified(), time);
+    ASSERT_TRUE(Compile().contains(QStringLiteral("1> 生成成功。")));
+    const QByteArray compiled = ReadAll(ImagePath());
+    view->OnDraw();
+    EXPECT_EQ(view->Canvas().pixel(20, 20), qRgb(0, 0, 255));
+
+    // A freshly started program: nothing decoded yet.
+    platform::PictureCache::Clear();
+    ASSERT_TRUE(Compile().contains(QStringLiteral("1> 生成成功。")));
+    const QByteArray fresh = ReadAll(ImagePath());
+    EXPECT_NE(fresh, red);
+    EXPECT_EQ(compiled, fresh);
+}
