@@ -265,10 +265,30 @@ struct FileContent {
     bool operator==(const FileContent &) const = default;
 };
 
+// What the file system says of a file: its size, its modification time and the time its entry
+// last changed. No rewrite keeps the last: writing, renaming over and setting the modification
+// time back all move it to the present.
+struct FileStamp {
+    qint64 size = -1;
+    QDateTime modified;
+    QDateTime changed;
+    bool operator==(const FileStamp &) const = default;
+};
+
+FileStamp stampOf(const QFileInfo &info)
+{
+    return {info.size(), info.lastModified(), info.metadataChangeTime()};
+}
+
 struct CachedEntry {
     FileContent content;
     QImage image;
     quint64 lastUse = 0;
+    // The file's stamp when its bytes were last compared; trusted only when both times lay well
+    // before that comparison, since a write in the same tick of the file system's clock keeps
+    // them (the stamp is then ignored and the bytes compared again).
+    FileStamp stamp;
+    bool stampSettled = false;
 };
 
 struct CacheState {
@@ -318,14 +338,38 @@ CacheState &cacheState()
     return state;
 }
 
+qint64 settleMs = 2000;
+
+// True when the stamp's times lie at least settleMs before now: a later rewrite cannot keep them.
+bool stampSettled(const FileStamp &stamp, const QDateTime &now)
+{
+    const QDateTime before = now.addMSecs(-settleMs);
+    return stamp.modified.isValid() && stamp.changed.isValid() && stamp.modified < before
+           && stamp.changed < before;
+}
+
 } // namespace
 
 QImage PictureCache::Get(const QString &path, qint64 maxPixels)
 {
     CacheState &s = cacheState();
+    // The stamp is taken before the bytes are read: a change meanwhile moves the file's stamp
+    // past it, and the next draw compares the bytes again.
+    const QFileInfo info(path);
+    const FileStamp stamp = stampOf(info);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (info.isFile()) {
+        // Drawing a page looks its pictures up at every paint: a settled, unchanged stamp spares
+        // reading the file again.
+        QMutexLocker lock(&s.mutex);
+        if (auto it = s.entries.find(path); it != s.entries.end() && it->stampSettled && it->stamp == stamp) {
+            it->lastUse = ++s.clock;
+            return it->image;
+        }
+    }
     // Read and hashed without the lock held: a compile's converting threads look up other
     // pictures meanwhile.
-    const auto data = QFileInfo(path).isFile() ? binio::readFile(path) : std::nullopt;
+    const auto data = info.isFile() ? binio::readFile(path) : std::nullopt;
     if (!data) {
         QMutexLocker lock(&s.mutex);
         s.drop(path);
@@ -333,10 +377,14 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
     }
     CachedEntry e;
     e.content = {data->size(), contentHash(*data)};
+    e.stamp = stamp;
+    e.stampSettled = stampSettled(stamp, now);
     {
         QMutexLocker lock(&s.mutex);
         if (CachedEntry *held = s.fresh(path, e.content)) {
             held->lastUse = ++s.clock;
+            held->stamp = e.stamp;
+            held->stampSettled = e.stampSettled;
             return held->image;
         }
     }
@@ -372,6 +420,12 @@ QImage PictureCache::Find(const QString &path, qint64 maxPixels)
         }
     }
     return decodePicture(*data, path, maxPixels);
+}
+
+void PictureCache::SetSettleInterval(qint64 ms)
+{
+    QMutexLocker lock(&cacheState().mutex);
+    settleMs = ms;
 }
 
 void PictureCache::SetMaxBytes(qint64 bytes)

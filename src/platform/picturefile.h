@@ -30,10 +30,12 @@ QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixe
 
 // Pictures decoded once and kept while their files hold the same bytes: the editor draws from
 // here, and a compile takes what the editor's drawing already decoded instead of decoding it
-// again. Every look-up reads the file and compares its size and a 64-bit hash of its bytes with
-// what was decoded, so a file rewritten with its old size and time is decoded again; a file that
-// changed is decoded from the bytes just read. What is kept is bounded by its bytes; the least
-// recently drawn go first.
+// again. A compile's look-up reads the file and compares its size and a 64-bit hash of its bytes
+// with what was decoded, so a file rewritten with its old size and time is decoded again; a file
+// that changed is decoded from the bytes just read. A draw's look-up does the same unless the
+// file's size, modification time and entry-change time are those of the last comparison and were
+// settled then (no rewrite keeps the entry-change time). What is kept is bounded by its bytes;
+// the least recently drawn go first.
 class PictureCache {
 public:
     // The decoded picture of path, read and kept when it is not held yet; a null image when the
@@ -43,6 +45,9 @@ public:
     // is not kept, so a compile does not fill the cache with pictures no page shows.
     static QImage Find(const QString &path, qint64 maxPixels = 0);
     static void Clear();
+    // How long before a draw's comparison the file's times must lie for the stamp to be trusted
+    // afterwards (2 s unless set): a write within one tick of the file system's clock keeps them.
+    static void SetSettleInterval(qint64 ms);
     // The bound on the bytes kept (512 MiB unless set); a lower bound drops the oldest at once.
     static void SetMaxBytes(qint64 bytes);
 };

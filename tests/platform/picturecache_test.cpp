@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using platform::PictureCache;
 
@@ -21,6 +24,7 @@ protected:
     void TearDown() override
     {
         PictureCache::SetMaxBytes(512LL * 1024 * 1024);
+        PictureCache::SetSettleInterval(2000);
         PictureCache::Clear();
     }
     QString save(const QString &name, QSize size, QRgb colour)
@@ -122,6 +126,78 @@ TEST_F(PictureCacheTest, APictureRewrittenWithTheSameSizeAndTimeIsReadAgain)
     rewrite(qRgb(0, 255, 0));
     EXPECT_EQ(PictureCache::Get(path, 0).pixel(5, 5), qRgb(0, 255, 0));
     EXPECT_EQ(PictureCache::Find(path).pixel(5, 5), qRgb(0, 255, 0));
+}
+
+// A draw spares reading a file whose stamp was settled when its bytes were last compared; a rewrite
+// that keeps the size and the modification time still moves the entry-change time, and the
+// rewritten picture is drawn.
+TEST_F(PictureCacheTest, ADrawSeesARewriteThatKeepsSizeAndModificationTime)
+{
+    PictureCache::SetSettleInterval(0); // every stamp counts as settled at once
+    const QString path = QDir(dir.path()).filePath("p.bmp");
+    auto write = [&](QRgb colour) {
+        QImage img(16, 16, QImage::Format_RGB32);
+        img.fill(colour);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(platform::bmp::encode(img, 24)), 14 + 40 + 16 * 48);
+    };
+    write(qRgb(255, 0, 0));
+    const QFileInfo first(path);
+    const QDateTime modified = first.lastModified();
+    const QDateTime changed = first.metadataChangeTime();
+    // Drawn once the clock has passed the file's times: its stamp is settled from then on.
+    while (QDateTime::currentDateTimeUtc() <= std::max(modified, changed))
+        QThread::msleep(1);
+    const qint64 red = PictureCache::Get(path, 0).cacheKey();
+    EXPECT_EQ(PictureCache::Get(path, 0).cacheKey(), red);
+
+    // Rewritten blue with the old modification time, until the file system's clock has moved
+    // on from the first write.
+    for (int tries = 0; tries < 500; ++tries) {
+        write(qRgb(0, 0, 255));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+        f.close();
+        if (QFileInfo(path).metadataChangeTime() != changed)
+            break;
+        QThread::msleep(10);
+    }
+    const QFileInfo second(path);
+    ASSERT_NE(second.metadataChangeTime(), changed);
+    ASSERT_EQ(second.lastModified(), modified);
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_EQ(PictureCache::Get(path, 0).pixel(3, 3), qRgb(0, 0, 255));
+}
+
+// A rewrite within one tick of the file system's clock keeps every time of the file: a stamp taken
+// that close to the file's last write is never trusted, and the draw compares the bytes.
+TEST_F(PictureCacheTest, ADrawRightAfterAWriteComparesTheBytes)
+{
+    const QString path = QDir(dir.path()).filePath("p.bmp");
+    auto write = [&](QRgb colour) {
+        QImage img(16, 16, QImage::Format_RGB32);
+        img.fill(colour);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        EXPECT_EQ(f.write(platform::bmp::encode(img, 24)), 14 + 40 + 16 * 48);
+    };
+    for (int tries = 0; tries < 200; ++tries) {
+        PictureCache::Clear();
+        write(qRgb(255, 0, 0));
+        const QFileInfo first(path);
+        const QDateTime modified = first.lastModified();
+        const QDateTime changed = first.metadataChangeTime();
+        ASSERT_EQ(PictureCache::Get(path, 0).pixel(3, 3), qRgb(255, 0, 0));
+        write(qRgb(0, 0, 255));
+        const QFileInfo second(path);
+        if (second.lastModified() != modified || second.metadataChangeTime() != changed)
+            continue; // the clock ticked between the writes; try again
+        EXPECT_EQ(PictureCache::Get(path, 0).pixel(3, 3), qRgb(0, 0, 255));
+        return;
+    }
+    GTEST_SKIP() << "the file system's clock ticks between any two writes here";
 }
 
 TEST_F(PictureCacheTest, TheBoundIsOnBytesNotOnPictures)
