@@ -26,15 +26,6 @@ std::shared_ptr<CDrawTypeGraph> BitButton(QPoint a, QPoint b, int32_t address, c
     return r;
 }
 
-QStringList BuildLines(CMainFrame *frame)
-{
-    QStringList lines;
-    COutputList *list = frame->m_wndOutput->m_wndOutputBuild;
-    for (int i = 0; i < list->GetCount(); ++i)
-        lines << list->GetText(i);
-    return lines;
-}
-
 } // namespace
 
 TEST_F(ShellTest, CompileWhosePageCannotBeSavedFailsAndKeepsTheRegisterBlocks)

@@ -22,15 +22,6 @@ std::shared_ptr<CDrawTypeGraph> Rect(int x1, int y1, int x2, int y2)
     return std::make_shared<CDrawTypeGraph>(QPoint(x1, y1), QPoint(x2, y2), attr, std::array<uint32_t, 10>{});
 }
 
-QStringList BuildLines(CMainFrame *frame)
-{
-    QStringList lines;
-    COutputList *list = frame->m_wndOutput->m_wndOutputBuild;
-    for (int i = 0; i < list->GetCount(); ++i)
-        lines << list->GetText(i);
-    return lines;
-}
-
 } // namespace
 
 TEST_F(ShellTest, CompileWritesTheImageFromTheOpenPageAndReportsInTheBuildList)

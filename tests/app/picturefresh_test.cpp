@@ -33,15 +33,6 @@ std::shared_ptr<CDrawTypeGraph> StaticPicture(QRect box, const QByteArray &name)
     return r;
 }
 
-QStringList BuildLines(CMainFrame *frame)
-{
-    QStringList lines;
-    COutputList *list = frame->m_wndOutput->m_wndOutputBuild;
-    for (int i = 0; i < list->GetCount(); ++i)
-        lines << list->GetText(i);
-    return lines;
-}
-
 void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);

@@ -32,6 +32,16 @@
 
 #include <gtest/gtest.h>
 
+// The lines of the output pane's build list, in order.
+inline QStringList BuildLines(CMainFrame *frame)
+{
+    QStringList lines;
+    COutputList *list = frame->m_wndOutput->m_wndOutputBuild;
+    for (int i = 0; i < list->GetCount(); ++i)
+        lines << list->GetText(i);
+    return lines;
+}
+
 struct WizardInput {
     QString name = QStringLiteral("Demo");
     int resolution = 3;

@@ -36,15 +36,6 @@ void WritePicture(const QString &path, QRgb colour)
     ASSERT_TRUE(image.save(path, "BMP"));
 }
 
-QStringList BuildLines(CMainFrame *frame)
-{
-    QStringList lines;
-    COutputList *list = frame->m_wndOutput->m_wndOutputBuild;
-    for (int i = 0; i < list->GetCount(); ++i)
-        lines << list->GetText(i);
-    return lines;
-}
-
 } // namespace
 
 TEST_F(ShellTest, PictureReplacementRenamesTheOpenPageRecompilesAndSendsTheNewPicture)

@@ -27,6 +27,15 @@ protected:
         PictureCache::SetSettleInterval(2000);
         PictureCache::Clear();
     }
+    // Writes a square 24-bit bitmap of one colour into the same file, in place.
+    static void rewriteBmp(const QString &path, int side, QRgb colour)
+    {
+        QImage img(side, side, QImage::Format_RGB32);
+        img.fill(colour);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(platform::bmp::encode(img, 24)), 14 + 40 + side * ((side * 3 + 3) / 4 * 4));
+    }
     QString save(const QString &name, QSize size, QRgb colour)
     {
         QImage img(size, QImage::Format_RGB32);
@@ -98,13 +107,7 @@ TEST_F(PictureCacheTest, TheLeastRecentlyDrawnPicturesMakeRoom)
 TEST_F(PictureCacheTest, APictureRewrittenWithTheSameSizeAndTimeIsReadAgain)
 {
     const QString path = QDir(dir.path()).filePath("p.bmp");
-    auto write = [&](QRgb colour) {
-        QImage img(32, 32, QImage::Format_RGB32);
-        img.fill(colour);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(platform::bmp::encode(img, 24)), 14 + 40 + 32 * 96);
-    };
+    auto write = [&](QRgb colour) { rewriteBmp(path, 32, colour); };
     write(qRgb(255, 0, 0));
     const QDateTime time = QFileInfo(path).lastModified();
     ASSERT_EQ(PictureCache::Get(path, 0).pixel(5, 5), qRgb(255, 0, 0));
@@ -135,13 +138,7 @@ TEST_F(PictureCacheTest, ADrawSeesARewriteThatKeepsSizeAndModificationTime)
 {
     PictureCache::SetSettleInterval(0); // every stamp counts as settled at once
     const QString path = QDir(dir.path()).filePath("p.bmp");
-    auto write = [&](QRgb colour) {
-        QImage img(16, 16, QImage::Format_RGB32);
-        img.fill(colour);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(platform::bmp::encode(img, 24)), 14 + 40 + 16 * 48);
-    };
+    auto write = [&](QRgb colour) { rewriteBmp(path, 16, colour); };
     write(qRgb(255, 0, 0));
     const QFileInfo first(path);
     const QDateTime modified = first.lastModified();
@@ -176,13 +173,7 @@ TEST_F(PictureCacheTest, ADrawSeesARewriteThatKeepsSizeAndModificationTime)
 TEST_F(PictureCacheTest, ADrawRightAfterAWriteComparesTheBytes)
 {
     const QString path = QDir(dir.path()).filePath("p.bmp");
-    auto write = [&](QRgb colour) {
-        QImage img(16, 16, QImage::Format_RGB32);
-        img.fill(colour);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        EXPECT_EQ(f.write(platform::bmp::encode(img, 24)), 14 + 40 + 16 * 48);
-    };
+    auto write = [&](QRgb colour) { rewriteBmp(path, 16, colour); };
     for (int tries = 0; tries < 200; ++tries) {
         PictureCache::Clear();
         write(qRgb(255, 0, 0));

@@ -63,6 +63,21 @@ FullDisk::~FullDisk()
     std::signal(SIGXFSZ, m_oldHandler);
 }
 
+// Mounts path (a folder or a file) read-only over itself in this process's mount namespace.
+static bool bindReadOnly(const QString &path)
+{
+    if (!privateMountNamespace())
+        return false;
+    const QByteArray p = QFile::encodeName(path);
+    if (mount(p.constData(), p.constData(), nullptr, MS_BIND, nullptr) != 0)
+        return false;
+    if (mount(nullptr, p.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+        umount2(p.constData(), 0);
+        return false;
+    }
+    return true;
+}
+
 ReadOnlyFolder::ReadOnlyFolder(const QString &dir) : m_dir(QDir(dir).absolutePath())
 {
     if (geteuid() != 0) {
@@ -70,16 +85,7 @@ ReadOnlyFolder::ReadOnlyFolder(const QString &dir) : m_dir(QDir(dir).absolutePat
         m_chmodded = true;
         return;
     }
-    if (!privateMountNamespace())
-        return;
-    const QByteArray d = QFile::encodeName(m_dir);
-    if (mount(d.constData(), d.constData(), nullptr, MS_BIND, nullptr) != 0)
-        return;
-    if (mount(nullptr, d.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
-        umount2(d.constData(), 0);
-        return;
-    }
-    m_mounted = true;
+    m_mounted = bindReadOnly(m_dir);
 }
 
 ReadOnlyFolder::~ReadOnlyFolder()
@@ -98,16 +104,7 @@ ReadOnlyFile::ReadOnlyFile(const QString &path) : m_path(QFileInfo(path).absolut
         m_chmodded = f.setPermissions(f.permissions() & ~w);
         return;
     }
-    if (!privateMountNamespace())
-        return;
-    const QByteArray p = QFile::encodeName(m_path);
-    if (mount(p.constData(), p.constData(), nullptr, MS_BIND, nullptr) != 0)
-        return;
-    if (mount(nullptr, p.constData(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
-        umount2(p.constData(), 0);
-        return;
-    }
-    m_mounted = true;
+    m_mounted = bindReadOnly(m_path);
 }
 
 ReadOnlyFile::~ReadOnlyFile()
