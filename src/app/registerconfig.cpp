@@ -538,6 +538,12 @@ struct FileAccess {
             return true;
         }
         if (!QFile::exists(path)) {
+            // A missing file reached through a link that leads out of the project is not made
+            // again: the writer would refuse it, so that refusal is what the user is told.
+            if (binio::isLinkLeavingFolder(path)) {
+                reportWriteFailure(path, binio::linkLeavingFolderError());
+                return false;
+            }
             platform::ui::PlainBox(QStringLiteral("重新生成 %1 文件，请重新配置！").arg(fileName));
             *content = initial;
             *recreated = true;

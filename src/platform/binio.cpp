@@ -205,6 +205,11 @@ std::optional<QString> linkFinalTarget(const QString &path)
 
 } // namespace
 
+QString linkLeavingFolderError()
+{
+    return QStringLiteral("该文件是指向文件夹以外的链接，不能写入");
+}
+
 bool isLinkLeavingFolder(const QString &path)
 {
     const QFileInfo info(path);
@@ -250,7 +255,7 @@ bool FileReplacer::open()
     if (m_impl || m_failed)
         return fail(QStringLiteral("文件已打开"));
     if (isLinkLeavingFolder(m_path))
-        return fail(QStringLiteral("该文件是指向文件夹以外的链接，不能写入"));
+        return fail(linkLeavingFolderError());
     m_impl = new Impl(m_path);
     if (!m_impl->file.open(QIODevice::WriteOnly))
         return fail(m_impl->file.errorString());

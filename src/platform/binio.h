@@ -99,6 +99,9 @@ bool copyFile(const QString &source, const QString &target, QString *error = nul
 // reason on a second line when there is one.
 QString writeFailedMessage(const QString &path, const QString &error = QString());
 
+// The reason the safe writer gives for a file it refuses to write through such a link.
+QString linkLeavingFolderError();
+
 // True when path is a symbolic link whose chain of links ends outside the folder holding the
 // link (in it or a folder below it is inside), or never ends. The safe writer and the safe copy
 // refuse such a path.

@@ -105,6 +105,9 @@ TEST_P(SaveAllThroughLinks, TheEndOfTheChainDecides)
         EXPECT_EQ(ReadAll(end), c.endExists ? old : QByteArray());
         EXPECT_EQ(QFileInfo::exists(end), c.endExists);
         EXPECT_TRUE(refused) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+        // A file that is not made again is not announced as made again.
+        for (const QString &text : ui.messageTexts())
+            EXPECT_FALSE(text.contains(QStringLiteral("重新生成"))) << text.toStdString();
     }
 }
 
