@@ -201,8 +201,9 @@ QImage readPicture(const QString &path, qint64 maxPixels)
 
 namespace {
 
-// XXH64 of data with seed 0: a fast 64-bit hash with full avalanche, so two versions of a picture
-// file share a hash only by a chance of about 2^-64.
+// A 64-bit hash of a picture file's bytes, taken four lanes of eight bytes at a time and mixed so
+// that every input bit reaches every output bit: fast enough to take at each compile, and two
+// versions of a picture file share a hash only by a chance of about 2^-64.
 quint64 contentHash(const QByteArray &data)
 {
     constexpr quint64 P1 = 0x9E3779B185EBCA87ULL;
