@@ -265,23 +265,33 @@ void markSideFile(QByteArray &bytes)
     platform::binio::putU32(bytes, kSideDigestAt, sideFileDigest(bytes));
 }
 
+// The bytes of the file at path, when it is no larger than any side file can be.
+std::optional<QByteArray> readSideFile(const QString &path)
+{
+    // No side file is larger than a frame of the largest side converted.
+    return platform::binio::readFile(path, kSideHeader + qsizetype(kMaxPictureSide) * kMaxPictureSide * 4);
+}
+
+bool isMarkedSideFile(const QByteArray &bytes)
+{
+    if (bytes.size() < kSideHeader || !bytes.startsWith("BM"))
+        return false;
+    auto u32 = [&bytes](int at) { return platform::binio::u32At(bytes, at).value_or(0); };
+    auto u16 = [&bytes](int at) { return platform::binio::u16At(bytes, at).value_or(0); };
+    const uint32_t width = u32(18), height = u32(22);
+    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
+        return false;
+    return u32(2) == uint32_t(bytes.size()) && u32(10) == kSideHeader && u32(14) == 40
+        && uint64_t(bytes.size()) == kSideHeader + uint64_t(width) * height * 4 && u16(28) == 32 && u32(30) == 0
+        && u32(kSideTagAt) == kSideFileTag && u32(kSideDigestAt) == sideFileDigest(bytes);
+}
+
 } // namespace
 
 bool IsPointerFrameSideFile(const QString &path)
 {
-    // No side file is larger than a frame of the largest side converted.
-    const qsizetype largest = kSideHeader + qsizetype(kMaxPictureSide) * kMaxPictureSide * 4;
-    const auto bytes = platform::binio::readFile(path, largest);
-    if (!bytes || bytes->size() < kSideHeader || !bytes->startsWith("BM"))
-        return false;
-    auto u32 = [&bytes](int at) { return platform::binio::u32At(*bytes, at).value_or(0); };
-    auto u16 = [&bytes](int at) { return platform::binio::u16At(*bytes, at).value_or(0); };
-    const uint32_t width = u32(18), height = u32(22);
-    if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide)
-        return false;
-    return u32(2) == uint32_t(bytes->size()) && u32(10) == kSideHeader && u32(14) == 40
-        && uint64_t(bytes->size()) == kSideHeader + uint64_t(width) * height * 4 && u16(28) == 32 && u32(30) == 0
-        && u32(kSideTagAt) == kSideFileTag && u32(kSideDigestAt) == sideFileDigest(*bytes);
+    const auto bytes = readSideFile(path);
+    return bytes && isMarkedSideFile(*bytes);
 }
 
 PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32_t width, uint32_t height,
@@ -346,10 +356,12 @@ PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32
     // Only a side file the program wrote, at whatever size, is replaced; a file of the user's is
     // never destroyed. Side files of builds that did not mark them are taken for the program's
     // only when they hold exactly the frame about to be written: nothing is lost by replacing one.
-    if (QFileInfo::exists(sidePath) && !IsPointerFrameSideFile(sidePath)
-        && platform::binio::readFile(sidePath, sideBytes.size()) != sideBytes) {
-        result.error = PrepareError::SideFileTaken;
-        return result;
+    if (QFileInfo::exists(sidePath)) {
+        const auto existing = readSideFile(sidePath);
+        if (!existing || (!isMarkedSideFile(*existing) && *existing != sideBytes)) {
+            result.error = PrepareError::SideFileTaken;
+            return result;
+        }
     }
     markSideFile(sideBytes);
     QFile::remove(sidePath);
@@ -357,7 +369,8 @@ PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32
         result.error = PrepareError::SideFileFailed;
         return result;
     }
-    const auto side = platform::bmp::read(sidePath);
+    // Turned from the bitmap just written, as a reading of the side file would give it.
+    const auto side = platform::bmp::decode(sideBytes);
     if (!side) {
         result.error = PrepareError::SideFileFailed;
         return result;
