@@ -3,6 +3,8 @@
 // slot for a file that was not written. The operations run their real code on real files; the
 // failures come from the operating system (see support/failingdisk.h).
 
+#include "pageproject_fixture.h"
+
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
 #include "app/initkongjiandlg.h"
@@ -48,18 +50,6 @@ std::shared_ptr<CDrawTypeGraph> rect(int x1, int y1, int x2, int y2)
     return std::make_shared<CDrawTypeGraph>(QPoint(x1, y1), QPoint(x2, y2), attr, std::array<uint32_t, 10>{});
 }
 
-class NoShell : public pagecommands::PageShell
-{
-  public:
-    void RefreshPageTree(const QString &) override {}
-    void AppendPageItem(const QString &text) override { appended << text; }
-    void CloseDocument(CVELMDoc *) override {}
-    CVELMDoc *OpenPageFile(const QString &) override { return nullptr; }
-    void OpenAllPages() override {}
-    QList<CVELMDoc *> OpenDocuments() override { return {}; }
-    QStringList appended;
-};
-
 using Snapshot = std::map<QString, QByteArray>;
 
 class SaveMatrix : public ::testing::TestWithParam<Failure>
@@ -67,15 +57,8 @@ class SaveMatrix : public ::testing::TestWithParam<Failure>
   protected:
     void SetUp() override
     {
-        CVELMApp::resetInstance();
+        ASSERT_TRUE(OpenBlankProject(dir));
         CVELMApp &app = theApp();
-        app.InitProjectDefaults();
-        app.m_bProjectOpen = true;
-        app.m_strProjectDir = dir.path();
-        app.m_strProjectFile = dir.filePath("p.kvgc");
-        app.SetSeriesLimits(0);
-        ASSERT_TRUE(projectfile::CreateProjectFile(app.m_strProjectFile, {}));
-        QDir(dir.path()).mkdir("Configuration");
         // A variable file of one block with one record: 56 bytes.
         QByteArray vars = registerconfig::BlockHeader(0, 1, 50) + QByteArray(50, '\x07');
         ASSERT_TRUE(replaceFile(registerconfig::VariableFilePath(app.ConfigDir()), vars));

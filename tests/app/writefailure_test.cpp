@@ -4,6 +4,7 @@
 // The failure comes from the operating system (support/failingdisk.h), one file at a time.
 
 #include "shell_fixture.h"
+#include "pageproject_fixture.h"
 
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
@@ -32,17 +33,6 @@ using platform::binio::replaceFile;
 namespace
 {
 
-class NoShell : public pagecommands::PageShell
-{
-  public:
-    void RefreshPageTree(const QString &) override {}
-    void AppendPageItem(const QString &) override {}
-    void CloseDocument(CVELMDoc *) override {}
-    CVELMDoc *OpenPageFile(const QString &) override { return nullptr; }
-    void OpenAllPages() override {}
-    QList<CVELMDoc *> OpenDocuments() override { return {}; }
-};
-
 enum class Target { Project, Variables, Strings };
 
 class OneFileFails;
@@ -61,15 +51,8 @@ class OneFileFails : public ::testing::TestWithParam<Case>
   public:
     void SetUp() override
     {
-        CVELMApp::resetInstance();
+        ASSERT_TRUE(OpenBlankProject(dir));
         CVELMApp &app = theApp();
-        app.InitProjectDefaults();
-        app.m_bProjectOpen = true;
-        app.m_strProjectDir = dir.path();
-        app.m_strProjectFile = dir.filePath("p.kvgc");
-        app.SetSeriesLimits(0);
-        ASSERT_TRUE(projectfile::CreateProjectFile(app.m_strProjectFile, {}));
-        QDir(dir.path()).mkdir("Configuration");
         // Page A (slot 0) and page B (slot 3) each hold a block in both register files.
         const QByteArray vars = registerconfig::BlockHeader(0, 1, 50) + QByteArray(50, '\x07') +
                                 registerconfig::BlockHeader(3, 1, 50) + QByteArray(50, '\x03');
