@@ -7,26 +7,29 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
+
+#include <optional>
 
 namespace platform {
 
 // True unless the image is indexed and one of its pixels lies outside its colour table.
 bool pixelsWithinColourTable(const QImage &image);
 
-// True when data, a bitmap file, holds all of the picture its headers describe: the colour table
-// and every padded row of an uncompressed or bit-field picture, or a run-length stream that
-// writes every pixel, in order and without skips, before it or the file ends. False for anything
-// Qt's bitmap reader does not take.
-bool bitmapComplete(const QByteArray &data);
+// The size of the picture decodePicture makes of data, known from its headers before any pixel
+// is decoded: a bitmap, a JPEG or a PNG decodes to exactly this size. nullopt for other formats,
+// whose headers only claim a size, and for headers the decode refuses.
+std::optional<QSize> pictureDecodeSize(const QByteArray &data);
 
 // The decoded picture, or a null image when the file cannot be decoded or is damaged as above.
 // With maxPixels above 0, a file that claims more pixels than that is not decoded (null image).
 QImage readPicture(const QString &path, qint64 maxPixels = 0);
 
 // The same for the bytes of a picture file already read; the name's suffix tells the format of
-// data whose contents do not.
-QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixels = 0);
+// data whose contents do not. fill as for decodeBitmap: tests decode with two fills to show that
+// every pixel comes from the file.
+QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixels = 0, int fill = -1);
 
 // Pictures decoded once and kept while their files hold the same bytes: the editor draws from
 // here, and a compile takes what the editor's drawing already decoded instead of decoding it
