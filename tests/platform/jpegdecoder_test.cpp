@@ -1,0 +1,385 @@
+// The JPEG reader: a whole file decodes to what Qt's reader makes of it (format, pixels, density,
+// colour profile), and a file whose data ends before its picture is complete is refused at every
+// length, where Qt's reader fills the missing blocks with grey. The files are written here, by
+// Qt's writer and by libjpeg's compressor for what Qt's writer cannot make (restart markers,
+// chosen subsampling, CMYK, arithmetic coding, a short progression, extra segments).
+
+#include "platform/jpegdecoder.h"
+#include "platform/picturefile.h"
+
+#include <QBuffer>
+#include <QColorSpace>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLoggingCategory>
+
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include <gtest/gtest.h>
+
+using platform::decodeJpeg;
+using platform::jpegSize;
+
+namespace {
+
+// Qt's reader, as the oracle.
+QImage qtRead(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpeg");
+    reader.setAutoTransform(false);
+    return reader.read();
+}
+
+// Sample c of pixel (x, y): a gradient with some detail, so every block has something to code.
+int sample(int x, int y, int c, int w)
+{
+    return (x * 255 / w + y * 29 + c * 70 + ((x * y + c) & 15) * 5) & 0xFF;
+}
+
+QImage pattern(int w, int h, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb(sample(x, y, 0, w), sample(x, y, 1, w), sample(x, y, 2, w)));
+    return img.convertToFormat(format);
+}
+
+struct QtWrite {
+    int quality = 75;
+    bool optimized = false;
+    bool progressive = false;
+};
+
+QByteArray qtWrite(const QImage &img, QtWrite how)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(how.quality);
+    writer.setOptimizedWrite(how.optimized);
+    writer.setProgressiveScanWrite(how.progressive);
+    EXPECT_TRUE(writer.write(img)) << writer.errorString().toStdString();
+    return buffer.data();
+}
+
+// What libjpeg's compressor is asked to write.
+struct Encode {
+    int width = 40;
+    int height = 40;
+    int inComponents = 3;
+    J_COLOR_SPACE in = JCS_RGB;
+    J_COLOR_SPACE stored = JCS_UNKNOWN; // the library's default for `in` when unknown
+    int h = 2, v = 2;                   // the first component's sampling factors
+    int quality = 75;
+    bool progressive = false;
+    bool shortProgression = false; // DC of every component and the first AC band of the first
+    bool arithmetic = false;
+    int restartInterval = 0; // in blocks
+    int restartRows = 0;     // in block rows
+    int densityUnit = 0;
+    int density = 1;
+    bool exif = false;
+    bool comment = false;
+    bool profile = false;
+};
+
+QByteArray exifOrientation6()
+{
+    // "Exif\0\0", a little-endian TIFF header and one entry: orientation 6 (turned 90 degrees).
+    static const unsigned char b[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
+                                      1,   0,   0x12, 1, 3, 0, 1,   0,   0,  0, 6, 0, 0, 0, 0, 0, 0, 0};
+    return QByteArray(reinterpret_cast<const char *>(b), sizeof b);
+}
+
+QByteArray libjpegWrite(const Encode &e)
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = JDIMENSION(e.width);
+    c.image_height = JDIMENSION(e.height);
+    c.input_components = e.inComponents;
+    c.in_color_space = e.in;
+    jpeg_set_defaults(&c);
+    if (e.stored != JCS_UNKNOWN)
+        jpeg_set_colorspace(&c, e.stored);
+    jpeg_set_quality(&c, e.quality, TRUE);
+    c.comp_info[0].h_samp_factor = e.h;
+    c.comp_info[0].v_samp_factor = e.v;
+    c.arith_code = e.arithmetic ? TRUE : FALSE;
+    c.restart_interval = unsigned(e.restartInterval);
+    c.restart_in_rows = e.restartRows;
+    c.density_unit = UINT8(e.densityUnit);
+    c.X_density = UINT16(e.density);
+    c.Y_density = UINT16(e.density + 1);
+    std::vector<jpeg_scan_info> scans;
+    if (e.shortProgression) {
+        jpeg_scan_info dc{};
+        dc.comps_in_scan = c.num_components;
+        for (int i = 0; i < c.num_components; ++i)
+            dc.component_index[i] = i;
+        jpeg_scan_info ac{};
+        ac.comps_in_scan = 1;
+        ac.Ss = 1;
+        ac.Se = 5;
+        scans = {dc, ac};
+        c.scan_info = scans.data();
+        c.num_scans = int(scans.size());
+    } else if (e.progressive) {
+        jpeg_simple_progression(&c);
+    }
+    jpeg_start_compress(&c, TRUE);
+    if (e.exif) {
+        const QByteArray exif = exifOrientation6();
+        jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(exif.constData()), unsigned(exif.size()));
+    }
+    if (e.comment)
+        jpeg_write_marker(&c, JPEG_COM, reinterpret_cast<const JOCTET *>("made here"), 9);
+    if (e.profile) {
+        const QByteArray icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+        jpeg_write_icc_profile(&c, reinterpret_cast<const JOCTET *>(icc.constData()), unsigned(icc.size()));
+    }
+    std::vector<JSAMPLE> row(size_t(e.width * e.inComponents));
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (int x = 0; x < e.width; ++x)
+            for (int k = 0; k < e.inComponents; ++k)
+                row[size_t(x * e.inComponents + k)] = JSAMPLE(sample(x, y, k, e.width));
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray data(reinterpret_cast<const char *>(out), qsizetype(size));
+    std::free(out);
+    return data;
+}
+
+struct Case {
+    const char *name;
+    QByteArray data;
+};
+
+std::vector<Case> corpus()
+{
+    std::vector<Case> cases;
+    const QImage square = pattern(40, 40);
+    for (int q : {5, 50, 75, 95, 100})
+        cases.push_back({"Qt quality", qtWrite(square, {q, false, false})});
+    cases.push_back({"Qt optimized", qtWrite(square, {80, true, false})});
+    cases.push_back({"Qt progressive", qtWrite(square, {80, false, true})});
+    cases.push_back({"Qt optimized progressive", qtWrite(pattern(33, 65), {60, true, true})});
+    cases.push_back({"Qt grey", qtWrite(pattern(40, 40, QImage::Format_Grayscale8), {75, false, false})});
+    cases.push_back({"Qt grey progressive", qtWrite(pattern(17, 9, QImage::Format_Grayscale8), {75, false, true})});
+    for (QSize s : {QSize(1, 1), QSize(17, 9), QSize(9, 31), QSize(64, 48), QSize(101, 3)})
+        cases.push_back({"Qt odd size", qtWrite(pattern(s.width(), s.height()), {75, false, false})});
+    QImage withProfile = square;
+    withProfile.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+    withProfile.setDotsPerMeterX(11811);
+    withProfile.setDotsPerMeterY(5905);
+    cases.push_back({"Qt profile and density", qtWrite(withProfile, {75, false, false})});
+
+    cases.push_back({"4:4:4", libjpegWrite({.h = 1, .v = 1})});
+    cases.push_back({"4:2:2", libjpegWrite({.width = 37, .h = 2, .v = 1})});
+    cases.push_back({"4:2:0 odd size", libjpegWrite({.width = 23, .height = 19})});
+    cases.push_back({"4:4:0", libjpegWrite({.h = 1, .v = 2})});
+    cases.push_back({"4:1:1", libjpegWrite({.width = 45, .h = 4, .v = 1})});
+    cases.push_back({"restart every 3 blocks", libjpegWrite({.restartInterval = 3})});
+    cases.push_back({"restart every block row, progressive",
+                     libjpegWrite({.progressive = true, .restartRows = 1})});
+    cases.push_back({"short progression", libjpegWrite({.shortProgression = true})});
+    cases.push_back({"arithmetic", libjpegWrite({.arithmetic = true})});
+    cases.push_back({"arithmetic progressive restarts",
+                     libjpegWrite({.progressive = true, .arithmetic = true, .restartInterval = 2})});
+    cases.push_back({"RGB stored as RGB", libjpegWrite({.stored = JCS_RGB, .h = 1, .v = 1})});
+    cases.push_back({"grey from RGB", libjpegWrite({.stored = JCS_GRAYSCALE, .h = 1, .v = 1})});
+    cases.push_back({"grey, restarts", libjpegWrite({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1, .v = 1,
+                                                     .restartInterval = 5})});
+    cases.push_back({"CMYK (Adobe)", libjpegWrite({.inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1})});
+    cases.push_back({"YCCK (Adobe)", libjpegWrite({.inComponents = 4, .in = JCS_CMYK, .stored = JCS_YCCK})});
+    cases.push_back({"EXIF turned, comment, dots per inch",
+                     libjpegWrite({.densityUnit = 1, .density = 300, .exif = true, .comment = true})});
+    cases.push_back({"dots per centimetre, colour profile",
+                     libjpegWrite({.progressive = true, .densityUnit = 2, .density = 118, .profile = true})});
+    return cases;
+}
+
+void expectSameAsQt(const QImage &ours, const QImage &qt)
+{
+    ASSERT_FALSE(qt.isNull());
+    ASSERT_FALSE(ours.isNull());
+    EXPECT_EQ(ours.format(), qt.format());
+    EXPECT_EQ(ours.size(), qt.size());
+    EXPECT_TRUE(ours == qt) << "pixels differ";
+    EXPECT_EQ(ours.dotsPerMeterX(), qt.dotsPerMeterX());
+    EXPECT_EQ(ours.dotsPerMeterY(), qt.dotsPerMeterY());
+    EXPECT_EQ(ours.colorSpace(), qt.colorSpace());
+}
+
+// Where each segment starts: the offset of the byte after the first marker `marker` (FF xx).
+qsizetype afterMarker(const QByteArray &data, uchar marker)
+{
+    const qsizetype at = data.indexOf(QByteArray("\xFF") + char(marker));
+    return at < 0 ? -1 : at + 2;
+}
+
+} // namespace
+
+// Every file of the corpus, whole and with bytes after its end marker, decodes to Qt's picture;
+// the size known from the headers is the picture's; the fill under the picture never shows.
+TEST(JpegDecoder, WholeFilesDecodeAsQtReadsThem)
+{
+    const auto cases = corpus();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.data.size(), 100);
+        ASSERT_TRUE(c.data.endsWith("\xFF\xD9"));
+        const QImage qt = qtRead(c.data);
+        const QImage ours = decodeJpeg(c.data);
+        expectSameAsQt(ours, qt);
+        EXPECT_EQ(jpegSize(c.data), std::optional<QSize>(qt.size()));
+        EXPECT_TRUE(decodeJpeg(c.data, 0, 0x00) == decodeJpeg(c.data, 0, 0xFF));
+        for (const QByteArray &tail : {QByteArray(1, '\0'), QByteArray("\xFF\xD9\x12\x34garbage"),
+                                       QByteArray(300, char(0xFF)), c.data.left(200)}) {
+            const QByteArray longer = c.data + tail;
+            expectSameAsQt(decodeJpeg(longer, 0, 0xAA), qtRead(longer));
+        }
+        // The picture reader routes the file here whatever its name.
+        EXPECT_TRUE(platform::decodePicture(c.data, QStringLiteral("p.png")) == ours);
+    }
+}
+
+// The fault as it was seen: Qt's reader makes a whole picture of a file cut short. Here every
+// cut from the first byte to the last, of a baseline, a progressive, a restart-marked and a grey
+// file, is refused with either fill; the whole file is not.
+TEST(JpegDecoder, CutShortIsRefusedAtEveryLength)
+{
+    const QImage square = pattern(40, 40);
+    const std::vector<Case> files = {
+        {"baseline", qtWrite(square, {75, false, false})},
+        {"progressive", qtWrite(square, {75, true, true})},
+        {"restart markers", libjpegWrite({.restartInterval = 2})},
+        {"grey short progression", libjpegWrite({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1, .v = 1,
+                                                 .shortProgression = true})},
+    };
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+    for (const Case &f : files) {
+        SCOPED_TRACE(f.name);
+        const QByteArray cut = f.data.left(f.data.size() * 3 / 5);
+        EXPECT_FALSE(qtRead(cut).isNull()) << "Qt's reader no longer takes a cut file";
+        EXPECT_FALSE(decodeJpeg(f.data, 0, 0).isNull());
+        const qsizetype scanHeader = afterMarker(f.data, 0xDA);
+        ASSERT_GT(scanHeader, 0);
+        const qsizetype scanData = scanHeader + (uchar(f.data[scanHeader]) << 8 | uchar(f.data[scanHeader + 1]));
+        for (qsizetype n = 0; n < f.data.size(); ++n) {
+            const QByteArray part = f.data.left(n);
+            ASSERT_TRUE(decodeJpeg(part, 0, 0x00).isNull()) << n << " of " << f.data.size();
+            ASSERT_TRUE(decodeJpeg(part, 0, 0xFF).isNull()) << n << " of " << f.data.size();
+            // The headers alone tell the size once the first scan's header is there.
+            if (n >= scanData)
+                ASSERT_EQ(jpegSize(part), std::optional<QSize>(QSize(40, 40))) << n;
+        }
+        EXPECT_TRUE(platform::decodePicture(cut, QStringLiteral("p.jpg")).isNull());
+    }
+    QLoggingCategory::setFilterRules(QString());
+}
+
+// Damage that is not a cut: a restart marker out of order makes the decoder guess where the data
+// goes on, so the file is refused; bytes the decoder skips before the end marker leave every
+// pixel decoded from the file, and Qt's picture is kept.
+TEST(JpegDecoder, DamageIsJudgedByWhetherPixelsAreMadeUp)
+{
+    const QByteArray restarts = libjpegWrite({.restartInterval = 2});
+    const qsizetype rst = restarts.indexOf("\xFF\xD0", afterMarker(restarts, 0xDA));
+    ASSERT_GT(rst, 0);
+    QByteArray outOfOrder = restarts;
+    outOfOrder[rst + 1] = char(0xD3);
+    QByteArray skipped = restarts;
+    skipped.insert(skipped.size() - 2, QByteArray("\x12\x34\x56", 3));
+
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+    EXPECT_FALSE(qtRead(outOfOrder).isNull());
+    EXPECT_TRUE(decodeJpeg(outOfOrder).isNull());
+    expectSameAsQt(decodeJpeg(skipped), qtRead(skipped));
+    QLoggingCategory::setFilterRules(QString());
+}
+
+// maxPixels refuses before any pixel is decoded, and a frame header that claims a picture beyond
+// Qt's allocation limit is refused from its headers, whatever data follows.
+TEST(JpegDecoder, SizeBoundsRefuseBeforeDecoding)
+{
+    const QByteArray data = qtWrite(pattern(40, 40), {75, false, false});
+    EXPECT_FALSE(decodeJpeg(data, 1600).isNull());
+    EXPECT_TRUE(decodeJpeg(data, 1599).isNull());
+
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive);
+        QByteArray huge = progressive ? qtWrite(pattern(40, 40), {75, false, true}) : data;
+        const qsizetype sof = huge.indexOf(progressive ? "\xFF\xC2" : "\xFF\xC0");
+        ASSERT_GT(sof, 0);
+        // Height and width after the length and precision: 60000 x 60000.
+        huge[sof + 5] = char(0xEA);
+        huge[sof + 6] = char(0x60);
+        huge[sof + 7] = char(0xEA);
+        huge[sof + 8] = char(0x60);
+        EXPECT_EQ(jpegSize(huge), std::nullopt);
+        EXPECT_TRUE(decodeJpeg(huge).isNull());
+        // Within the limit the claim is believed, and the data then runs out.
+        huge[sof + 5] = char(0x0F);
+        huge[sof + 7] = char(0x0F);
+        EXPECT_EQ(jpegSize(huge), std::optional<QSize>(QSize(0x0F60, 0x0F60)));
+        EXPECT_TRUE(decodeJpeg(huge, 0x0F60LL * 0x0F60 - 1).isNull());
+        EXPECT_TRUE(decodeJpeg(huge).isNull());
+    }
+}
+
+// Bytes changed at random in a few files: the decoder never crashes (the sanitizers watch), and a
+// file it accepts is one whose every pixel came from its data: both fills give the same picture,
+// and it is Qt's.
+TEST(JpegDecoder, DamagedFilesAreReadSafely)
+{
+    const std::vector<QByteArray> files = {
+        qtWrite(pattern(24, 16), {75, false, false}),
+        qtWrite(pattern(24, 16), {75, true, true}),
+        libjpegWrite({.width = 24, .height = 16, .restartInterval = 1}),
+        libjpegWrite({.width = 16, .height = 16, .inComponents = 4, .in = JCS_CMYK, .stored = JCS_YCCK,
+                      .arithmetic = true}),
+    };
+    std::mt19937 random(7700);
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+    int accepted = 0, refused = 0;
+    for (const QByteArray &file : files) {
+        for (int round = 0; round < 300; ++round) {
+            QByteArray damaged = file;
+            const int changes = 1 + int(random() % 4);
+            for (int i = 0; i < changes; ++i)
+                damaged[qsizetype(random() % quint32(damaged.size()))] = char(random() & 0xFF);
+            const QImage a = decodeJpeg(damaged, 1 << 20, 0x00);
+            const QImage b = decodeJpeg(damaged, 1 << 20, 0xFF);
+            ASSERT_EQ(a.isNull(), b.isNull()) << round;
+            if (a.isNull()) {
+                ++refused;
+                continue;
+            }
+            ++accepted;
+            ASSERT_TRUE(a == b) << round;
+            const QImage qt = qtRead(damaged);
+            ASSERT_TRUE(a == qt) << round;
+        }
+    }
+    QLoggingCategory::setFilterRules(QString());
+    EXPECT_GT(accepted, 50);
+    EXPECT_GT(refused, 50);
+}
