@@ -296,29 +296,89 @@ TEST(JpegDecoder, CutShortIsRefusedAtEveryLength)
     QLoggingCategory::setFilterRules(QString());
 }
 
-// Damage that is not a cut: a restart marker out of order makes the decoder guess where the data
-// goes on, so the file is refused; bytes the decoder skips before the end marker leave every
-// pixel decoded from the file, and Qt's picture is kept.
+// The header and data of scan number `index` (counted from 0), and where they start.
+std::pair<qsizetype, QByteArray> scanAt(const QByteArray &data, int index)
+{
+    const auto at = [&](qsizetype i) { return uchar(data[i]); };
+    int scan = 0;
+    for (qsizetype pos = 2; pos + 4 <= data.size() && at(pos) == 0xFF && at(pos + 1) != 0xD9;) {
+        const qsizetype next = pos + 2 + (at(pos + 2) << 8 | at(pos + 3));
+        if (at(pos + 1) != 0xDA) {
+            pos = next;
+            continue;
+        }
+        qsizetype end = next;
+        while (end + 1 < data.size() && !(at(end) == 0xFF && at(end + 1) != 0 && (at(end + 1) & 0xF8) != 0xD0))
+            ++end;
+        if (scan++ == index)
+            return {pos, data.mid(pos, end - pos)};
+        pos = end;
+    }
+    ADD_FAILURE() << "no scan " << index;
+    return {-1, {}};
+}
+
+// The file without its scan number `index`.
+QByteArray withoutScan(const QByteArray &data, int index)
+{
+    const auto [pos, scan] = scanAt(data, index);
+    return pos < 0 ? data : data.left(pos) + data.mid(pos + scan.size());
+}
+
+// Damage that is not a cut, judged by whether the decoder reads every pixel from the file. It
+// makes pixels up when a restart marker is out of order (it guesses where the data goes on), when
+// a scan's data stops at a marker before its blocks are complete, and when a code is not in the
+// tables (a zero stands in for it): refused, where Qt's reader makes a picture of each. Bytes the
+// decoder skips before a marker, and a refinement scan whose first scan is missing, leave every
+// pixel decoded from what the file holds: Qt's picture is kept.
 TEST(JpegDecoder, DamageIsJudgedByWhetherPixelsAreMadeUp)
 {
     const QByteArray restarts = libjpegWrite({.restartInterval = 2});
-    const qsizetype rst = restarts.indexOf("\xFF\xD0", afterMarker(restarts, 0xDA));
-    ASSERT_GT(rst, 0);
+    const qsizetype scanHeader = afterMarker(restarts, 0xDA);
+    const qsizetype scanData = scanHeader + (uchar(restarts[scanHeader]) << 8 | uchar(restarts[scanHeader + 1]));
+    const qsizetype rst = restarts.indexOf("\xFF\xD0", scanData);
+    ASSERT_GT(rst, scanData);
+
     QByteArray outOfOrder = restarts;
     outOfOrder[rst + 1] = char(0xD3);
+    const QByteArray plain = libjpegWrite({});
+    const QByteArray closedEarly = plain.left(plain.size() * 3 / 5) + "\xFF\xD9";
+    QByteArray badCode = restarts;
+    badCode.replace(scanData, 4, QByteArray("\xFF\x00\xFF\x00", 4)); // sixteen 1 bits: no code
     QByteArray skipped = restarts;
     skipped.insert(skipped.size() - 2, QByteArray("\x12\x34\x56", 3));
+    // The simple progression's second scan sends the first bits of the luminance's low
+    // coefficients; a later scan refines them.
+    const QByteArray noFirstPass = withoutScan(libjpegWrite({.progressive = true}), 1);
 
+    const struct {
+        const char *name;
+        QByteArray data;
+        bool refused;
+    } cases[] = {
+        {"restart marker out of order", outOfOrder, true},
+        {"scan closed early by an end marker", closedEarly, true},
+        {"code not in the table", badCode, true},
+        {"bytes skipped before the end marker", skipped, false},
+        {"refinement without its first scan", noFirstPass, false},
+    };
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
-    EXPECT_FALSE(qtRead(outOfOrder).isNull());
-    EXPECT_TRUE(decodeJpeg(outOfOrder).isNull());
-    expectSameAsQt(decodeJpeg(skipped), qtRead(skipped));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage qt = qtRead(c.data);
+        ASSERT_EQ(qt.size(), QSize(40, 40));
+        if (c.refused)
+            EXPECT_TRUE(decodeJpeg(c.data).isNull());
+        else
+            expectSameAsQt(decodeJpeg(c.data), qt);
+    }
     QLoggingCategory::setFilterRules(QString());
 }
 
-// maxPixels refuses before any pixel is decoded, and a frame header that claims a picture beyond
-// Qt's allocation limit is refused from its headers, whatever data follows.
-TEST(JpegDecoder, SizeBoundsRefuseBeforeDecoding)
+// maxPixels refuses before any pixel is decoded, a frame header that claims a picture beyond
+// Qt's allocation limit is refused from its headers, whatever data follows, and a file of more
+// scans than any encoder writes (each one a walk over the whole picture) is refused.
+TEST(JpegDecoder, SizeAndScanBoundsRefuse)
 {
     const QByteArray data = qtWrite(pattern(40, 40), {75, false, false});
     EXPECT_FALSE(decodeJpeg(data, 1600).isNull());
@@ -343,6 +403,19 @@ TEST(JpegDecoder, SizeBoundsRefuseBeforeDecoding)
         EXPECT_TRUE(decodeJpeg(huge, 0x0F60LL * 0x0F60 - 1).isNull());
         EXPECT_TRUE(decodeJpeg(huge).isNull());
     }
+
+    // The last scan of the simple progression refines the luminance's coefficients by their
+    // lowest bit; repeated, it is read again and again.
+    const QByteArray progressive = libjpegWrite({.progressive = true});
+    const auto [last, refine] = scanAt(progressive, 9);
+    ASSERT_EQ(progressive.mid(last + refine.size()), QByteArray("\xFF\xD9"));
+    const auto repeated = [&](int times) {
+        return progressive.left(progressive.size() - 2) + refine.repeated(times) + "\xFF\xD9";
+    };
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+    expectSameAsQt(decodeJpeg(repeated(400)), qtRead(repeated(400)));
+    EXPECT_TRUE(decodeJpeg(repeated(600)).isNull());
+    QLoggingCategory::setFilterRules(QString());
 }
 
 // Bytes changed at random in a few files: the decoder never crashes (the sanitizers watch), and a
