@@ -75,8 +75,9 @@ void countScans(j_common_ptr cinfo)
         std::longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
 }
 
-// One decompressor over data. Holds nothing with a destructor of its own beyond libjpeg's state,
-// so a jump out of libjpeg leaves nothing behind but what jpeg_destroy_decompress frees.
+// One decompressor over data, destroyed with everything libjpeg allocated when it goes. A jump
+// out of libjpeg lands in the function below that called it, which makes no C++ object of its
+// own, so the jump skips no destructor; this object lives in the caller and outlives it.
 struct Decompressor {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
@@ -129,8 +130,6 @@ bool acceptHeader(jpeg_decompress_struct &cinfo, Header &header)
     default:
         return false;
     }
-    if (cinfo.jpeg_color_space == JCS_UNKNOWN)
-        return false;
     cinfo.scale_num = cinfo.scale_denom = 1;
     cinfo.dct_method = JDCT_ISLOW;
     cinfo.do_fancy_upsampling = TRUE;

@@ -1,0 +1,163 @@
+// A JPEG picture cut short, on the real path: the Compile command over a page open in its window,
+// the page's own drawing and the preview's. The whole file compiles and draws; cut to three
+// fifths (as an interrupted copy leaves it) it fails the compile and draws as a file that is no
+// picture at all, although the JPEG library alone would fill the missing blocks with grey.
+
+#include "shell_fixture.h"
+
+#include "app/controlkind.h"
+#include "app/drawtypegraph.h"
+#include "app/outputwnd.h"
+#include "debug/terminalrender.h"
+#include "editor/velmview.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QLoggingCategory>
+
+using namespace platform::cmd;
+
+namespace {
+
+std::shared_ptr<CDrawTypeGraph> StaticPicture(QRect box, const QByteArray &name)
+{
+    std::array<int32_t, 30> attr{};
+    attr[0] = KIND_STATIC_PICTURE;
+    attr[28] = 1;
+    attr[29] = 1;
+    auto r = std::make_shared<CDrawTypeGraph>(box.topLeft(), box.bottomRight() + QPoint(1, 1), attr,
+                                              std::array<uint32_t, 10>{});
+    r->SetNameSlot(0, name);
+    return r;
+}
+
+void WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A 40 x 40 picture of colour bands with detail in every block, as a JPEG file.
+QByteArray BandsJpeg(bool progressive)
+{
+    QImage img(40, 40, QImage::Format_RGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            img.setPixel(x, y, qRgb(x * 6, (y * 6 + x * y) & 0xFF, (x ^ y) * 4));
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(90);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(img));
+    return buffer.data();
+}
+
+class JpegShellTest : public ShellTest {
+protected:
+    // A new project with page 0 open in its window.
+    CVELMView *OpenPage()
+    {
+        NewProject();
+        QueuePage(0u, QStringLiteral("Main"));
+        frame->m_pCommands->Execute(ID_NEW_PAGE);
+        EXPECT_EQ(Frames().size(), 1);
+        return Frames().isEmpty() ? nullptr : dynamic_cast<CVELMView *>(Frames()[0]->GetDocument()->GetView());
+    }
+    QString Picture(const QString &name) const { return theApp().PictureDir() + QLatin1Char('/') + name; }
+    QString ImagePath() const { return theApp().m_strProjectDir + QStringLiteral("/HuamianBianyi.byp"); }
+    QStringList Compile()
+    {
+        frame->m_wndOutput->m_wndOutputBuild->ResetContent();
+        EXPECT_TRUE(frame->m_pCommands->Execute(ID_COMPILE));
+        QCoreApplication::processEvents();
+        return BuildLines(frame);
+    }
+    QImage EditorDrawing(CVELMView *view, CDrawTypeGraph &record, const QByteArray &name)
+    {
+        record.SetNameSlot(0, name);
+        view->OnDraw();
+        return view->Canvas().copy();
+    }
+    QImage PreviewDrawing(CDrawTypeGraph record, const QByteArray &name)
+    {
+        record.SetNameSlot(0, name);
+        CYanshiDrawGraph preview(theApp().PictureDir(), [] { return QDateTime(QDate(2024, 1, 1), QTime(0, 0)); });
+        QImage surface = debug::makeSurface(200, 120, 0x00404040);
+        preview.Draw(record, surface);
+        return surface;
+    }
+};
+
+} // namespace
+
+TEST_F(JpegShellTest, JpegsCutShortFailTheCompileAndDrawAsUndecodable)
+{
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    const QByteArray baseline = BandsJpeg(false);
+    const QByteArray progressive = BandsJpeg(true);
+    ASSERT_GT(baseline.size(), 1500);
+    ASSERT_GT(progressive.size(), 1500);
+    WriteFile(Picture("junk.jpg"), "no picture");
+
+    auto bandsRecord = StaticPicture({0, 0, 40, 40}, "bands.jpg");
+    auto stepsRecord = StaticPicture({60, 0, 40, 40}, "steps.jpg");
+    view->m_arrGraph.append(bandsRecord);
+    view->m_arrGraph.append(stepsRecord);
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+
+    // Whole, they compile and draw.
+    WriteFile(Picture("bands.jpg"), baseline);
+    WriteFile(Picture("steps.jpg"), progressive);
+    QStringList lines = Compile();
+    ASSERT_TRUE(lines.contains(QStringLiteral("1> 生成成功。"))) << lines.join('|').toStdString();
+    ASSERT_TRUE(QFileInfo::exists(ImagePath()));
+    const QImage wholeDrawing = EditorDrawing(view, *bandsRecord, "bands.jpg");
+    const QImage wholePreview = PreviewDrawing(*bandsRecord, "bands.jpg");
+    EXPECT_NE(wholeDrawing, EditorDrawing(view, *bandsRecord, "junk.jpg"));
+    bandsRecord->SetNameSlot(0, "bands.jpg");
+
+    // Cut to three fifths, each still makes a whole picture in Qt's reader.
+    const QByteArray baselineCut = baseline.left(baseline.size() * 3 / 5);
+    const QByteArray progressiveCut = progressive.left(progressive.size() * 3 / 5);
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+    for (const QByteArray &cut : {baselineCut, progressiveCut}) {
+        QBuffer buffer;
+        buffer.setData(cut);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(QImageReader(&buffer, "jpeg").read().size(), QSize(40, 40));
+    }
+    WriteFile(Picture("bands.jpg"), baselineCut);
+    WriteFile(Picture("steps.jpg"), progressiveCut);
+    lines = Compile();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1>error: 图片bands.jpg提取不成功！"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1>error: 图片steps.jpg提取不成功！"))) << lines.join('|').toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("1> 生成成功。")));
+    EXPECT_FALSE(QFileInfo::exists(ImagePath()));
+    EXPECT_EQ(theApp().m_nBuildSucceeded, 0u);
+
+    // The editor and the preview draw them as they draw a file that is no picture at all.
+    for (const QByteArray &name : {QByteArray("bands.jpg"), QByteArray("steps.jpg")}) {
+        SCOPED_TRACE(name.constData());
+        const QImage cut = EditorDrawing(view, *bandsRecord, name);
+        EXPECT_EQ(cut, EditorDrawing(view, *bandsRecord, "junk.jpg"));
+        EXPECT_NE(cut, wholeDrawing);
+        const QImage cutPreview = PreviewDrawing(*bandsRecord, name);
+        EXPECT_EQ(cutPreview, PreviewDrawing(*bandsRecord, "junk.jpg"));
+        EXPECT_NE(cutPreview, wholePreview);
+    }
+    QLoggingCategory::setFilterRules(QString());
+
+    // Made whole again, the pictures compile once more.
+    bandsRecord->SetNameSlot(0, "bands.jpg");
+    WriteFile(Picture("bands.jpg"), baseline);
+    WriteFile(Picture("steps.jpg"), progressive);
+    lines = Compile();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1> 生成成功。"))) << lines.join('|').toStdString();
+    EXPECT_EQ(EditorDrawing(view, *bandsRecord, "bands.jpg"), wholeDrawing);
+}
