@@ -75,9 +75,9 @@ std::shared_ptr<CDrawTypeGraph> StaticPicture(QRect box, const QByteArray &name)
 
 } // namespace
 
-// Drawn red on the open page an hour after it was written; then copied over blue with its old
-// time, as cp -p leaves it: the Compile writes blue, and so does the page's next drawing, again
-// and again.
+// Drawn red on the open page an hour after it was written, and compiled; then copied over blue
+// with its old time, as cp -p leaves it: the page draws blue from its next drawing on, and the
+// Compile writes what a freshly started program writes.
 TEST_F(FatPictureTest, APictureCopiedOverWithItsTimeIsDrawnAsItIsNow)
 {
     CVELMView *view = OpenPage();
@@ -91,10 +91,13 @@ TEST_F(FatPictureTest, APictureCopiedOverWithItsTimeIsDrawnAsItIsNow)
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(f.write(bytes), bytes.size());
+        ASSERT_TRUE(f.flush()); // no write after the time is set
         ASSERT_TRUE(f.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
     };
     copyOver(qRgb(255, 0, 0));
     const auto stamp = FatStamp(path);
+    ASSERT_TRUE(stamp.has_value());
+    ASSERT_EQ(stamp->modifiedNs, anHourAgo.toMSecsSinceEpoch() * 1'000'000);
     view->m_arrGraph.append(StaticPicture({10, 10, 32, 32}, "p.bmp"));
     Frames()[0]->GetDocument()->SetModifiedFlag(true);
     view->OnDraw();
@@ -106,12 +109,14 @@ TEST_F(FatPictureTest, APictureCopiedOverWithItsTimeIsDrawnAsItIsNow)
     copyOver(qRgb(0, 0, 255));
     // The whole FAT stamp is what it was.
     ASSERT_EQ(FatStamp(path), stamp);
-    ASSERT_TRUE(Compile());
-    const QByteArray compiled = ReadAll(ImagePath());
     for (int draw = 0; draw < 2; ++draw) {
         view->OnDraw();
         EXPECT_EQ(view->Canvas().pixel(20, 20), qRgb(0, 0, 255)) << draw;
     }
+    ASSERT_TRUE(Compile());
+    const QByteArray compiled = ReadAll(ImagePath());
+    view->OnDraw();
+    EXPECT_EQ(view->Canvas().pixel(20, 20), qRgb(0, 0, 255));
 
     // A freshly started program compiles the same image.
     platform::PictureCache::Clear();
