@@ -218,7 +218,8 @@ CompileRuns runCompiles(benchmark::State &state, const Project &project)
             break;
         }
         r.openFrames = int(theApp().m_pMainWnd->ChildFrames().size());
-        r.imageBytes = QFileInfo(QFileInfo(project.projectFile).dir().filePath(QStringLiteral("HuamianBianyi.byp"))).size();
+        const QDir projectDir = QFileInfo(project.projectFile).dir();
+        r.imageBytes = QFileInfo(projectDir.filePath(QStringLiteral("HuamianBianyi.byp"))).size();
         t.restart();
         qint64 pixels = 0;
         for (const QString &file : project.pictureFiles)

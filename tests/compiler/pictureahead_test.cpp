@@ -167,9 +167,9 @@ protected:
 
 // Four pictures in boxes of 16 x 16 under a bound of 1 MiB with four threads: at their boxes'
 // size all four would fit at once. Pictures that hold that little go four at a time; a file of
-// 2 MiB, a decode of 4 MB and an icon that claims 16 x 16 around a picture of 400 x 400 each go
-// alone, and the bytes counted are at least those the file and its decode hold. The image is the
-// one pictures converted one at a time make.
+// 2 MiB, a decode of 4 MB, a decode of 16-bit samples and an icon that claims 16 x 16 around a
+// picture of 400 x 400 each go alone, and the bytes counted are at least those the file and its
+// decode hold. The image is the one pictures converted one at a time make.
 TEST_F(PictureAheadTest, WhatAPictureHoldsIsReckonedFromItsFile)
 {
     constexpr qint64 kBound = qint64(1) << 20;
@@ -183,6 +183,9 @@ TEST_F(PictureAheadTest, WhatAPictureHoldsIsReckonedFromItsFile)
         {"2 MiB of chunks around 16 x 16 pixels", pngWithPrivateChunk(filled(16, 16, qRgb(1, 2, 3)), 2 << 20), 1,
          (2 << 20) + 16 * 16 * 4},
         {"a picture of 1,000 x 1,000 in its box", pngOf(filled(1000, 1000, qRgb(90, 0, 90))), 1, 1000 * 1000 * 4},
+        // Eight bytes a pixel: two would fit at four.
+        {"a PNG of 16-bit samples, 250 x 200",
+         pngOf(filled(250, 200, qRgb(7, 8, 9)).convertToFormat(QImage::Format_RGBX64)), 1, 250 * 200 * 8},
         {"an icon claiming 16 x 16 around 400 x 400", iconAround(pngOf(filled(400, 400, qRgb(0, 90, 90))), 16), 1,
          400 * 400 * 4},
     };
