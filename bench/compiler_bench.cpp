@@ -23,11 +23,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -111,8 +113,9 @@ struct Project {
 
 // pages page files of 100 static records each; page p shows picture p % pictures full-screen,
 // the other 99 records are lines, rectangles and ellipses. The Configuration folder holds the
-// register files a new project starts with.
-std::unique_ptr<Project> makeProject(int pages, int pictures)
+// register files a new project starts with. addPictures writes the pictures into the picture
+// folder it is given and names their files.
+std::unique_ptr<Project> makeProject(int pages, const std::function<QStringList(const QDir &)> &addPictures)
 {
     auto p = std::make_unique<Project>();
     const QDir d(p->dir.path());
@@ -123,14 +126,8 @@ std::unique_ptr<Project> makeProject(int pages, int pictures)
     platform::binio::replaceFile(registerconfig::VariableFilePath(config), {});
     platform::binio::replaceFile(registerconfig::StringFilePath(config), {});
     platform::binio::replaceFile(registerconfig::WaveformFilePath(config), registerconfig::StandardWaveformBlock());
-    for (int i = 0; i < pictures; ++i) {
-        QImage img = gradient(800, 480);
-        img.setPixel(i % 800, 0, qRgba(i, 0, 0, 255)); // no two pictures alike
-        const QString name = QStringLiteral("pic%1.%2").arg(i).arg(i % 2 ? "png" : "bmp");
-        const QString file = QDir(d.filePath(picDir)).filePath(name);
-        img.convertToFormat(QImage::Format_RGB32).save(file);
-        p->pictureFiles << file;
-    }
+    p->pictureFiles = addPictures(QDir(d.filePath(picDir)));
+    const int pictures = int(p->pictureFiles.size());
     p->projectFile = d.filePath("bench.kvgc");
     projectfile::CreateProjectFile(p->projectFile, projectfile::NewProjectSettings{});
     for (int page = 0; page < pages; ++page) {
@@ -147,6 +144,22 @@ std::unique_ptr<Project> makeProject(int pages, int pictures)
                                      CVELMDoc::PageFileBytes(CHuaTypeGraph::Make(page, 0, 0, 0x00FFFFFF, 0), controls));
     }
     return p;
+}
+
+// pictures pictures of 800 x 480, bitmaps and PNGs by turns, no two alike.
+std::unique_ptr<Project> makeProject(int pages, int pictures)
+{
+    return makeProject(pages, [pictures](const QDir &dir) {
+        QStringList files;
+        for (int i = 0; i < pictures; ++i) {
+            QImage img = gradient(800, 480);
+            img.setPixel(i % 800, 0, qRgba(i, 0, 0, 255));
+            const QString file = dir.filePath(QStringLiteral("pic%1.%2").arg(i).arg(i % 2 ? "png" : "bmp"));
+            img.convertToFormat(QImage::Format_RGB32).save(file);
+            files << file;
+        }
+        return files;
+    });
 }
 
 // The process's resident peak (VmHWM) in bytes; resetPeak starts it over from the current size.
@@ -168,18 +181,21 @@ void resetPeak()
         f.write("5");
 }
 
-void BM_CompileCommand(benchmark::State &state)
-{
-    const int scale = int(state.range(0));
-    const int pages = 200 * scale, pictures = 100 * scale;
-    compiler::ProjectCompiler::SetPictureAheadLimits({unsigned(state.range(1)), 0, 0});
-    const auto project = makeProject(pages, pictures);
-    FixedUi ui;
-    ui.path = project->projectFile;
-    platform::ui::install(&ui);
-    double compileMs = 0, floorMs = 0;
+// What the timed Compile runs of one benchmark came to.
+struct CompileRuns {
+    double compileMs = 0, floorMs = 0; // per run
     qint64 peak = 0, imageBytes = 0;
     int openFrames = 0;
+};
+
+// Runs the Compile command on project once per iteration, each time in a freshly opened program;
+// the floor is the project's pictures decoded by QImage alone.
+CompileRuns runCompiles(benchmark::State &state, const Project &project)
+{
+    FixedUi ui;
+    ui.path = project.projectFile;
+    platform::ui::install(&ui);
+    CompileRuns r;
     for (auto _ : state) {
         state.PauseTiming();
         CVELMApp::resetInstance();
@@ -193,39 +209,52 @@ void BM_CompileCommand(benchmark::State &state)
         t.start();
         theApp().m_pMainWnd->m_pCommands->Execute(platform::cmd::ID_COMPILE);
         QCoreApplication::processEvents();
-        compileMs += double(t.nsecsElapsed()) / 1e6;
+        r.compileMs += double(t.nsecsElapsed()) / 1e6;
 
         state.PauseTiming();
-        peak = std::max(peak, residentPeak());
+        r.peak = std::max(r.peak, residentPeak());
         if (theApp().m_nBuildSucceeded != 1 || !ui.messages.isEmpty()) {
             state.SkipWithError("the benchmark project did not compile");
             break;
         }
-        openFrames = int(theApp().m_pMainWnd->ChildFrames().size());
-        imageBytes = QFileInfo(QFileInfo(project->projectFile).dir().filePath(QStringLiteral("HuamianBianyi.byp"))).size();
+        r.openFrames = int(theApp().m_pMainWnd->ChildFrames().size());
+        const QDir projectDir = QFileInfo(project.projectFile).dir();
+        r.imageBytes = QFileInfo(projectDir.filePath(QStringLiteral("HuamianBianyi.byp"))).size();
         t.restart();
         qint64 pixels = 0;
-        for (const QString &file : project->pictureFiles)
+        for (const QString &file : project.pictureFiles)
             pixels += QImage(file).sizeInBytes();
         benchmark::DoNotOptimize(pixels);
-        floorMs += double(t.nsecsElapsed()) / 1e6;
+        r.floorMs += double(t.nsecsElapsed()) / 1e6;
         CVELMApp::resetInstance();
         state.ResumeTiming();
     }
     platform::ui::install(nullptr);
+    const double n = std::max(1.0, double(state.iterations()));
+    r.compileMs /= n;
+    r.floorMs /= n;
+    return r;
+}
+
+void BM_CompileCommand(benchmark::State &state)
+{
+    const int scale = int(state.range(0));
+    const int pages = 200 * scale, pictures = 100 * scale;
+    compiler::ProjectCompiler::SetPictureAheadLimits({unsigned(state.range(1)), 0, 0});
+    const auto project = makeProject(pages, pictures);
+    const CompileRuns r = runCompiles(state, *project);
     state.counters["threads"] = compiler::ProjectCompiler::EffectivePictureAheadLimits().threads;
     compiler::ProjectCompiler::SetPictureAheadLimits({});
-    const double n = double(state.iterations());
     state.counters["pages"] = pages;
     state.counters["pictures"] = pictures;
-    state.counters["open_frames"] = openFrames;
-    state.counters["compile_ms"] = compileMs / n;
-    state.counters["floor_ms"] = floorMs / n;
+    state.counters["open_frames"] = r.openFrames;
+    state.counters["compile_ms"] = r.compileMs;
+    state.counters["floor_ms"] = r.floorMs;
     // The budget: twice the decode floor plus 1 ms per page; below 1 the run is within it.
-    state.counters["budget_ratio"] = (compileMs / n) / (2 * floorMs / n + pages);
-    state.counters["image_mb"] = double(imageBytes) / (1 << 20);
-    state.counters["peak_mb"] = double(peak) / (1 << 20);
-    state.counters["memory_ratio"] = double(peak) / (2.0 * double(imageBytes) + 300.0 * (1 << 20));
+    state.counters["budget_ratio"] = r.compileMs / (2 * r.floorMs + pages);
+    state.counters["image_mb"] = double(r.imageBytes) / (1 << 20);
+    state.counters["peak_mb"] = double(r.peak) / (1 << 20);
+    state.counters["memory_ratio"] = double(r.peak) / (2.0 * double(r.imageBytes) + 300.0 * (1 << 20));
 }
 BENCHMARK(BM_CompileCommand)
     ->Args({1, 0})
@@ -234,5 +263,65 @@ BENCHMARK(BM_CompileCommand)
     ->Args({1, 64})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
+
+// Pictures far larger than the boxes that show them, on one page each, full-screen: what the
+// compile's resident peak comes to with every core converting ahead ("peak_mb").
+//  0: eight icon files named .png whose one entry claims 16 x 16 and holds a PNG of
+//     5,600 x 5,600: the claim says almost nothing, the decode is 120 MiB each;
+//  1: the same PNGs saved plain, as the comparison for 0;
+//  2: sixteen 24-bit bitmaps of 2,400 x 1,800: 12 MiB of file and 16 MiB of decode each.
+QByteArray iconAround(const QByteArray &png, int claimedSide)
+{
+    QByteArray ico;
+    auto u16 = [&ico](unsigned v) { ico.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&](quint32 v) { u16(v & 0xFFFF); u16(v >> 16); };
+    u16(0); // reserved
+    u16(1); // an icon
+    u16(1); // one entry
+    ico.append(char(claimedSide)).append(char(claimedSide)).append('\0').append('\0');
+    u16(1);  // planes
+    u16(32); // bits per pixel
+    u32(quint32(png.size()));
+    u32(6 + 16);
+    return ico + png;
+}
+
+void BM_CompileLargePictures(benchmark::State &state)
+{
+    const int kind = int(state.range(0));
+    const int pictures = kind == 2 ? 16 : 8;
+    compiler::ProjectCompiler::SetPictureAheadLimits({});
+    const auto project = makeProject(pictures, [kind, pictures](const QDir &dir) {
+        QStringList files;
+        if (kind == 2) {
+            for (int i = 0; i < pictures; ++i) {
+                QImage img = gradient(2400, 1800).convertToFormat(QImage::Format_RGB32);
+                img.setPixel(i, 0, qRgb(i, 1, 2));
+                const QString file = dir.filePath(QStringLiteral("big%1.bmp").arg(i));
+                img.save(file);
+                files << file;
+            }
+            return files;
+        }
+        // One PNG encoded once and written under every name: the compile decodes each file.
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            gradient(5600, 5600).convertToFormat(QImage::Format_RGB32).save(&buffer, "png");
+        }
+        for (int i = 0; i < pictures; ++i) {
+            const QString file = dir.filePath(QStringLiteral("icon%1.png").arg(i));
+            platform::binio::replaceFile(file, kind == 0 ? iconAround(png, 16) : png);
+            files << file;
+        }
+        return files;
+    });
+    const CompileRuns r = runCompiles(state, *project);
+    state.counters["pictures"] = pictures;
+    state.counters["compile_ms"] = r.compileMs;
+    state.counters["peak_mb"] = double(r.peak) / (1 << 20);
+}
+BENCHMARK(BM_CompileLargePictures)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

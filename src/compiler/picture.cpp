@@ -296,10 +296,10 @@ bool IsPointerFrameSideFile(const QString &path)
 
 PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32_t width, uint32_t height,
                               unsigned flags, const PointerFrame *frame, const PointerFrameVariant &variant,
-                              QByteArray storage)
+                              QByteArray storage, std::optional<QByteArray> fileBytes)
 {
     PreparedPicture result;
-    if (!QFileInfo(picturePath).isFile()) {
+    if (!fileBytes && !QFileInfo(picturePath).isFile()) {
         result.error = PrepareError::MissingFile;
         return result;
     }
@@ -314,7 +314,9 @@ PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32
     const bool isPng = picturePath.endsWith(QLatin1String("png"), Qt::CaseSensitive);
 
     // The decode the editor's drawing of the pages already made, when the file is unchanged.
-    const QImage picture = platform::PictureCache::Find(picturePath);
+    const QImage picture = fileBytes ? platform::PictureCache::Find(picturePath, *fileBytes)
+                                     : platform::PictureCache::Find(picturePath);
+    fileBytes.reset();
     if (picture.isNull()) {
         result.error = PrepareError::UnreadableFile;
         return result;

@@ -86,9 +86,12 @@ struct PreparedPicture {
     PrepareError error = PrepareError::None;
     bool ok() const { return error == PrepareError::None; }
 };
-// storage is handed to ConvertImage for the result's data.
+// storage is handed to ConvertImage for the result's data. fileBytes, when given, are the
+// picture file's bytes already read: they are decoded instead of reading the file, and let go
+// once decoded.
 PreparedPicture RotatePicture(PixelMode mode, const QString &picturePath, uint32_t width, uint32_t height,
                               unsigned flags, const PointerFrame *frame = nullptr,
-                              const PointerFrameVariant &variant = {}, QByteArray storage = {});
+                              const PointerFrameVariant &variant = {}, QByteArray storage = {},
+                              std::optional<QByteArray> fileBytes = std::nullopt);
 
 } // namespace compiler

@@ -15,13 +15,12 @@
 #include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
+#include "platform/picturefile.h"
 #include "platform/ui.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <QImageReader>
 
 #include <algorithm>
 #include <condition_variable>
@@ -29,6 +28,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -137,18 +137,29 @@ PictureAheadLimits &aheadLimits()
     return limits;
 }
 
-// The bytes a picture holds while it is converted: its decode (at four bytes a pixel, the size
-// its file claims, else its registered size), the canvas it is drawn to at its registered size,
-// and the converted data in a buffer of at least `storage` bytes.
-qint64 aheadBytes(const QString &file, PixelMode mode, unsigned w, unsigned h, qint64 storage)
+// The most bytes a picture holds while it is converted ahead, reckoned from its file's bytes
+// (data): the bytes themselves, kept until they are decoded; the decode, whose size the file's
+// headers tell exactly for bitmaps, JPEGs and PNGs (four bytes a pixel, eight for a PNG of 16-bit
+// samples); a 32-bit working copy of the decode when it is scaled to its box; the canvas at the
+// registered size; and the converted data in a buffer of at least `storage` bytes. Other formats
+// (an icon, a GIF...) only claim a size until they are decoded, and an icon's entry may claim 16 x
+// 16 around a picture of thousands of pixels a side: such a picture counts as the whole bound
+// (`whole`), so it is converted with no other picture in flight.
+qint64 aheadBytes(const QByteArray &data, PixelMode mode, unsigned w, unsigned h, qint64 storage, qint64 whole)
 {
-    QImageReader reader(file);
-    const QSize claimed = reader.size();
     const qint64 canvas = qint64(w) * h * 4;
-    const qint64 decoded = claimed.isValid() ? qint64(claimed.width()) * claimed.height() * 4 : canvas;
     const qint64 packet = PicturePacketSize(mode);
     const qint64 converted = (qint64(PicturePixelBytes(mode, w, h)) + packet - 1) / packet * packet;
-    return decoded + canvas + std::max(converted, storage);
+    const qint64 known = data.size() + canvas + std::max(converted, storage);
+    const std::optional<QSize> size = platform::pictureDecodeSize(data);
+    if (!size)
+        return std::max(whole, known);
+    const qint64 pixels = qint64(size->width()) * size->height();
+    constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
+    const bool wideSamples = data.startsWith(kPngSignature) && data.size() > 24 && uchar(data[24]) == 16;
+    const qint64 decoded = pixels * (wideSamples ? 8 : 4);
+    const qint64 working = *size == QSize(int(w), int(h)) ? 0 : pixels * 4;
+    return known + decoded + working;
 }
 
 } // namespace
@@ -464,13 +475,20 @@ CompileOutcome ProjectCompiler::Run()
         qint64 bytes;
         std::future<PreparedPicture> result;
     };
+    // The next picture to go ahead, its file read: its bytes are held, and counted, from then on.
+    struct Next {
+        unsigned index;
+        QByteArray data;
+    };
     const PictureAheadLimits limits = EffectivePictureAheadLimits();
     m_aheadStats = {};
     std::deque<Ahead> ahead;
+    std::optional<Next> next;
     qint64 bytesAhead = 0;
     std::vector<QByteArray> spare;
     size_t nextAhead = 0;
     WorkerPool pool(limits.threads);
+    auto noteBytes = [&]() { m_aheadStats.peakBytes = std::max(m_aheadStats.peakBytes, bytesAhead); };
     auto startAhead = [&]() {
         while (ahead.size() < limits.pictures && nextAhead < placed.size()) {
             const unsigned i = placed[nextAhead].number;
@@ -482,9 +500,24 @@ CompileOutcome ProjectCompiler::Run()
             }
             const QString file = QDir(pictureDir).filePath(nameText);
             const unsigned w = pictures.Width(i), h = pictures.Height(i);
-            const qint64 bytes = aheadBytes(file, mode, w, h, spare.empty() ? 0 : spare.back().capacity());
+            if (!next) {
+                // The file is read only when its bytes, as the file system counts them, fit.
+                if (!ahead.empty() && bytesAhead + QFileInfo(file).size() > limits.bytes)
+                    return;
+                auto data = platform::binio::readFile(file);
+                if (!data) {
+                    ++nextAhead; // converted in its turn, which tells why it cannot be
+                    continue;
+                }
+                bytesAhead += data->size();
+                next = Next{i, std::move(*data)};
+                noteBytes();
+            }
+            const qint64 fileBytes = next->data.size();
+            const qint64 bytes = aheadBytes(next->data, mode, w, h, spare.empty() ? 0 : spare.back().capacity(),
+                                            limits.bytes);
             // Too many bytes in flight: the picture waits until the ones before it are written.
-            if (!ahead.empty() && bytesAhead + bytes > limits.bytes)
+            if (!ahead.empty() && bytesAhead - fileBytes + bytes > limits.bytes)
                 return;
             ++nextAhead;
             const unsigned flags = flagsOf(kind);
@@ -494,16 +527,19 @@ CompileOutcome ProjectCompiler::Run()
                 spare.pop_back();
             }
             auto task = std::make_shared<std::packaged_task<PreparedPicture()>>(
-                [=, storage = std::move(storage)]() mutable {
-                    return RotatePicture(mode, file, w, h, flags, nullptr, {}, std::move(storage));
+                [=, storage = std::move(storage), data = std::move(next->data)]() mutable {
+                    return RotatePicture(mode, file, w, h, flags, nullptr, {}, std::move(storage), std::move(data));
                 });
+            next.reset();
             std::future<PreparedPicture> result = task->get_future();
-            if (!pool.Post([task] { (*task)(); }))
+            if (!pool.Post([task] { (*task)(); })) {
+                bytesAhead -= fileBytes;
                 return; // no thread to be had: the picture is converted in its turn
+            }
             ahead.push_back({i, bytes, std::move(result)});
-            bytesAhead += bytes;
+            bytesAhead += bytes - fileBytes;
             m_aheadStats.peakPictures = std::max(m_aheadStats.peakPictures, unsigned(ahead.size()));
-            m_aheadStats.peakBytes = std::max(m_aheadStats.peakBytes, bytesAhead);
+            noteBytes();
         }
     };
     startAhead();
@@ -538,6 +574,10 @@ CompileOutcome ProjectCompiler::Run()
                 bytesAhead -= ahead.front().bytes;
                 ahead.pop_front();
             } else {
+                if (next && next->index == i) {
+                    bytesAhead -= next->data.size();
+                    next.reset();
+                }
                 prepared = RotatePicture(mode, QDir(pictureDir).filePath(nameText), w, h, flagsOf(kind), &frame);
             }
         } else {

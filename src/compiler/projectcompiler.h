@@ -71,8 +71,10 @@ struct CompileOutcome {
 using KindEncoder = std::function<EncodeResult(const CDrawTypeGraph &, EncodeContext &)>;
 
 // How a run converts pictures ahead of the image writer: on a pool of at most `threads` worker
-// threads, with at most `pictures` pictures and `bytes` bytes of decoded, drawn and converted
-// pixels in flight (reckoned before each picture is read; one picture is always let through).
+// threads, with at most `pictures` pictures and `bytes` bytes in flight: the file bytes read,
+// the decodes, canvases and converted data of the pictures being converted, reckoned from each
+// file's bytes once read (a file is read only when its size fits; one picture is always let
+// through). A picture whose format tells its size only by decoding it fills the whole bound.
 // A zero takes the default: one thread per core, one picture per thread, 128 MiB.
 struct PictureAheadLimits {
     unsigned threads = 0;

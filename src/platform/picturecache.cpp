@@ -3,12 +3,17 @@
 #include "platform/binio.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QtEndian>
 
 #include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace platform {
 
@@ -79,30 +84,16 @@ struct FileContent {
     bool operator==(const FileContent &) const = default;
 };
 
-// What the file system says of a file: its size, its modification time and the time its entry
-// last changed. No rewrite keeps the last: writing, renaming over and setting the modification
-// time back all move it to the present.
-struct FileStamp {
-    qint64 size = -1;
-    QDateTime modified;
-    QDateTime changed;
-    bool operator==(const FileStamp &) const = default;
-};
-
-FileStamp stampOf(const QFileInfo &info)
-{
-    return {info.size(), info.lastModified(), info.metadataChangeTime()};
-}
+using FileStamp = PictureCache::FileStamp;
 
 struct CachedEntry {
     FileContent content;
     QImage image;
     quint64 lastUse = 0;
-    // The file's stamp when its bytes were last compared; trusted only when both times lay well
-    // before that comparison, since a write in the same tick of the file system's clock keeps
-    // them (the stamp is then ignored and the bytes compared again).
+    // The file's stamp when its bytes were last compared, and whether a draw may take an equal
+    // stamp for the same bytes (see stampTrusted).
     FileStamp stamp;
-    bool stampSettled = false;
+    bool stampTrusted = false;
 };
 
 struct CacheState {
@@ -111,6 +102,8 @@ struct CacheState {
     qint64 bytes = 0;
     qint64 maxBytes = 512LL * 1024 * 1024;
     quint64 clock = 0;
+    qint64 settleMs = 2000;
+    PictureCache::StampReader stampReader;
 
     void drop(QHash<QString, CachedEntry>::iterator it)
     {
@@ -152,14 +145,24 @@ CacheState &cacheState()
     return state;
 }
 
-qint64 settleMs = 2000;
-
-// True when the stamp's times lie at least settleMs before now: a later rewrite cannot keep them.
-bool stampSettled(const FileStamp &stamp, const QDateTime &now)
+// Whether the file system's times can tell a rewrite that keeps the size and the modification
+// time. They can when the entry-change time is kept apart from the modification time (cp -p and
+// touch -d set the one and move the other to the present), or when the times are finer than the
+// 10 ms steps of exFAT: a time that fine is a clock's reading, not a copy of a coarse one. FAT
+// gives one time for both in 2 s steps and exFAT in 10 ms steps, so a rewrite that keeps the
+// modification time there keeps the whole stamp.
+bool stampTellsRewrites(const FileStamp &stamp)
 {
-    const QDateTime before = now.addMSecs(-settleMs);
-    return stamp.modified.isValid() && stamp.changed.isValid() && stamp.modified < before
-           && stamp.changed < before;
+    constexpr qint64 coarseStepNs = 10'000'000;
+    return stamp.changedNs != stamp.modifiedNs || stamp.modifiedNs % coarseStepNs != 0;
+}
+
+// True when both of the stamp's times lie at least settleMs before now: a write in the same tick
+// of the file system's clock keeps them, a later one cannot.
+bool stampSettled(const FileStamp &stamp, qint64 nowNs, qint64 settleMs)
+{
+    const qint64 before = nowNs - settleMs * 1'000'000;
+    return stamp.modifiedNs < before && stamp.changedNs < before;
 }
 
 } // namespace
@@ -167,23 +170,29 @@ bool stampSettled(const FileStamp &stamp, const QDateTime &now)
 QImage PictureCache::Get(const QString &path, qint64 maxPixels)
 {
     CacheState &s = cacheState();
+    StampReader readStamp;
+    qint64 settleMs;
+    {
+        QMutexLocker lock(&s.mutex);
+        readStamp = s.stampReader ? s.stampReader : StampReader(&PictureCache::ReadStamp);
+        settleMs = s.settleMs;
+    }
     // The stamp is taken before the bytes are read: a change meanwhile moves the file's stamp
     // past it, and the next draw compares the bytes again.
-    const QFileInfo info(path);
-    const FileStamp stamp = stampOf(info);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (info.isFile()) {
-        // Drawing a page looks its pictures up at every paint: a settled, unchanged stamp spares
+    const std::optional<FileStamp> stamp = readStamp(path);
+    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    if (stamp) {
+        // Drawing a page looks its pictures up at every paint: a trusted, unchanged stamp spares
         // reading the file again.
         QMutexLocker lock(&s.mutex);
-        if (auto it = s.entries.find(path); it != s.entries.end() && it->stampSettled && it->stamp == stamp) {
+        if (auto it = s.entries.find(path); it != s.entries.end() && it->stampTrusted && it->stamp == *stamp) {
             it->lastUse = ++s.clock;
             return it->image;
         }
     }
     // Read and hashed without the lock held: a compile's converting threads look up other
     // pictures meanwhile.
-    const auto data = info.isFile() ? binio::readFile(path) : std::nullopt;
+    const auto data = QFileInfo(path).isFile() ? binio::readFile(path) : std::nullopt;
     if (!data) {
         QMutexLocker lock(&s.mutex);
         s.drop(path);
@@ -191,14 +200,16 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
     }
     CachedEntry e;
     e.content = {data->size(), contentHash(*data)};
-    e.stamp = stamp;
-    e.stampSettled = stampSettled(stamp, now);
+    if (stamp) {
+        e.stamp = *stamp;
+        e.stampTrusted = stampTellsRewrites(*stamp) && stampSettled(*stamp, nowNs, settleMs);
+    }
     {
         QMutexLocker lock(&s.mutex);
         if (CachedEntry *held = s.fresh(path, e.content)) {
             held->lastUse = ++s.clock;
             held->stamp = e.stamp;
-            held->stampSettled = e.stampSettled;
+            held->stampTrusted = e.stampTrusted;
             return held->image;
         }
     }
@@ -219,12 +230,17 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
 
 QImage PictureCache::Find(const QString &path, qint64 maxPixels)
 {
-    CacheState &s = cacheState();
     const auto data = QFileInfo(path).isFile() ? binio::readFile(path) : std::nullopt;
     if (!data)
         return {};
+    return Find(path, *data, maxPixels);
+}
+
+QImage PictureCache::Find(const QString &path, const QByteArray &data, qint64 maxPixels)
+{
+    CacheState &s = cacheState();
     {
-        const FileContent content{data->size(), contentHash(*data)};
+        const FileContent content{data.size(), contentHash(data)};
         QMutexLocker lock(&s.mutex);
         if (CachedEntry *e = s.fresh(path, content); e && !e->image.isNull()) {
             // A held decode was read under the editor's bound; a bound below the picture's own
@@ -233,13 +249,41 @@ QImage PictureCache::Find(const QString &path, qint64 maxPixels)
                 return e->image;
         }
     }
-    return decodePicture(*data, path, maxPixels);
+    return decodePicture(data, path, maxPixels);
 }
 
 void PictureCache::SetSettleInterval(qint64 ms)
 {
-    QMutexLocker lock(&cacheState().mutex);
-    settleMs = ms;
+    CacheState &s = cacheState();
+    QMutexLocker lock(&s.mutex);
+    s.settleMs = ms;
+}
+
+std::optional<PictureCache::FileStamp> PictureCache::ReadStamp(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+#ifdef Q_OS_DARWIN
+    const timespec &modified = st.st_mtimespec, &changed = st.st_ctimespec;
+#else
+    const timespec &modified = st.st_mtim, &changed = st.st_ctim;
+#endif
+    auto ns = [](const timespec &t) { return qint64(t.tv_sec) * 1'000'000'000 + qint64(t.tv_nsec); };
+    return FileStamp{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), ns(modified), ns(changed)};
+#else
+    // No inode to tell one file from another: every draw compares the bytes.
+    Q_UNUSED(path);
+    return std::nullopt;
+#endif
+}
+
+void PictureCache::SetStampReader(StampReader reader)
+{
+    CacheState &s = cacheState();
+    QMutexLocker lock(&s.mutex);
+    s.stampReader = std::move(reader);
 }
 
 void PictureCache::SetMaxBytes(qint64 bytes)

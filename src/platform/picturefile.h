@@ -10,6 +10,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -36,23 +37,46 @@ QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixe
 // again. A compile's look-up reads the file and compares its size and a 64-bit hash of its bytes
 // with what was decoded, so a file rewritten with its old size and time is decoded again; a file
 // that changed is decoded from the bytes just read. A draw's look-up does the same unless the
-// file's size, modification time and entry-change time are those of the last comparison and were
-// settled then (no rewrite keeps the entry-change time). What is kept is bounded by its bytes;
-// the least recently drawn go first.
+// file's stamp (device, inode, size, modification and entry-change time) is that of the last
+// comparison and could be trusted then: the file system's times tell a rewrite (an entry-change
+// time kept apart from the modification time, or times finer than 10 ms) and both lay well before
+// that comparison. FAT keeps one time for both in 2 s steps and exFAT in 10 ms steps: there cp -p,
+// touch -d or a same-size file moved over the old one keep the whole stamp, so the draw compares
+// the bytes. What is kept is bounded by its bytes; the least recently drawn go first.
 class PictureCache {
 public:
+    // What the file system says of a regular file: where it lives, its size, and its modification
+    // and entry-change times in nanoseconds since 1970.
+    struct FileStamp {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const FileStamp &) const = default;
+    };
+    // Reads the stamp of the file at path (following links); nullopt when it names no regular file
+    // or the platform gives no stamp that can tell a rewrite (then every draw compares the bytes).
+    using StampReader = std::function<std::optional<FileStamp>(const QString &path)>;
+
     // The decoded picture of path, read and kept when it is not held yet; a null image when the
     // file is missing or cannot be decoded (see readPicture).
     static QImage Get(const QString &path, qint64 maxPixels);
     // The held decode when the file holds what it was decoded from; otherwise a fresh decode that
     // is not kept, so a compile does not fill the cache with pictures no page shows.
     static QImage Find(const QString &path, qint64 maxPixels = 0);
+    // The same for the file's bytes already read (data): nothing is read again.
+    static QImage Find(const QString &path, const QByteArray &data, qint64 maxPixels = 0);
     static void Clear();
     // How long before a draw's comparison the file's times must lie for the stamp to be trusted
     // afterwards (2 s unless set): a write within one tick of the file system's clock keeps them.
     static void SetSettleInterval(qint64 ms);
     // The bound on the bytes kept (512 MiB unless set); a lower bound drops the oldest at once.
     static void SetMaxBytes(qint64 bytes);
+    // The stamp of path as stat() gives it.
+    static std::optional<FileStamp> ReadStamp(const QString &path);
+    // Where draws take their stamps from (ReadStamp unless set; an empty reader sets it back).
+    static void SetStampReader(StampReader reader);
 };
 
 } // namespace platform

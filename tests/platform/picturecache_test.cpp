@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
 using platform::PictureCache;
 
@@ -217,4 +219,189 @@ TEST_F(PictureCacheTest, TheBoundIsOnBytesNotOnPictures)
     EXPECT_EQ(PictureCache::Find(small[3]).cacheKey(), keys[3]);
     EXPECT_EQ(PictureCache::Find(large).cacheKey(), largeKey);
     EXPECT_EQ(PictureCache::Find(medium).cacheKey(), mediumKey);
+}
+
+namespace {
+
+// Draws take the file's own device, inode and size from the file system, with the times given
+// here: the times a file system keeps while a picture is rewritten under them.
+void drawWithTimes(qint64 modifiedNs, qint64 changedNs)
+{
+    PictureCache::SetStampReader([=](const QString &path) {
+        auto stamp = PictureCache::ReadStamp(path);
+        if (stamp) {
+            stamp->modifiedNs = modifiedNs;
+            stamp->changedNs = changedNs;
+        }
+        return stamp;
+    });
+}
+
+constexpr qint64 kSecondNs = 1'000'000'000;
+
+// An hour ago, in whole even seconds as FAT keeps its times.
+qint64 anHourAgoNs()
+{
+    const qint64 s = QDateTime::currentSecsSinceEpoch() - 3600;
+    return (s - s % 2) * kSecondNs;
+}
+
+class PictureStampTest : public PictureCacheTest {
+protected:
+    void TearDown() override
+    {
+        PictureCache::SetStampReader({});
+        PictureCacheTest::TearDown();
+    }
+};
+
+} // namespace
+
+// A picture drawn red, then rewritten blue in place with its old size under times that stay as
+// they were (cp -p and touch -d keep the modification time): where the file system keeps the
+// entry-change time apart, or keeps times finer than exFAT's, an unchanged stamp is trusted and
+// spares reading the file; where its one time in coarse steps stands for both, the draw compares
+// the bytes and shows blue.
+TEST_F(PictureStampTest, AStampIsTrustedOnlyWhereTheFileSystemsTimesTellARewrite)
+{
+    const qint64 old = anHourAgoNs();
+    const struct {
+        const char *what;
+        qint64 modified, changed;
+        bool readAgain;
+    } cases[] = {
+        {"FAT: one time for both, in 2 s steps", old, old, true},
+        {"exFAT: one time for both, in 10 ms steps", old + 130'000'000, old + 130'000'000, true},
+        {"one time for both, to the nanosecond as a write leaves it", old + 123'456'789, old + 123'456'789, false},
+        {"whole seconds, an entry-change time of its own", old, old + 7 * kSecondNs, false},
+    };
+    const QString path = QDir(dir.path()).filePath("p.bmp");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PictureCache::Clear();
+        drawWithTimes(c.modified, c.changed);
+        rewriteBmp(path, 16, qRgb(255, 0, 0));
+        ASSERT_EQ(PictureCache::Get(path, 0).pixel(3, 3), qRgb(255, 0, 0));
+        rewriteBmp(path, 16, qRgb(0, 0, 255));
+        EXPECT_EQ(PictureCache::Get(path, 0).pixel(3, 3), c.readAgain ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+        // A compile compares the bytes whatever the stamp says.
+        EXPECT_EQ(PictureCache::Find(path).pixel(3, 3), qRgb(0, 0, 255));
+    }
+}
+
+// A write within one tick of the file system's clock keeps the time it moved: a stamp is trusted
+// only when both its times lay well before the comparison, the entry-change time as much as the
+// modification time (touch -d sets the one back and leaves the other at the present).
+TEST_F(PictureStampTest, AStampIsSettledOnlyWhenBothItsTimesAre)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    const qint64 old = anHourAgoNs() + 123'456'789;
+    const qint64 recent = now - 100'000'000 + 987'654;
+    const struct {
+        const char *what;
+        qint64 modified, changed;
+        bool readAgain;
+    } cases[] = {
+        {"modification time set back, the entry changed a moment ago", old, recent, true},
+        {"modified a moment ago, the entry's change long past", recent, old, true},
+        {"both long past", old, old + 5 * kSecondNs, false},
+    };
+    const QString path = QDir(dir.path()).filePath("p.bmp");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        PictureCache::Clear();
+        drawWithTimes(c.modified, c.changed);
+        rewriteBmp(path, 16, qRgb(255, 0, 0));
+        ASSERT_EQ(PictureCache::Get(path, 0).pixel(3, 3), qRgb(255, 0, 0));
+        rewriteBmp(path, 16, qRgb(0, 0, 255));
+        EXPECT_EQ(PictureCache::Get(path, 0).pixel(3, 3), c.readAgain ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+    }
+}
+
+// The file a path names can be another file with the same size and times: one moved over it, a
+// link pointed elsewhere, its folder swapped for a copy. The stamp holds the device and inode, so
+// the draw shows the other file even where the times stay the same.
+TEST_F(PictureStampTest, AFileSwappedForAnotherWithEqualSizeAndTimesIsReadAgain)
+{
+    const qint64 old = anHourAgoNs() + 123'456'789;
+    drawWithTimes(old, old + 3 * kSecondNs);
+    const QDir root(dir.path());
+    auto bmp = [](const QString &path, QRgb colour) { rewriteBmp(path, 16, colour); };
+    auto rename = [](const QString &from, const QString &to) {
+        ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    };
+    const struct {
+        const char *what;
+        QString path;                      // the picture the page names
+        std::function<void()> setUp, swap; // red at path, then blue at path
+    } cases[] = {
+        {"a same-size file moved over it", root.filePath("moved/p.bmp"),
+         [&] {
+             root.mkpath("moved");
+             bmp(root.filePath("moved/p.bmp"), qRgb(255, 0, 0));
+         },
+         [&] {
+             bmp(root.filePath("moved/q.bmp"), qRgb(0, 0, 255));
+             rename(root.filePath("moved/q.bmp"), root.filePath("moved/p.bmp"));
+         }},
+        {"its link pointed at another file", root.filePath("linked/p.bmp"),
+         [&] {
+             root.mkpath("linked");
+             bmp(root.filePath("linked/red.bmp"), qRgb(255, 0, 0));
+             bmp(root.filePath("linked/blue.bmp"), qRgb(0, 0, 255));
+             ASSERT_TRUE(QFile::link(root.filePath("linked/red.bmp"), root.filePath("linked/p.bmp")));
+         },
+         [&] {
+             ASSERT_TRUE(QFile::link(root.filePath("linked/blue.bmp"), root.filePath("linked/q.bmp")));
+             rename(root.filePath("linked/q.bmp"), root.filePath("linked/p.bmp"));
+         }},
+        {"its folder swapped for a copy", root.filePath("folder/pics/p.bmp"),
+         [&] {
+             root.mkpath("folder/pics");
+             root.mkpath("folder/copy");
+             bmp(root.filePath("folder/pics/p.bmp"), qRgb(255, 0, 0));
+             bmp(root.filePath("folder/copy/p.bmp"), qRgb(0, 0, 255));
+         },
+         [&] {
+             rename(root.filePath("folder/pics"), root.filePath("folder/old"));
+             rename(root.filePath("folder/copy"), root.filePath("folder/pics"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        ASSERT_EQ(PictureCache::Get(c.path, 0).pixel(3, 3), qRgb(255, 0, 0));
+        EXPECT_EQ(PictureCache::Get(c.path, 0).pixel(3, 3), qRgb(255, 0, 0));
+        const auto before = PictureCache::ReadStamp(c.path);
+        c.swap();
+        const auto after = PictureCache::ReadStamp(c.path);
+        ASSERT_TRUE(before && after);
+        ASSERT_EQ(after->size, before->size);
+        EXPECT_EQ(PictureCache::Get(c.path, 0).pixel(3, 3), qRgb(0, 0, 255));
+    }
+}
+
+// The stamp as the file system gives it: through links to the file, times to the nanosecond that
+// agree with Qt's reading of them, nothing for a folder or a missing file.
+TEST_F(PictureStampTest, TheStampIsTheFileSystemsOwn)
+{
+    const QDir root(dir.path());
+    const QString path = root.filePath("p.bmp");
+    rewriteBmp(path, 16, qRgb(1, 2, 3));
+    ASSERT_TRUE(QFile::link(path, root.filePath("link.bmp")));
+    const auto stamp = PictureCache::ReadStamp(path);
+    ASSERT_TRUE(stamp.has_value());
+    const QFileInfo info(path);
+    EXPECT_EQ(stamp->size, info.size());
+    EXPECT_EQ(stamp->modifiedNs / 1'000'000, info.lastModified().toMSecsSinceEpoch());
+    EXPECT_EQ(stamp->changedNs / 1'000'000, info.metadataChangeTime().toMSecsSinceEpoch());
+    EXPECT_NE(stamp->inode, 0u);
+    EXPECT_EQ(PictureCache::ReadStamp(root.filePath("link.bmp")), stamp);
+    rewriteBmp(root.filePath("q.bmp"), 16, qRgb(1, 2, 3));
+    const auto other = PictureCache::ReadStamp(root.filePath("q.bmp"));
+    ASSERT_TRUE(other.has_value());
+    EXPECT_EQ(other->device, stamp->device);
+    EXPECT_NE(other->inode, stamp->inode);
+    EXPECT_FALSE(PictureCache::ReadStamp(dir.path()).has_value());
+    EXPECT_FALSE(PictureCache::ReadStamp(root.filePath("missing.bmp")).has_value());
 }

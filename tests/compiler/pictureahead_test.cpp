@@ -1,0 +1,208 @@
+// The bytes pictures converted ahead hold, on a project on disk: what a picture holds is reckoned
+// from its file, never from what its header claims or from the box it is registered at, so a
+// file whose bytes, decode or hidden picture outweigh its box keeps the others waiting.
+
+#include "app/drawtypegraph.h"
+#include "app/huatypegraph.h"
+#include "app/projectfile.h"
+#include "app/velm.h"
+#include "app/velmdoc.h"
+#include "compiler/documenthost.h"
+#include "compiler/projectcompiler.h"
+#include "platform/binio.h"
+#include "support/imagevalidator.h"
+#include "support/scriptedui.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+using namespace compiler;
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+std::shared_ptr<CDrawTypeGraph> staticPicture(QPoint a, int side, const QByteArray &picture)
+{
+    std::array<int32_t, 30> attr{};
+    attr[0] = KIND_STATIC_PICTURE;
+    attr[28] = 1;
+    attr[29] = 1;
+    auto r = std::make_shared<CDrawTypeGraph>(a, a + QPoint(side, side), attr, std::array<uint32_t, 10>{});
+    r->SetNameSlot(0, picture);
+    return r;
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "png"));
+    return bytes;
+}
+
+QImage filled(int w, int h, QRgb colour)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The PNG with a private ancillary chunk of `extra` bytes after its header: readers skip it, and
+// the file is that much larger than its pixels.
+QByteArray pngWithPrivateChunk(const QImage &image, qsizetype extra)
+{
+    QByteArray png = pngOf(image);
+    QByteArray chunk = QByteArray("prVt") + QByteArray(extra, 'q');
+    QByteArray whole(4, '\0');
+    qToBigEndian(quint32(extra), whole.data());
+    whole += chunk;
+    QByteArray crc(4, '\0');
+    qToBigEndian(crc32(chunk), crc.data());
+    whole += crc;
+    png.insert(8 + 25, whole); // after the signature and the header chunk
+    return png;
+}
+
+// An icon file of one entry that claims side x side and holds png.
+QByteArray iconAround(const QByteArray &png, int side)
+{
+    QByteArray ico(6 + 16, '\0');
+    auto *p = reinterpret_cast<uchar *>(ico.data());
+    qToLittleEndian(quint16(1), p + 2); // an icon
+    qToLittleEndian(quint16(1), p + 4); // one entry
+    p[6] = uchar(side);
+    p[7] = uchar(side);
+    qToLittleEndian(quint16(1), p + 10);  // planes
+    qToLittleEndian(quint16(32), p + 12); // bits per pixel
+    qToLittleEndian(quint32(png.size()), p + 14);
+    qToLittleEndian(quint32(6 + 16), p + 18);
+    return ico + png;
+}
+
+struct RunResult {
+    CompileOutcome out;
+    QStringList lines;
+    PictureAheadStats stats;
+    std::string log() const { return lines.join(QString()).toStdString(); }
+};
+
+class PictureAheadTest : public ::testing::Test {
+protected:
+    testsupport::ScriptedUi ui;
+    QTemporaryDir dir;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        CVELMApp::resetInstance();
+        CVELMApp &app = theApp();
+        app.m_strProjectName = "ahead";
+        app.m_strProjectDir = dir.path();
+        app.m_strProjectFile = QDir(dir.path()).filePath("ahead.kvgc");
+        app.SetSeriesLimits(0);
+        app.m_nSeries = 0;
+        app.m_nWidth = 800;
+        app.m_nHeight = 480;
+        QDir(dir.path()).mkdir("Configuration");
+        QDir(dir.path()).mkdir(u("图片文件"));
+        ASSERT_TRUE(projectfile::CreateProjectFile(app.m_strProjectFile, projectfile::NewProjectSettings{}));
+        ASSERT_TRUE(projectfile::WriteSlot(app.m_strProjectFile, 0, true, "main"));
+    }
+    void TearDown() override
+    {
+        ProjectCompiler::SetPictureAheadLimits({});
+        CVELMApp::resetInstance();
+    }
+
+    QString picturePath(const QString &name) const { return QDir(dir.path()).filePath(u("图片文件/") + name); }
+    QByteArray image() const
+    {
+        return platform::binio::readFile(QDir(dir.path()).filePath(ProjectCompiler::ImageName())).value_or(QByteArray());
+    }
+    // Four pictures of the files given, each shown in a box of 16 x 16 on the one page.
+    void writeProject(const QList<QByteArray> &files)
+    {
+        QList<std::shared_ptr<CDrawTypeGraph>> controls;
+        for (int i = 0; i < files.size(); ++i) {
+            const QString name = QStringLiteral("p%1.png").arg(i);
+            ASSERT_TRUE(platform::binio::replaceFile(picturePath(name), files[i]));
+            controls << staticPicture({20 * i, 0}, 16, name.toLatin1());
+        }
+        ASSERT_TRUE(platform::binio::replaceFile(
+            theApp().PageFilePath("main"), CVELMDoc::PageFileBytes(CHuaTypeGraph::Make(0, 0, 0, 0xFFFFFF, 0), controls)));
+    }
+    RunResult compile(const PictureAheadLimits &limits)
+    {
+        ProjectCompiler::SetPictureAheadLimits(limits);
+        RunResult r;
+        DocumentCompileHost host([&r](const QString &line) { r.lines << line; });
+        ProjectCompiler compiler(ProjectCompiler::FromApp(theApp()), host);
+        r.out = compiler.Run();
+        ProjectCompiler::StoreInApp(r.out, theApp());
+        r.stats = compiler.AheadStats();
+        return r;
+    }
+};
+
+} // namespace
+
+// Four pictures in boxes of 16 x 16 under a bound of 1 MiB with four threads: at their boxes'
+// size all four would fit at once. Pictures that hold that little go four at a time; a file of
+// 2 MiB, a decode of 4 MB, a decode of 16-bit samples and an icon that claims 16 x 16 around a
+// picture of 400 x 400 each go alone, and the bytes counted are at least those the file and its
+// decode hold. The image is the one pictures converted one at a time make.
+TEST_F(PictureAheadTest, WhatAPictureHoldsIsReckonedFromItsFile)
+{
+    constexpr qint64 kBound = qint64(1) << 20;
+    const struct {
+        const char *what;
+        QByteArray file;
+        unsigned inFlight; // the most pictures in flight at once
+        qint64 holds;      // bytes the picture holds at the least
+    } cases[] = {
+        {"pictures of their boxes' size", pngOf(filled(16, 16, qRgb(10, 200, 30))), 4, 16 * 16 * 4},
+        {"2 MiB of chunks around 16 x 16 pixels", pngWithPrivateChunk(filled(16, 16, qRgb(1, 2, 3)), 2 << 20), 1,
+         (2 << 20) + 16 * 16 * 4},
+        {"a picture of 1,000 x 1,000 in its box", pngOf(filled(1000, 1000, qRgb(90, 0, 90))), 1, 1000 * 1000 * 4},
+        // Eight bytes a pixel: two would fit at four.
+        {"a PNG of 16-bit samples, 250 x 200",
+         pngOf(filled(250, 200, qRgb(7, 8, 9)).convertToFormat(QImage::Format_RGBX64)), 1, 250 * 200 * 8},
+        {"an icon claiming 16 x 16 around 400 x 400", iconAround(pngOf(filled(400, 400, qRgb(0, 90, 90))), 16), 1,
+         400 * 400 * 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeProject({c.file, c.file, c.file, c.file});
+        const RunResult one = compile({1, 1, qint64(1) << 40});
+        ASSERT_EQ(one.out.buildSucceeded, 1u) << one.log();
+        const QByteArray alone = image();
+        EXPECT_VALID_IMAGE(alone);
+
+        const RunResult run = compile({4, 4, kBound});
+        ASSERT_EQ(run.out.buildSucceeded, 1u) << run.log();
+        EXPECT_EQ(image(), alone);
+        EXPECT_EQ(run.stats.peakPictures, c.inFlight);
+        EXPECT_GE(run.stats.peakBytes, c.holds);
+        if (c.inFlight > 1)
+            EXPECT_LE(run.stats.peakBytes, kBound);
+    }
+}
