@@ -501,10 +501,10 @@ TEST_P(UndoFails, TreeAndPageShowWhatTheFilesHoldAndTheMessageNamesThem)
     }
     const QStringList oldTree{"0000:PA", "0001:PB"};
     const QStringList newTree = c.deletePage ? QStringList{"0000:PA"} : QStringList{"0000:PA", "0005:PB"};
-    EXPECT_EQ(PagesOnDisk(), projectChanged ? newTree : oldTree);
+    EXPECT_EQ(PagesOnDisk().join('|').toStdString(), (projectChanged ? newTree : oldTree).join('|').toStdString());
 
     // The tree shows the slot table the project file holds, and the page the number it stands under.
-    EXPECT_EQ(frame->m_wndProjectPane->PageItemTexts(), PagesOnDisk());
+    EXPECT_EQ(frame->m_wndProjectPane->PageItemTexts().join('|').toStdString(), PagesOnDisk().join('|').toStdString());
     if (!c.deletePage) {
         CVELMDoc *pb = OpenDocument(QStringLiteral("PB.kvx"));
         ASSERT_NE(pb, nullptr);
@@ -523,7 +523,7 @@ TEST_P(UndoFails, TreeAndPageShowWhatTheFilesHoldAndTheMessageNamesThem)
     QStringList headlines;
     for (const QString &m : hooked.messageTexts())
         headlines << m.section(QLatin1Char('\n'), 0, 0);
-    EXPECT_EQ(headlines, expectedHeadlines);
+    EXPECT_EQ(headlines.join('|').toStdString(), expectedHeadlines.join('|').toStdString());
     const QStringList texts = hooked.messageTexts();
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const QStringList lines = texts[i].split(QLatin1Char('\n'));
@@ -532,7 +532,7 @@ TEST_P(UndoFails, TreeAndPageShowWhatTheFilesHoldAndTheMessageNamesThem)
             EXPECT_EQ(at, -1) << texts[i].toStdString();
         } else {
             ASSERT_NE(at, -1) << texts[i].toStdString();
-            EXPECT_EQ(lines.mid(at + 1), stuckPaths);
+            EXPECT_EQ(lines.mid(at + 1).join('|').toStdString(), stuckPaths.join('|').toStdString());
         }
     }
 }
