@@ -17,6 +17,7 @@
 #include "platform/gbk.h"
 #include "platform/ui.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -81,24 +82,47 @@ struct Replacement {
     QByteArray after;
 };
 
+// What a change of several files left on disk.
+struct WriteOutcome {
+    bool ok = true;
+    // After a failure: the files that could not get their old bytes back and so hold the change,
+    // in the order they were written.
+    QStringList changed;
+};
+
 // Writes the files in order. When one cannot be written, the user is told which, and the files
-// already written get their old bytes back, so the command changes all of them or none. False
-// then.
-bool replaceAll(const QList<Replacement> &files)
+// already written get their old bytes back, so the command changes all of them or none. When a
+// file cannot be put back either, that is said too, and the last of those messages names every
+// file that now holds the change, so the user knows what the command left behind.
+WriteOutcome replaceAll(const QList<Replacement> &files)
 {
+    WriteOutcome outcome;
     for (qsizetype i = 0; i < files.size(); ++i) {
         QString error;
         if (binio::replaceFile(files[i].path, files[i].after, &error))
             continue;
+        outcome.ok = false;
         writeFailed(files[i].path, error);
+        QStringList undoErrors;
         for (qsizetype j = i - 1; j >= 0; --j) {
             QString undoError;
-            if (!binio::replaceFile(files[j].path, files[j].before, &undoError))
-                writeFailed(files[j].path, undoError);
+            if (binio::replaceFile(files[j].path, files[j].before, &undoError))
+                continue;
+            outcome.changed.prepend(files[j].path);
+            undoErrors.prepend(undoError);
         }
-        return false;
+        for (qsizetype k = 0; k < outcome.changed.size(); ++k) {
+            QString text = binio::writeFailedMessage(outcome.changed[k], undoErrors[k]);
+            if (k == outcome.changed.size() - 1) {
+                text += QLatin1Char('\n') + QStringLiteral("以下文件已更改，无法恢复原状：");
+                for (const QString &path : outcome.changed)
+                    text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
+            }
+            ui::WarningBox(text);
+        }
+        return outcome;
     }
-    return true;
+    return outcome;
 }
 
 // The project file with slot n freed and, when m >= 0, name entered in slot m; nothing when the
@@ -255,8 +279,16 @@ void ApplyPageAttributes(CVELMDoc &doc, CVELMApp &app, const PageAttributes &v)
                 return;
             }
             QList<Replacement> files{*slot};
-            if (!pageBlockChanges(app.ConfigDir(), n, m, &files) || !replaceAll(files))
+            if (!pageBlockChanges(app.ConfigDir(), n, m, &files))
                 return;
+            if (const WriteOutcome written = replaceAll(files); !written.ok) {
+                // The page takes the number its slot now stands under, and the tree shows the
+                // slot table as the project file holds it.
+                if (written.changed.contains(projectFile))
+                    page->m_pHeader[0] = m;
+                refreshTree(app);
+                return;
+            }
         }
         page->m_pHeader[0] = m;
         refreshTree(app);
@@ -370,11 +402,11 @@ bool DeletePage(CVELMDoc &doc, CVELMApp &app, bool deleteFile)
         return false;
     }
     QList<Replacement> files{*slot};
-    if (!pageBlockChanges(app.ConfigDir(), n, -1, &files) || !replaceAll(files)) {
-        refreshTree(app);
-        return false;
-    }
+    // The tree shows the slot table as the project file holds it, whatever became of the change.
+    const bool written = pageBlockChanges(app.ConfigDir(), n, -1, &files) && replaceAll(files).ok;
     refreshTree(app);
+    if (!written)
+        return false;
     const QString file = pagePath(app, name);
     if (deleteFile && !file.isEmpty() && QFile::exists(file))
         QFile::remove(file);

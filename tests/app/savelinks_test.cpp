@@ -3,7 +3,8 @@
 // outside the project). The page save re-creates or rewrites the register file through the safe
 // writer: a chain ending inside the folder is an alias and is written through, also when the
 // project was opened through a linked folder; a chain ending outside is refused with a message
-// naming the link, and nothing outside is created or changed.
+// naming the link, and nothing outside is created or changed. A chain inside the folder is followed
+// as far as the system follows one (40 links) and no further.
 
 #include "shell_fixture.h"
 
@@ -117,3 +118,68 @@ INSTANTIATE_TEST_SUITE_P(Chains, SaveAllThroughLinks,
                                            ChainCase{"MissingEndBesideThroughLinkedFolder", true, true, false},
                                            ChainCase{"ExistingEndBesideThroughLinkedFolder", true, true, true}),
                          [](const ::testing::TestParamInfo<ChainCase> &info) { return std::string(info.param.name); });
+
+// The register file as a chain of links inside the Configuration folder, as long as the system
+// itself follows and one link longer. The writer follows no more links than the system: a chain of
+// 40 is an alias and written through; one of 41 counts as a loop and is refused with the message
+// naming the link, and its end is left as it was.
+class SaveAllThroughLongChains : public ShellTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SaveAllThroughLongChains, FortyLinksAreFollowedFortyOneAreNot)
+{
+    const int links = GetParam();
+    NewProject();
+    CVELMApp &app = theApp();
+    const QString pagePath = app.PageFilePath(QStringLiteral("P0"));
+    ASSERT_TRUE(projectfile::WriteSlot(app.m_strProjectFile, 0, true, "P0"));
+    ASSERT_TRUE(platform::binio::replaceFile(pagePath, CVELMDoc::PageFileBytes(CHuaTypeGraph::Make(0, 0, 0, 0xFFFFFF, 0), {})));
+    CChildFrame *page = app.OpenPageFrame(pagePath, nullptr);
+    ASSERT_NE(page, nullptr);
+
+    // 变量寄存器配置.hex -> hop1.hex -> ... -> hop<links-1>.hex -> end.hex, all beside each other.
+    const QString config = app.ConfigDir();
+    const QString varPath = registerconfig::VariableFilePath(config);
+    const QString end = QDir(config).filePath(QStringLiteral("end.hex"));
+    const QByteArray old = QByteArray::fromHex("0700" "0000" "3200"); // a block of another page
+    ASSERT_TRUE(platform::binio::replaceFile(end, old));
+    ASSERT_TRUE(QFile::remove(varPath));
+    QStringList chain{varPath};
+    for (int i = 1; i < links; ++i)
+        chain << QDir(config).filePath(QStringLiteral("hop%1.hex").arg(i));
+    for (int i = 0; i < links; ++i)
+        ASSERT_TRUE(QFile::link(i + 1 < links ? QFileInfo(chain[i + 1]).fileName() : QStringLiteral("end.hex"), chain[i]));
+    EXPECT_EQ(platform::binio::isLinkLeavingFolder(varPath), links > 40);
+
+    page->GetDocument()->GetView()->m_arrGraph.append(Rectangle({10, 10}, {90, 60}));
+    page->GetDocument()->SetModifiedFlag(true);
+    ui.messages.clear();
+    ASSERT_TRUE(frame->m_pCommands->Execute(ID_SAVE_ALL));
+    QCoreApplication::processEvents();
+
+    std::shared_ptr<CHuaTypeGraph> saved;
+    QList<std::shared_ptr<CDrawTypeGraph>> records;
+    ASSERT_TRUE(CVELMDoc::ReadPageFile(ReadAll(pagePath), &saved, &records));
+    EXPECT_EQ(records.size(), 1);
+    for (const QString &link : chain)
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
+
+    const QString refusal = platform::binio::writeFailedMessage(varPath, QString());
+    bool refused = false;
+    for (const QString &text : ui.messageTexts())
+        refused = refused || text.startsWith(refusal);
+    const std::string shown = ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    if (links <= 40) {
+        EXPECT_EQ(ReadAll(end), old + QByteArray::fromHex("0000" "0000" "3200"));
+        EXPECT_FALSE(refused) << shown;
+    } else {
+        EXPECT_EQ(ReadAll(end), old);
+        EXPECT_TRUE(refused) << shown;
+        for (const QString &text : ui.messageTexts())
+            EXPECT_FALSE(text.contains(QStringLiteral("重新生成"))) << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, SaveAllThroughLongChains, ::testing::Values(40, 41),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::to_string(info.param) + "Links";
+                         });

@@ -18,6 +18,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -204,6 +205,53 @@ TEST_F(CompilePicturesTest, TheUsersOwnFileUnderTheSideFilesNameIsKept)
         EXPECT_FALSE(QFile::exists(imagePath()));
         EXPECT_EQ(readPicture("p4(2).bmp"), c.bytes);
     }
+}
+
+// Something under the side file's name that cannot be read as a side file (a folder, a file larger
+// than any frame converted) cannot be the program's: it is left as it is, and the run fails with
+// the line naming it.
+TEST_F(CompilePicturesTest, AnUnreadableThingUnderTheSideFilesNameIsKept)
+{
+    const QImage needle = pattern(40, 40, qRgb(200, 30, 30), qRgb(20, 20, 220));
+    ASSERT_TRUE(needle.save(picturePath("p4.bmp")));
+    writePage({pointer({100, 100}, 40, "p4.bmp")});
+    const QString side = picturePath("p4(2).bmp");
+    // The largest side file: the header and a frame of 4096 x 4096 pixels of four bytes.
+    const qint64 largest = 54 + qint64(4096) * 4096 * 4;
+
+    // A folder holding a file of the user's.
+    ASSERT_TRUE(QDir().mkdir(side));
+    ASSERT_TRUE(platform::binio::replaceFile(QDir(side).filePath("keep.txt"), "mine"));
+    RunResult run = compile();
+    EXPECT_EQ(run.out.buildSucceeded, 0u) << run.log();
+    EXPECT_TRUE(run.has(u("1>error: 图片文件夹中已有文件p4(2).bmp，指针图片p4.bmp的旋转图片无法写入，请更改图片名称！\r\n")))
+        << run.log();
+    EXPECT_FALSE(ui.messageTexts().contains(u("图形旋转出错!"))); // no attempt to write over it
+    EXPECT_FALSE(QFile::exists(imagePath()));
+    EXPECT_TRUE(QFileInfo(side).isDir());
+    EXPECT_EQ(platform::binio::readFile(QDir(side).filePath("keep.txt")), QByteArray("mine"));
+    ASSERT_TRUE(QDir(side).removeRecursively());
+
+    // A file one byte larger than the largest side file, starting as a marked side file does.
+    ASSERT_TRUE(compile().out.buildSucceeded == 1u);
+    ASSERT_TRUE(QFile::exists(imagePath()));
+    const QByteArray head = readPicture("p4(2).bmp").left(54);
+    ASSERT_EQ(head.size(), 54);
+    {
+        QFile big(side);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(big.write(head), 54);
+        ASSERT_TRUE(big.resize(largest + 1));
+    }
+    run = compile();
+    EXPECT_EQ(run.out.buildSucceeded, 0u) << run.log();
+    EXPECT_TRUE(run.has(u("1>error: 图片文件夹中已有文件p4(2).bmp，指针图片p4.bmp的旋转图片无法写入，请更改图片名称！\r\n")))
+        << run.log();
+    EXPECT_FALSE(QFile::exists(imagePath()));
+    EXPECT_EQ(QFileInfo(side).size(), largest + 1);
+    QFile big(side);
+    ASSERT_TRUE(big.open(QIODevice::ReadOnly));
+    EXPECT_EQ(big.read(54), head);
 }
 
 // Pictures converted ahead: within the thread, count and byte bounds, and the image, the lines
