@@ -236,19 +236,22 @@ void decodeRows(const QByteArray &data, const Layout &l, QImage &image)
 }
 
 // A run-length stream (RLE8, or RLE4 with two pixels a byte), bottom line first. Every pixel is
-// written in order, so the stream is complete once the last line is full. Refused: a run that
-// crosses its line's end, a jump over pixels, a line or the picture ended with pixels left, and
-// data that end before the last pixel. Once every pixel is written a missing end marker is
-// taken, but a run past the last line's end is not.
+// written in order, so the stream is complete once the last line is full. Refused: an absolute
+// run that crosses its line's end, an encoded run that crosses the end of its line's padding, a
+// jump over pixels, a line or the picture ended with pixels left, and data that end before the
+// last pixel. Once every pixel is written a missing end marker is taken, but a run past the
+// last line's padding is not.
 bool decodeRuns(const QByteArray &data, const Layout &l, QImage &image)
 {
     const bool fourBits = l.compression == kRle4;
     const auto *p = reinterpret_cast<const uchar *>(data.constData());
     const qint64 end = data.size();
     qint64 at = l.pixelsAt;
+    // The pixels of a stored line, up to its padding to a whole 32-bit word.
+    const qint64 padded = storedStride(l.width, l.bits) * 8 / l.bits;
     qint64 x = 0;
     qint64 y = 0;
-    auto full = [&] { return y == l.height || (y == l.height - 1 && x == l.width); };
+    auto full = [&] { return y == l.height || (y == l.height - 1 && x >= l.width); };
     auto line = [&] { return image.scanLine(int(l.height - 1 - y)) + x; };
     while (y < l.height) {
         if (end - at < 2)
@@ -257,14 +260,17 @@ bool decodeRuns(const QByteArray &data, const Layout &l, QImage &image)
         const int code = p[at + 1];
         at += 2;
         if (count > 0) { // `count` pixels of one value (RLE4: the byte's two values in turn)
-            if (count > l.width - x)
+            // A run may go on into the line's padding, as writers that encode the stored rows
+            // whole do; the padding is no part of the picture and is dropped.
+            if (count > padded - x)
                 return false;
+            const int written = int(std::clamp<qint64>(l.width - x, 0, count));
             uchar *d = line();
             if (fourBits) {
-                for (int i = 0; i < count; ++i)
+                for (int i = 0; i < written; ++i)
                     d[i] = (i & 1) ? code & 0x0F : code >> 4;
             } else {
-                std::memset(d, code, size_t(count));
+                std::memset(d, code, size_t(written));
             }
             x += count;
             continue;
@@ -285,7 +291,8 @@ bool decodeRuns(const QByteArray &data, const Layout &l, QImage &image)
                 return false;
             at += 2;
             break;
-        default: { // `code` pixels given one by one, padded to a 16-bit word
+        default: { // `code` pixels given one by one, padded to a 16-bit word; cutting them at the
+                   // line's end would read the rest as commands, so they must fit the line
             if (code > l.width - x)
                 return false;
             const qint64 bytes = fourBits ? (code + 1) / 2 : code;

@@ -12,9 +12,11 @@
 // the larger ones).
 //
 // Refused: an uncompressed file shorter than its rows (the last row's padding included), a
-// run-length stream with a run that crosses its row's end, a jump over pixels, a line or the
-// picture ended before its pixels are written, or data that end first; a pixel naming a colour
-// the table does not hold; a picture of more than kMaxBitmapBytes.
+// run-length stream with an absolute run that crosses its row's end or an encoded run that
+// crosses the end of the row's padding (rows stored whole, padding included, are common; the
+// padding's pixels are dropped), a jump over pixels, a line or the picture ended before its
+// pixels are written, or data that end first; a pixel naming a colour the table does not hold;
+// a picture of more than kMaxBitmapBytes.
 
 #include <QByteArray>
 #include <QImage>

@@ -199,36 +199,46 @@ QByteArray qtReadable(BitmapLayout l)
 
 // The run-length stream of a 4 x 4 picture whose first line is an absolute run of six pixels:
 // cutting it at the line's end would read its last two bytes (00 01) as the end of the picture
-// and leave three lines unwritten. Every run that crosses its line's end is refused, whether it
-// is encoded or absolute, at either depth, on the first line or past the last one.
+// and leave three lines unwritten. Every absolute run that crosses its line's end is refused, at
+// either depth, on the first line or past the last one. An encoded run may go on into the
+// padding of its stored line (writers that encode the stored rows whole write such runs), no
+// further.
 TEST(BmpDecoder, RunsThatCrossTheirLineEndAreRefused)
 {
     struct Stream {
         const char *what;
         int bits;
+        int width;
         const char *hex;
         bool taken;
     };
     const Stream streams[] = {
-        {"absolute run of six in a line of four, three full lines", 8,
+        {"absolute run of six in a line of four, three full lines", 8, 4,
          "0006 090909090001 0000 0402 0000 0403 0000 0404 0001", false},
-        {"the same without its end of line", 8, "0006 090909090001 0401 0000 0402 0000 0403 0001", false},
-        {"absolute run of four, as it should be", 8, "0004 09090909 0000 0402 0000 0403 0000 0404 0001", true},
-        {"encoded run of five", 8, "0501 0000 0402 0000 0403 0000 0404 0001", false},
-        {"a run after a full line", 8, "0401 0101 0000 0402 0000 0403 0000 0404 0001", false},
-        {"an absolute run after a full line", 8, "0401 0003 010203 00 0000 0402 0000 0403 0000 0404 0001", false},
-        {"a run past the last line's end", 8, "0401 0000 0402 0000 0403 0000 0404 0101 0001", false},
-        {"RLE4 absolute run of six", 4, "0006 123412 00 0000 0402 0000 0403 0000 0404 0001", false},
-        {"RLE4 absolute run of four", 4, "0004 1234 0000 0402 0000 0403 0000 0404 0001", true},
-        {"RLE4 encoded run of five", 4, "0512 0000 0402 0000 0403 0000 0404 0001", false},
-        {"RLE4 absolute run of three then two", 4, "0003 1230 0212 0000 0402 0000 0403 0000 0404 0001", false},
-        {"RLE4 absolute run of three then one", 4, "0003 1230 0112 0000 0402 0000 0403 0000 0404 0001", true},
+        {"the same without its end of line", 8, 4, "0006 090909090001 0401 0000 0402 0000 0403 0001", false},
+        {"absolute run of four, as it should be", 8, 4, "0004 09090909 0000 0402 0000 0403 0000 0404 0001", true},
+        {"encoded run of five", 8, 4, "0501 0000 0402 0000 0403 0000 0404 0001", false},
+        {"a run after a full line", 8, 4, "0401 0101 0000 0402 0000 0403 0000 0404 0001", false},
+        {"an absolute run after a full line", 8, 4, "0401 0003 010203 00 0000 0402 0000 0403 0000 0404 0001", false},
+        {"a run past the last line's end", 8, 4, "0401 0000 0402 0000 0403 0000 0404 0101 0001", false},
+        {"RLE4 absolute run of six", 4, 4, "0006 123412 00 0000 0402 0000 0403 0000 0404 0001", false},
+        {"RLE4 absolute run of four", 4, 4, "0004 1234 0000 0402 0000 0403 0000 0404 0001", true},
+        {"RLE4 absolute run of three then two into the padding", 4, 4, "0003 1230 0212 0000 0402 0000 0403 0000 0404 0001", true},
+        {"RLE4 absolute run of three then six past the padding", 4, 4, "0003 1230 0612 0000 0402 0000 0403 0000 0404 0001", false},
+        {"RLE4 absolute run of three then one", 4, 4, "0003 1230 0112 0000 0402 0000 0403 0000 0404 0001", true},
+        // Five pixels a line: eight at 8 bits and at 4 bits with the padding.
+        {"encoded runs to the end of the padding", 8, 5, "0801 0000 0502 0000 0603 0000 0504 0101 0201 0001", true},
+        {"encoded run past the padding", 8, 5, "0901 0000 0502 0000 0503 0000 0504 0001", false},
+        {"absolute run into the padding", 8, 5, "0006 010203040506 0000 0502 0000 0503 0000 0504 0001", false},
+        {"RLE4 encoded run to the end of the padding", 4, 5, "0812 0000 0523 0000 0534 0000 0545 0001", true},
+        {"RLE4 encoded run past the padding", 4, 5, "0912 0000 0523 0000 0534 0000 0545 0001", false},
+        {"RLE4 absolute run into the padding", 4, 5, "0006 123456 00 0000 0523 0000 0534 0000 0545 0001", false},
     };
     for (const Stream &s : streams) {
         SCOPED_TRACE(s.what);
         BitmapLayout l;
         l.bits = s.bits;
-        l.width = 4;
+        l.width = s.width;
         l.height = 4;
         l.compression = s.bits == 8 ? 1 : 2;
         l.colours = 1 << s.bits; // every index is a colour: only the runs decide
@@ -290,7 +300,7 @@ TEST(BmpDecoder, EveryTakenPictureIsTheSameWhateverTheMemoryHeld)
 
     // Streams of a 9 x 3 picture.
     const char *damaged[] = {
-        "0C05 0000 0906 0000 0907 0001",                     // a run past its line's end
+        "1105 0000 0906 0000 0907 0001",                     // a run past its line's padding
         "000C 010203040506070809 0A0B0C 0000 0906 0000 0907 0001", // an absolute one
         "0905 0000 0002 0500 0906 0000 0907 0001",           // a jump along a line
         "0905 0000 0002 0001 0906 0000 0907 0001",           // a jump up a line
@@ -368,6 +378,25 @@ TEST(BmpDecoder, WellFormedPicturesDecodeAsQtReadsThem)
         mono.pixels = pattern(bitmapStride(mono.width, 1) * 5);
         corpus.emplace_back(std::string("one bit, table ") + table, bitmapFile(mono));
     }
+    // Every 16-bit value under masks of every width from 1 to 11 bits, alpha included: how each
+    // field is scaled to eight bits.
+    QByteArray everyValue;
+    for (int v = 0; v < 65536; ++v)
+        everyValue.append(char(v & 0xFF)).append(char(v >> 8));
+    const std::array<uint32_t, 4> sixteen[] = {
+        {0xF800, 0x07E0, 0x001F, 0}, {0x7C00, 0x03E0, 0x001F, 0x8000}, {0x0F00, 0x00F0, 0x000F, 0xF000},
+        {0x0001, 0x0006, 0x0038, 0x03C0}, {0xFFE0, 0x001C, 0x0003, 0}, {0x8001, 0x0F00, 0x00F0, 0x7000}};
+    for (const auto &masks : sixteen) {
+        BitmapLayout l;
+        l.headerSize = 108;
+        l.bits = 16;
+        l.width = 256;
+        l.height = 256;
+        l.compression = 3;
+        l.masks = masks;
+        l.pixels = everyValue;
+        corpus.emplace_back("every 16-bit value, red mask " + std::to_string(masks[0]), bitmapFile(l));
+    }
     // A table shorter than the depth allows, pixels after a gap, and no pixel offset.
     BitmapLayout few;
     few.bits = 4;
@@ -387,6 +416,7 @@ TEST(BmpDecoder, WellFormedPicturesDecodeAsQtReadsThem)
     noOffset.offset = 0;
     corpus.emplace_back("no pixel offset", bitmapFile(noOffset));
 
+    ASSERT_GT(corpus.size(), 300u);
     for (const auto &[what, file] : corpus) {
         SCOPED_TRACE(what);
         const QImage ours = decodeBitmap(file);
