@@ -169,10 +169,9 @@ std::optional<Layout> readLayout(const QByteArray &data)
             return std::nullopt;
         l.colours = int(colours);
     }
-    const qint64 tableEnd = l.tableAt + qint64(l.colours) * l.entrySize;
     // The pixels start where the file header says, or right after the table when it says less.
-    l.pixelsAt = std::max<qint64>(*offBits, tableEnd);
-    if (tableEnd > data.size() || l.pixelsAt > data.size())
+    l.pixelsAt = std::max<qint64>(*offBits, l.tableAt + qint64(l.colours) * l.entrySize);
+    if (l.pixelsAt > data.size())
         return std::nullopt;
 
     switch (l.bits) {
@@ -192,10 +191,20 @@ std::optional<Layout> readLayout(const QByteArray &data)
     }
     if (l.height > kMaxBitmapBytes / l.bytesPerLine)
         return std::nullopt;
+    // Nothing is allocated for a picture the data cannot fill: uncompressed, the file holds every
+    // row, the last one's padding included; a run-length stream writes at most 255 pixels with
+    // every two bytes.
+    const qint64 stored = data.size() - l.pixelsAt;
+    if (l.compression == kRle8 || l.compression == kRle4) {
+        if (stored / 2 * 255 / l.width < l.height)
+            return std::nullopt;
+    } else if (stored / storedStride(l.width, l.bits) < l.height) {
+        return std::nullopt;
+    }
     return l;
 }
 
-// Uncompressed rows (bit fields included); the caller made sure the data hold every row.
+// Uncompressed rows (bit fields included); the layout made sure the data hold every row.
 void decodeRows(const QByteArray &data, const Layout &l, QImage &image)
 {
     const auto *file = reinterpret_cast<const uchar *>(data.constData());
@@ -326,14 +335,6 @@ QImage decodeBitmap(const QByteArray &data, qint64 maxPixels, int fill)
     if (!l || (maxPixels > 0 && l->width * l->height > maxPixels))
         return {};
     const bool runs = l->compression == kRle8 || l->compression == kRle4;
-    // Nothing is allocated for a picture the data cannot fill: uncompressed, the file holds every
-    // row, the last one's padding included; a run-length stream writes at most 255 pixels with
-    // every two bytes.
-    const qint64 stored = data.size() - l->pixelsAt;
-    if (!runs && stored / storedStride(l->width, l->bits) < l->height)
-        return {};
-    if (runs && stored / 2 * 255 < l->width * l->height)
-        return {};
 
     QImage image(int(l->width), int(l->height), l->format);
     if (image.isNull() || image.bytesPerLine() != l->bytesPerLine)

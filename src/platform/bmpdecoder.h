@@ -30,7 +30,8 @@ namespace platform {
 constexpr qint64 kMaxBitmapBytes = qint64(256) << 20;
 
 // The size of the picture decodeBitmap makes of data, read from its headers before any pixel is
-// decoded; nullopt when the headers alone refuse the file.
+// decoded; nullopt when the headers refuse the file or the file is too short to hold what they
+// describe (uncompressed rows missing, a run-length stream too short to write every pixel).
 std::optional<QSize> bitmapSize(const QByteArray &data);
 
 // The decoded bitmap, or a null image when the file is refused or damaged. With maxPixels above 0

@@ -77,8 +77,12 @@ testing::AssertionResult samePicture(const QImage &a, const QImage &b)
 
 // Decoded twice, once over memory of zeros and once over memory of 0xFF bytes: both refused or
 // both the same picture, which then also fills every byte of the image's lines the same way.
-testing::AssertionResult sameWhateverTheMemory(const QByteArray &file, bool *taken = nullptr)
+// The bytes are read from an allocation of exactly their size (a QByteArray of its own would
+// end in a zero byte), so a read past the file's end is the sanitizer's to report.
+testing::AssertionResult sameWhateverTheMemory(const QByteArray &bytes, bool *taken = nullptr)
 {
+    const std::vector<char> exact(bytes.begin(), bytes.end());
+    const QByteArray file = QByteArray::fromRawData(exact.data(), qsizetype(exact.size()));
     const QImage zeros = decodeBitmap(file, 0, 0x00);
     const QImage ones = decodeBitmap(file, 0, 0xFF);
     if (taken)
@@ -470,6 +474,15 @@ TEST(BmpDecoder, HeadersThatRefuseTheFile)
         {"colour table past the end", [](BitmapLayout &l) { l.bits = 8; l.colours = 2; l.coloursUsed = 200; }},
         {"a picture of more than 256 MiB", [](BitmapLayout &l) { l.bits = 8; l.colours = 2; l.compression = 1; l.width = 65535; l.height = 4097; }},
         {"the widest rows", [](BitmapLayout &l) { l.bits = 32; l.width = 0x7FFFFFFF; l.height = 0x7FFFFFFF; }},
+        {"rows one byte short", [](BitmapLayout &l) { l.pixels = pattern(bitmapStride(9, 24) * 5 - 1); }},
+        {"a stream too short to write every pixel", [](BitmapLayout &l) {
+             l.bits = 8;
+             l.colours = 2;
+             l.compression = 1;
+             l.width = 255;
+             l.height = 9;
+             l.pixels = QByteArray::fromHex("FF01").repeated(8) + QByteArray::fromHex("FF"); // 17 bytes
+         }},
     };
     for (const Refusal &r : refusals) {
         SCOPED_TRACE(r.what);
@@ -485,15 +498,20 @@ TEST(BmpDecoder, HeadersThatRefuseTheFile)
     l.pixels = pattern(bitmapStride(9, 24) * 5);
     EXPECT_EQ(bitmapSize(bitmapFile(l)), QSize(9, 5));
     EXPECT_FALSE(decodeBitmap(bitmapFile(l)).isNull());
-    // A picture just within the bound is sized (its stream is empty, so it is not decoded).
+    // A stream just long enough to write 255 x 9 pixels, and a picture just within the bound on
+    // memory with a stream that could fill it, are sized.
     l.bits = 8;
     l.colours = 2;
     l.compression = 1;
+    l.width = 255;
+    l.height = 9;
+    l.pixels = QByteArray::fromHex("FF01").repeated(9); // 18 bytes
+    EXPECT_EQ(bitmapSize(bitmapFile(l)), QSize(255, 9));
+    EXPECT_FALSE(decodeBitmap(bitmapFile(l)).isNull());
     l.width = 65536;
     l.height = 4096;
-    l.pixels = QByteArray::fromHex("0001");
+    l.pixels = QByteArray::fromHex("FF01").repeated(65536 / 255 * 4096 + 4096);
     EXPECT_EQ(bitmapSize(bitmapFile(l)), QSize(65536, 4096));
-    EXPECT_TRUE(decodeBitmap(bitmapFile(l)).isNull());
 }
 
 TEST(BmpDecoder, MaxPixelsRefusesBeforeDecoding)
