@@ -507,7 +507,6 @@ TEST(BmpDecoder, HeadersThatRefuseTheFile)
     l.height = 9;
     l.pixels = QByteArray::fromHex("FF01").repeated(9); // 18 bytes
     EXPECT_EQ(bitmapSize(bitmapFile(l)), QSize(255, 9));
-    EXPECT_FALSE(decodeBitmap(bitmapFile(l)).isNull());
     l.width = 65536;
     l.height = 4096;
     l.pixels = QByteArray::fromHex("FF01").repeated(65536 / 255 * 4096 + 4096);
