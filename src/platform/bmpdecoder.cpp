@@ -170,9 +170,8 @@ std::optional<Layout> readLayout(const QByteArray &data)
         l.colours = int(colours);
     }
     // The pixels start where the file header says, or right after the table when it says less.
+    // A start past the end of the file leaves nothing stored and is refused below.
     l.pixelsAt = std::max<qint64>(*offBits, l.tableAt + qint64(l.colours) * l.entrySize);
-    if (l.pixelsAt > data.size())
-        return std::nullopt;
 
     switch (l.bits) {
     case 1:

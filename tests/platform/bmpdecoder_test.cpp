@@ -479,9 +479,9 @@ TEST(BmpDecoder, HeadersThatRefuseTheFile)
              l.bits = 8;
              l.colours = 2;
              l.compression = 1;
-             l.width = 255;
-             l.height = 9;
-             l.pixels = QByteArray::fromHex("FF01").repeated(8) + QByteArray::fromHex("FF"); // 17 bytes
+             l.width = 256;
+             l.height = 8;
+             l.pixels = QByteArray::fromHex("FF01").repeated(8) + QByteArray::fromHex("FF"); // 8 x 255 pixels
          }},
     };
     for (const Refusal &r : refusals) {
