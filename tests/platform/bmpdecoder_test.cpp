@@ -227,8 +227,10 @@ TEST(BmpDecoder, RunsThatCrossTheirLineEndAreRefused)
         {"a run past the last line's end", 8, 4, "0401 0000 0402 0000 0403 0000 0404 0101 0001", false},
         {"RLE4 absolute run of six", 4, 4, "0006 123412 00 0000 0402 0000 0403 0000 0404 0001", false},
         {"RLE4 absolute run of four", 4, 4, "0004 1234 0000 0402 0000 0403 0000 0404 0001", true},
-        {"RLE4 absolute run of three then two into the padding", 4, 4, "0003 1230 0212 0000 0402 0000 0403 0000 0404 0001", true},
-        {"RLE4 absolute run of three then six past the padding", 4, 4, "0003 1230 0612 0000 0402 0000 0403 0000 0404 0001", false},
+        {"RLE4 absolute run of three then two into the padding", 4, 4,
+         "0003 1230 0212 0000 0402 0000 0403 0000 0404 0001", true},
+        {"RLE4 absolute run of three then six past the padding", 4, 4,
+         "0003 1230 0612 0000 0402 0000 0403 0000 0404 0001", false},
         {"RLE4 absolute run of three then one", 4, 4, "0003 1230 0112 0000 0402 0000 0403 0000 0404 0001", true},
         // Five pixels a line: eight at 8 bits and at 4 bits with the padding.
         {"encoded runs to the end of the padding", 8, 5, "0801 0000 0502 0000 0603 0000 0504 0101 0201 0001", true},
@@ -466,13 +468,32 @@ TEST(BmpDecoder, HeadersThatRefuseTheFile)
         {"RLE4 at 8 bits", [](BitmapLayout &l) { l.bits = 8; l.colours = 2; l.compression = 2; }},
         {"alpha bit fields", [](BitmapLayout &l) { l.bits = 32; l.compression = 6; }},
         {"compression 4", [](BitmapLayout &l) { l.compression = 4; }},
-        {"a mask of all bits", [](BitmapLayout &l) { l.bits = 32; l.compression = 3; l.masks = {0xFFFFFFFF, 0xFF00, 0xFF, 0}; }},
-        {"an alpha mask of all bits", [](BitmapLayout &l) { l.headerSize = 108; l.bits = 32; l.compression = 3; l.masks = {0xFF0000, 0xFF00, 0xFF, 0xFFFFFFFF}; }},
+        {"a mask of all bits",
+         [](BitmapLayout &l) {
+             l.bits = 32;
+             l.compression = 3;
+             l.masks = {0xFFFFFFFF, 0xFF00, 0xFF, 0};
+         }},
+        {"an alpha mask of all bits",
+         [](BitmapLayout &l) {
+             l.headerSize = 108;
+             l.bits = 32;
+             l.compression = 3;
+             l.masks = {0xFF0000, 0xFF00, 0xFF, 0xFFFFFFFF};
+         }},
         {"257 colours", [](BitmapLayout &l) { l.bits = 8; l.colours = 257; }},
         {"RLE8 top-down", [](BitmapLayout &l) { l.bits = 8; l.colours = 2; l.compression = 1; l.height = -5; }},
         {"pixel offset past the end", [](BitmapLayout &l) { l.offset = 100000; }},
         {"colour table past the end", [](BitmapLayout &l) { l.bits = 8; l.colours = 2; l.coloursUsed = 200; }},
-        {"a picture of more than 256 MiB", [](BitmapLayout &l) { l.bits = 8; l.colours = 2; l.compression = 1; l.width = 65535; l.height = 4097; }},
+        {"a picture of more than 256 MiB",
+         [](BitmapLayout &l) {
+             l.bits = 8;
+             l.colours = 2;
+             l.compression = 1;
+             l.width = 65536;
+             l.height = 4097;
+             l.pixels = QByteArray::fromHex("FF01").repeated(65536 / 255 * 4097 + 4097); // could fill it
+         }},
         {"the widest rows", [](BitmapLayout &l) { l.bits = 32; l.width = 0x7FFFFFFF; l.height = 0x7FFFFFFF; }},
         {"rows one byte short", [](BitmapLayout &l) { l.pixels = pattern(bitmapStride(9, 24) * 5 - 1); }},
         {"a stream too short to write every pixel", [](BitmapLayout &l) {
