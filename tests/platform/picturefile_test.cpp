@@ -131,7 +131,8 @@ TEST(PictureFile, RunLengthStreamsThatLeavePixelsUnwrittenAreRefused)
         {"the picture ended early, four bits", 4, "0912 0000 0912 0001", false},
         {"a line ended early, four bits", 4, "0912 0000 0812 0000 0912 0001", false},
         {"every line ended, no end marker", 8, "0905 0000 0906 0000 0907 0000", true},
-        {"a run past the end of its line is cut there", 8, "0C05 0000 0906 0000 0907 0001", true},
+        {"a run into its line's padding is cut at the line's end", 8, "0C05 0000 0906 0000 0907 0001", true},
+        {"a run past its line's padding", 8, "0D05 0000 0906 0000 0907 0001", false},
         {"a jump of nothing", 8, "0905 0000 0002 0000 0906 0000 0907 0001", true},
     };
     for (const Stream &s : streams) {

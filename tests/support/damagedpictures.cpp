@@ -1,5 +1,7 @@
 #include "support/damagedpictures.h"
 
+#include <algorithm>
+
 namespace testsupport {
 
 namespace {
@@ -78,6 +80,120 @@ QByteArray bitmapFile(int bits, int width, int height, uint32_t compression, con
     }
     b.append(data);
     return b;
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+namespace {
+
+int masksAfter(const BitmapLayout &l)
+{
+    if (l.masksAfterHeader >= 0)
+        return l.masksAfterHeader;
+    return l.compression == 3 && (l.headerSize == 40 || l.headerSize == 64) ? 3 : 0;
+}
+
+} // namespace
+
+int pixelOffset(const BitmapLayout &l)
+{
+    const int table = l.table.isEmpty() ? l.colours * (l.headerSize == 12 ? 3 : 4) : int(l.table.size());
+    return 14 + l.headerSize + 4 * masksAfter(l) + table;
+}
+
+QByteArray bitmapFile(const BitmapLayout &l)
+{
+    const int offset = pixelOffset(l);
+    QByteArray b;
+    b.append("BM");
+    put32(b, uint32_t(offset + l.pixels.size()));
+    put32(b, 0);
+    put32(b, l.offset ? *l.offset : uint32_t(offset));
+    QByteArray h;
+    put32(h, uint32_t(l.headerSize));
+    if (l.headerSize == 12) {
+        put16(h, l.width);
+        put16(h, l.height);
+        put16(h, l.planes);
+        put16(h, l.bits);
+    } else {
+        put32(h, uint32_t(l.width));
+        put32(h, uint32_t(l.height));
+        put16(h, l.planes);
+        put16(h, l.bits);
+        for (uint32_t v : {l.compression, uint32_t(l.pixels.size()), uint32_t(l.xPelsPerMeter),
+                           uint32_t(l.yPelsPerMeter), uint32_t(l.coloursUsed < 0 ? l.colours : l.coloursUsed), 0u})
+            put32(h, v);
+        if (l.headerSize != 64) // its fields past 40 bytes are no masks
+            for (uint32_t m : l.masks)
+                put32(h, m);
+    }
+    h.resize(l.headerSize, '\0');
+    b.append(h);
+    for (int i = 0; i < masksAfter(l); ++i)
+        put32(b, l.masks[size_t(i)]);
+    if (!l.table.isEmpty())
+        b.append(l.table);
+    for (int i = 0; i < l.colours && l.table.isEmpty(); ++i) {
+        b.append(char(i)).append(char(255 - i)).append(char(7 * i));
+        if (l.headerSize != 12)
+            b.append('\0');
+    }
+    b.append(l.pixels);
+    return b;
+}
+
+QByteArray pattern(int size)
+{
+    QByteArray b(size, '\0');
+    for (int i = 0; i < size; ++i)
+        b[i] = char((i * 37 + 11) & 0xFF);
+    return b;
+}
+
+int bitmapStride(int width, int bits)
+{
+    return (width * bits + 31) / 32 * 4;
+}
+
+QByteArray runLengthStream(int width, int height, bool fourBits, int colours)
+{
+    QByteArray s;
+    int value = 1;
+    auto next = [&] {
+        value = (value * 5 + 3) % colours;
+        return value;
+    };
+    auto pair = [&] {
+        const int high = next();
+        return char(fourBits ? high << 4 | next() : high);
+    };
+    for (int y = 0; y < height; ++y) {
+        int x = 0;
+        for (int step = y; x < width; ++step) {
+            const int left = width - x;
+            int n = 0;
+            if (step % 3 == 1 && left >= 3) {
+                n = std::min(left, 3 + y % 4);
+                s.append('\0').append(char(n));
+                const int bytes = fourBits ? (n + 1) / 2 : n;
+                for (int i = 0; i < bytes; ++i)
+                    s.append(pair());
+                if (bytes % 2)
+                    s.append('\0');
+            } else {
+                n = std::min(left, step % 3 == 0 ? 2 + y % 3 : 5);
+                s.append(char(n)).append(pair());
+            }
+            x += n;
+        }
+        if (y + 1 < height)
+            s.append('\0').append('\0');
+    }
+    s.append('\0').append('\x01');
+    return s;
 }
 
 } // namespace testsupport

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 
 namespace testsupport {
 
@@ -20,5 +22,42 @@ QByteArray damagedIndexedBmp(bool truncated);
 // the pixels or the run-length stream. A negative height stores the rows top-down.
 QByteArray bitmapFile(int bits, int width, int height, uint32_t compression, const QByteArray &data,
                       int colours = 0, int headerSize = 40);
+
+// A bitmap file laid out field by field, for well-formed and damaged files alike.
+struct BitmapLayout {
+    int headerSize = 40; // 12 and 16 carry no compression; 52 and up carry the masks
+    int bits = 24;
+    int width = 9;
+    int height = 5; // negative: rows stored top-down
+    uint32_t compression = 0;
+    int planes = 1;
+    int colours = 0;      // colour table entries written (entry i: blue i, green 255 - i, red 7 i)
+    QByteArray table;     // the table's bytes instead, when not empty
+    int coloursUsed = -1; // the header's count of colours; -1 writes `colours`
+    std::array<uint32_t, 4> masks{}; // red, green, blue, alpha
+    // Masks written after the header: -1 writes the three colour masks after a 40- or 64-byte
+    // header with compression 3 and none otherwise.
+    int masksAfterHeader = -1;
+    int32_t xPelsPerMeter = 0;
+    int32_t yPelsPerMeter = 0;
+    std::optional<uint32_t> offset; // the pixel offset; unset: right after the colour table
+    QByteArray pixels;
+};
+QByteArray bitmapFile(const BitmapLayout &layout);
+
+// Where the pixels of a file laid out by bitmapFile start.
+int pixelOffset(const BitmapLayout &layout);
+
+// Bytes 0, 1, 2, ... of a repeating pattern: byte i is (37 i + 11) mod 256.
+QByteArray pattern(int size);
+
+// Row bytes of an uncompressed bitmap: width x bits rounded up to whole 32-bit words.
+int bitmapStride(int width, int bits);
+
+// A run-length stream (RLE8, or RLE4 with two pixels a byte) that writes every pixel of a
+// width x height picture once, bottom line first: encoded runs and absolute runs (padded to a
+// word) of several lengths, an end of line after each line but the last and an end of picture.
+// Pixel values stay below `colours`.
+QByteArray runLengthStream(int width, int height, bool fourBits, int colours);
 
 } // namespace testsupport
