@@ -130,6 +130,62 @@ TEST_F(PictureShellTest, BitmapsCutShortFailTheCompileAndDrawAsUndecodable)
     }
 }
 
+// Bitmaps whose headers and data disagree about where the pixels come from: a 4 x 4 RLE8 picture
+// whose bottom line gives six pixels one by one (the last two bytes of which would read as the
+// end of the picture), and a 16-bit picture with colour masks after a 64-byte header whose file
+// stops 12 bytes before its last row is whole. Neither may compile or draw: their pixels would be
+// whatever memory held. Made well-formed, both compile and draw.
+TEST_F(PictureShellTest, BitmapsWhosePixelsTheFileDoesNotHoldFailTheCompileAndDrawAsUndecodable)
+{
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    const QByteArray fullRows = QByteArray::fromHex("0405 0000 0406 0000 0407 0000");
+    const QByteArray runPast = testsupport::bitmapFile(
+        8, 4, 4, 1, QByteArray::fromHex("0006 0909 0909 0001") + fullRows + QByteArray::fromHex("0408 0001"), 256);
+    const QByteArray runWhole = testsupport::bitmapFile(
+        8, 4, 4, 1, QByteArray::fromHex("0004 0909 0909 0000") + fullRows + QByteArray::fromHex("0408 0001"), 256);
+    testsupport::BitmapLayout masked;
+    masked.headerSize = 64;
+    masked.bits = 16;
+    masked.width = 9;
+    masked.height = 5;
+    masked.compression = 3;
+    masked.masks = {0xF800, 0x07E0, 0x001F, 0};
+    masked.offset = 0;
+    masked.pixels = testsupport::pattern(testsupport::bitmapStride(9, 16) * 5);
+    const QByteArray maskedWhole = testsupport::bitmapFile(masked);
+    const QByteArray maskedShort = maskedWhole.left(maskedWhole.size() - 12);
+    WriteFile(Picture("junk.bmp"), "no picture");
+
+    auto runRecord = StaticPicture({0, 0, 4, 4}, "run.bmp");
+    auto maskRecord = StaticPicture({10, 0, 9, 5}, "mask.bmp");
+    view->m_arrGraph.append(runRecord);
+    view->m_arrGraph.append(maskRecord);
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+
+    WriteFile(Picture("run.bmp"), runWhole);
+    WriteFile(Picture("mask.bmp"), maskedWhole);
+    QStringList lines = Compile();
+    ASSERT_TRUE(lines.contains(QStringLiteral("1> 生成成功。"))) << lines.join('|').toStdString();
+    const QImage wholeDrawing = EditorDrawing(view, *runRecord, "run.bmp");
+
+    WriteFile(Picture("run.bmp"), runPast);
+    WriteFile(Picture("mask.bmp"), maskedShort);
+    lines = Compile();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1>error: 图片run.bmp提取不成功！"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1>error: 图片mask.bmp提取不成功！"))) << lines.join('|').toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("1> 生成成功。")));
+    EXPECT_FALSE(QFileInfo::exists(ImagePath()));
+
+    for (const QByteArray &name : {QByteArray("run.bmp"), QByteArray("mask.bmp")}) {
+        SCOPED_TRACE(name.constData());
+        const QImage bad = EditorDrawing(view, *runRecord, name);
+        EXPECT_EQ(bad, EditorDrawing(view, *runRecord, "junk.bmp"));
+        EXPECT_NE(bad, wholeDrawing);
+        EXPECT_EQ(PreviewDrawing(*runRecord, name), PreviewDrawing(*runRecord, "junk.bmp"));
+    }
+}
+
 // A red picture drawn on the open page, rewritten blue with its old time (as cp -p, an unpacked
 // archive or a FAT stick's two-second clock leave it): the page shows blue on its next drawing,
 // and the Compile writes what a freshly started program writes.
