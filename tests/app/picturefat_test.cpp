@@ -3,11 +3,8 @@
 // entry's change, in coarse steps, so a copy that keeps the time (cp -p, touch -d) leaves the
 // file's whole stamp as it was: the page must still draw what the file now holds.
 
-#include "shell_fixture.h"
+#include "pictureshell_fixture.h"
 
-#include "app/controlkind.h"
-#include "app/drawtypegraph.h"
-#include "editor/velmview.h"
 #include "platform/bmp.h"
 #include "platform/picturefile.h"
 
@@ -18,11 +15,11 @@ using namespace platform::cmd;
 
 namespace {
 
-class FatPictureTest : public ShellTest {
+class FatPictureTest : public PictureShellTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
+        PictureShellTest::SetUp();
         platform::PictureCache::SetStampReader(&FatStamp);
     }
     // The file's stamp as FAT gives it: the file's own device, inode and size, and its
@@ -41,37 +38,9 @@ protected:
     {
         platform::PictureCache::SetStampReader({});
         platform::PictureCache::Clear();
-        ShellTest::TearDown();
-    }
-    CVELMView *OpenPage()
-    {
-        NewProject();
-        QueuePage(0u, QStringLiteral("Main"));
-        frame->m_pCommands->Execute(ID_NEW_PAGE);
-        EXPECT_EQ(Frames().size(), 1);
-        return Frames().isEmpty() ? nullptr : dynamic_cast<CVELMView *>(Frames()[0]->GetDocument()->GetView());
-    }
-    QString ImagePath() const { return theApp().m_strProjectDir + QStringLiteral("/HuamianBianyi.byp"); }
-    bool Compile()
-    {
-        frame->m_wndOutput->m_wndOutputBuild->ResetContent();
-        EXPECT_TRUE(frame->m_pCommands->Execute(ID_COMPILE));
-        QCoreApplication::processEvents();
-        return BuildLines(frame).contains(QStringLiteral("1> 生成成功。"));
+        PictureShellTest::TearDown();
     }
 };
-
-std::shared_ptr<CDrawTypeGraph> StaticPicture(QRect box, const QByteArray &name)
-{
-    std::array<int32_t, 30> attr{};
-    attr[0] = KIND_STATIC_PICTURE;
-    attr[28] = 1;
-    attr[29] = 1;
-    auto r = std::make_shared<CDrawTypeGraph>(box.topLeft(), box.bottomRight() + QPoint(1, 1), attr,
-                                              std::array<uint32_t, 10>{});
-    r->SetNameSlot(0, name);
-    return r;
-}
 
 } // namespace
 
@@ -102,7 +71,7 @@ TEST_F(FatPictureTest, APictureCopiedOverWithItsTimeIsDrawnAsItIsNow)
     Frames()[0]->GetDocument()->SetModifiedFlag(true);
     view->OnDraw();
     ASSERT_EQ(view->Canvas().pixel(20, 20), qRgb(255, 0, 0));
-    ASSERT_TRUE(Compile());
+    ASSERT_TRUE(CompileSucceeds());
     view->OnDraw();
     ASSERT_EQ(view->Canvas().pixel(20, 20), qRgb(255, 0, 0));
 
@@ -113,13 +82,13 @@ TEST_F(FatPictureTest, APictureCopiedOverWithItsTimeIsDrawnAsItIsNow)
         view->OnDraw();
         EXPECT_EQ(view->Canvas().pixel(20, 20), qRgb(0, 0, 255)) << draw;
     }
-    ASSERT_TRUE(Compile());
+    ASSERT_TRUE(CompileSucceeds());
     const QByteArray compiled = ReadAll(ImagePath());
     view->OnDraw();
     EXPECT_EQ(view->Canvas().pixel(20, 20), qRgb(0, 0, 255));
 
     // A freshly started program compiles the same image.
     platform::PictureCache::Clear();
-    ASSERT_TRUE(Compile());
+    ASSERT_TRUE(CompileSucceeds());
     EXPECT_EQ(ReadAll(ImagePath()), compiled);
 }

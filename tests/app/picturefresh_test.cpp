@@ -3,13 +3,8 @@
 // and a picture rewritten with its old size and time is compiled and drawn as the file now holds
 // it.
 
-#include "shell_fixture.h"
+#include "pictureshell_fixture.h"
 
-#include "app/controlkind.h"
-#include "app/drawtypegraph.h"
-#include "app/outputwnd.h"
-#include "debug/terminalrender.h"
-#include "editor/velmview.h"
 #include "platform/bmp.h"
 #include "platform/picturefile.h"
 #include "support/damagedpictures.h"
@@ -18,66 +13,6 @@
 #include <QFileInfo>
 
 using namespace platform::cmd;
-
-namespace {
-
-std::shared_ptr<CDrawTypeGraph> StaticPicture(QRect box, const QByteArray &name)
-{
-    std::array<int32_t, 30> attr{};
-    attr[0] = KIND_STATIC_PICTURE;
-    attr[28] = 1;
-    attr[29] = 1;
-    auto r = std::make_shared<CDrawTypeGraph>(box.topLeft(), box.bottomRight() + QPoint(1, 1), attr,
-                                              std::array<uint32_t, 10>{});
-    r->SetNameSlot(0, name);
-    return r;
-}
-
-void WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-class PictureShellTest : public ShellTest {
-protected:
-    // A new project with page 0 open in its window.
-    CVELMView *OpenPage()
-    {
-        NewProject();
-        QueuePage(0u, QStringLiteral("Main"));
-        frame->m_pCommands->Execute(ID_NEW_PAGE);
-        EXPECT_EQ(Frames().size(), 1);
-        return Frames().isEmpty() ? nullptr : dynamic_cast<CVELMView *>(Frames()[0]->GetDocument()->GetView());
-    }
-    QString Picture(const QString &name) const { return theApp().PictureDir() + QLatin1Char('/') + name; }
-    QString ImagePath() const { return theApp().m_strProjectDir + QStringLiteral("/HuamianBianyi.byp"); }
-    QStringList Compile()
-    {
-        frame->m_wndOutput->m_wndOutputBuild->ResetContent();
-        EXPECT_TRUE(frame->m_pCommands->Execute(ID_COMPILE));
-        QCoreApplication::processEvents();
-        return BuildLines(frame);
-    }
-    // The page's drawing with the picture record's file named `name`.
-    QImage EditorDrawing(CVELMView *view, CDrawTypeGraph &record, const QByteArray &name)
-    {
-        record.SetNameSlot(0, name);
-        view->OnDraw();
-        return view->Canvas().copy();
-    }
-    QImage PreviewDrawing(CDrawTypeGraph record, const QByteArray &name)
-    {
-        record.SetNameSlot(0, name);
-        CYanshiDrawGraph preview(theApp().PictureDir(), [] { return QDateTime(QDate(2024, 1, 1), QTime(0, 0)); });
-        QImage surface = debug::makeSurface(200, 120, 0x00404040);
-        preview.Draw(record, surface);
-        return surface;
-    }
-};
-
-} // namespace
 
 // The two pictures as they came from an interrupted copy: 200 of the 6,134 bytes of a 50 x 40
 // 24-bit bitmap, and 1,200 of the 2,278 bytes of a 40 x 30 8-bit bitmap of 256 colours.

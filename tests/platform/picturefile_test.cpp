@@ -18,24 +18,11 @@ using testsupport::bitmapFile;
 
 namespace {
 
-// Pixel bytes that are not all alike: byte i is (37 i + 11) mod 256.
-QByteArray pattern(int size)
-{
-    QByteArray b(size, '\0');
-    for (int i = 0; i < size; ++i)
-        b[i] = char((i * 37 + 11) & 0xFF);
-    return b;
-}
-
-int stride(int width, int bits)
-{
-    return (width * bits + 31) / 32 * 4;
-}
-
 QByteArray uncompressed(int bits, int height = 5, int headerSize = 40, uint32_t compression = 0)
 {
     const int colours = bits <= 8 ? 1 << bits : 0;
-    return bitmapFile(bits, 9, height, compression, pattern(stride(9, bits) * std::abs(height)), colours, headerSize);
+    const QByteArray pixels = testsupport::pattern(testsupport::bitmapStride(9, bits) * std::abs(height));
+    return bitmapFile(bits, 9, height, compression, pixels, colours, headerSize);
 }
 
 // The file header's pixel offset set to 0: the reader takes the pixels right after the header,
