@@ -151,14 +151,12 @@ qint64 aheadBytes(const QByteArray &data, PixelMode mode, unsigned w, unsigned h
     const qint64 packet = PicturePacketSize(mode);
     const qint64 converted = (qint64(PicturePixelBytes(mode, w, h)) + packet - 1) / packet * packet;
     const qint64 known = data.size() + canvas + std::max(converted, storage);
-    const std::optional<QSize> size = platform::pictureDecodeSize(data);
-    if (!size)
+    const std::optional<platform::PictureExtent> extent = platform::pictureDecodeExtent(data);
+    if (!extent)
         return std::max(whole, known);
-    const qint64 pixels = qint64(size->width()) * size->height();
-    constexpr char kPngSignature[] = "\x89PNG\r\n\x1a\n";
-    const bool wideSamples = data.startsWith(kPngSignature) && data.size() > 24 && uchar(data[24]) == 16;
-    const qint64 decoded = pixels * (wideSamples ? 8 : 4);
-    const qint64 working = *size == QSize(int(w), int(h)) ? 0 : pixels * 4;
+    const qint64 pixels = qint64(extent->size.width()) * extent->size.height();
+    const qint64 decoded = pixels * extent->bytesPerPixel;
+    const qint64 working = extent->size == QSize(int(w), int(h)) ? 0 : pixels * 4;
     return known + decoded + working;
 }
 

@@ -192,7 +192,9 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
     }
     // Read and hashed without the lock held: a compile's converting threads look up other
     // pictures meanwhile.
-    const auto data = QFileInfo(path).isFile() ? binio::readFile(path) : std::nullopt;
+    // A stamp is only had for a file; without one the file system is asked.
+    const bool isFile = stamp || QFileInfo(path).isFile();
+    const auto data = isFile ? binio::readFile(path) : std::nullopt;
     if (!data) {
         QMutexLocker lock(&s.mutex);
         s.drop(path);

@@ -59,22 +59,26 @@ bool isPng(const QByteArray &data)
 
 } // namespace
 
-std::optional<QSize> pictureDecodeSize(const QByteArray &data)
+std::optional<PictureExtent> pictureDecodeExtent(const QByteArray &data)
 {
+    auto extent = [](std::optional<QSize> size) {
+        return size ? std::optional<PictureExtent>(PictureExtent{*size}) : std::nullopt;
+    };
     if (isBitmap(data))
-        return bitmapSize(data);
+        return extent(bitmapSize(data));
     if (isJpeg(data))
-        return jpegSize(data);
+        return extent(jpegSize(data));
     if (isPng(data)) {
-        // The first chunk is the header, whose width and height the decode takes as they are.
-        if (data.size() < 24 || data.mid(12, 4) != "IHDR")
+        // The first chunk is the header, whose width and height the decode takes as they are;
+        // 16-bit samples decode to 64-bit pixels.
+        if (data.size() < 25 || data.mid(12, 4) != "IHDR")
             return std::nullopt;
         const auto *p = reinterpret_cast<const uchar *>(data.constData());
         const quint32 w = qFromBigEndian<quint32>(p + 16);
         const quint32 h = qFromBigEndian<quint32>(p + 20);
         if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
             return std::nullopt;
-        return QSize(int(w), int(h));
+        return PictureExtent{QSize(int(w), int(h)), p[24] == 16 ? 8 : 4};
     }
     return std::nullopt;
 }

@@ -18,10 +18,15 @@ namespace platform {
 // True unless the image is indexed and one of its pixels lies outside its colour table.
 bool pixelsWithinColourTable(const QImage &image);
 
-// The size of the picture decodePicture makes of data, known from its headers before any pixel
-// is decoded: a bitmap, a JPEG or a PNG decodes to exactly this size. nullopt for other formats,
-// whose headers only claim a size, and for headers the decode refuses.
-std::optional<QSize> pictureDecodeSize(const QByteArray &data);
+// The picture decodePicture makes of data, known from its headers before any pixel is decoded: a
+// bitmap, a JPEG or a PNG decodes to exactly this size, at no more than this many bytes a pixel
+// (four, eight for a PNG of 16-bit samples). nullopt for other formats, whose headers only claim
+// a size, and for headers the decode refuses.
+struct PictureExtent {
+    QSize size;
+    int bytesPerPixel = 4;
+};
+std::optional<PictureExtent> pictureDecodeExtent(const QByteArray &data);
 
 // The decoded picture, or a null image when the file cannot be decoded or is damaged as above.
 // With maxPixels above 0, a file that claims more pixels than that is not decoded (null image).
