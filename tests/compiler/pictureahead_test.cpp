@@ -2,16 +2,12 @@
 // from its file, never from what its header claims or from the box it is registered at, so a
 // file whose bytes, decode or hidden picture outweigh its box keeps the others waiting.
 
+#include "pictureproject_fixture.h"
+
 #include "app/drawtypegraph.h"
-#include "app/huatypegraph.h"
-#include "app/projectfile.h"
-#include "app/velm.h"
-#include "app/velmdoc.h"
-#include "compiler/documenthost.h"
 #include "compiler/projectcompiler.h"
 #include "platform/binio.h"
 #include "support/imagevalidator.h"
-#include "support/scriptedui.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -23,21 +19,9 @@
 #include <gtest/gtest.h>
 
 using namespace compiler;
+using namespace pictureproject;
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
-
-std::shared_ptr<CDrawTypeGraph> staticPicture(QPoint a, int side, const QByteArray &picture)
-{
-    std::array<int32_t, 30> attr{};
-    attr[0] = KIND_STATIC_PICTURE;
-    attr[28] = 1;
-    attr[29] = 1;
-    auto r = std::make_shared<CDrawTypeGraph>(a, a + QPoint(side, side), attr, std::array<uint32_t, 10>{});
-    r->SetNameSlot(0, picture);
-    return r;
-}
 
 QByteArray pngOf(const QImage &image)
 {
@@ -98,69 +82,25 @@ QByteArray iconAround(const QByteArray &png, int side)
     return ico + png;
 }
 
-struct RunResult {
-    CompileOutcome out;
-    QStringList lines;
-    PictureAheadStats stats;
-    std::string log() const { return lines.join(QString()).toStdString(); }
-};
-
-class PictureAheadTest : public ::testing::Test {
+class PictureAheadTest : public PictureProjectTest {
 protected:
-    testsupport::ScriptedUi ui;
-    QTemporaryDir dir;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        CVELMApp::resetInstance();
-        CVELMApp &app = theApp();
-        app.m_strProjectName = "ahead";
-        app.m_strProjectDir = dir.path();
-        app.m_strProjectFile = QDir(dir.path()).filePath("ahead.kvgc");
-        app.SetSeriesLimits(0);
-        app.m_nSeries = 0;
-        app.m_nWidth = 800;
-        app.m_nHeight = 480;
-        QDir(dir.path()).mkdir("Configuration");
-        QDir(dir.path()).mkdir(u("图片文件"));
-        ASSERT_TRUE(projectfile::CreateProjectFile(app.m_strProjectFile, projectfile::NewProjectSettings{}));
-        ASSERT_TRUE(projectfile::WriteSlot(app.m_strProjectFile, 0, true, "main"));
-    }
-    void TearDown() override
-    {
-        ProjectCompiler::SetPictureAheadLimits({});
-        CVELMApp::resetInstance();
-    }
-
-    QString picturePath(const QString &name) const { return QDir(dir.path()).filePath(u("图片文件/") + name); }
-    QByteArray image() const
-    {
-        return platform::binio::readFile(QDir(dir.path()).filePath(ProjectCompiler::ImageName())).value_or(QByteArray());
-    }
     // Four pictures of the files given, each shown in a box of 16 x 16 on the one page.
     void writeProject(const QList<QByteArray> &files)
     {
         QList<std::shared_ptr<CDrawTypeGraph>> controls;
         for (int i = 0; i < files.size(); ++i) {
             const QString name = QStringLiteral("p%1.png").arg(i);
-            ASSERT_TRUE(platform::binio::replaceFile(picturePath(name), files[i]));
+            writePicture(name, files[i]);
             controls << staticPicture({20 * i, 0}, 16, name.toLatin1());
         }
-        ASSERT_TRUE(platform::binio::replaceFile(
-            theApp().PageFilePath("main"), CVELMDoc::PageFileBytes(CHuaTypeGraph::Make(0, 0, 0, 0xFFFFFF, 0), controls)));
+        writePage(controls);
     }
     RunResult compile(const PictureAheadLimits &limits)
     {
         ProjectCompiler::SetPictureAheadLimits(limits);
-        RunResult r;
-        DocumentCompileHost host([&r](const QString &line) { r.lines << line; });
-        ProjectCompiler compiler(ProjectCompiler::FromApp(theApp()), host);
-        r.out = compiler.Run();
-        ProjectCompiler::StoreInApp(r.out, theApp());
-        r.stats = compiler.AheadStats();
-        return r;
+        return PictureProjectTest::compile();
     }
+    QByteArray image() const { return platform::binio::readFile(imagePath()).value_or(QByteArray()); }
 };
 
 } // namespace

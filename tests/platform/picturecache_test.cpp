@@ -253,6 +253,18 @@ protected:
         PictureCache::SetStampReader({});
         PictureCacheTest::TearDown();
     }
+    // Draws p.bmp red under the given times, rewrites it blue in place with its old size, and
+    // draws it again: true when the second draw read the file again (blue), false when it took
+    // the held decode on the stamp's word (red).
+    bool RedrawReadsTheRewrite(const QString &path, qint64 modifiedNs, qint64 changedNs)
+    {
+        PictureCache::Clear();
+        drawWithTimes(modifiedNs, changedNs);
+        rewriteBmp(path, 16, qRgb(255, 0, 0));
+        EXPECT_EQ(PictureCache::Get(path, 0).pixel(3, 3), qRgb(255, 0, 0));
+        rewriteBmp(path, 16, qRgb(0, 0, 255));
+        return PictureCache::Get(path, 0).pixel(3, 3) == qRgb(0, 0, 255);
+    }
 };
 
 } // namespace
@@ -278,12 +290,7 @@ TEST_F(PictureStampTest, AStampIsTrustedOnlyWhereTheFileSystemsTimesTellARewrite
     const QString path = QDir(dir.path()).filePath("p.bmp");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        PictureCache::Clear();
-        drawWithTimes(c.modified, c.changed);
-        rewriteBmp(path, 16, qRgb(255, 0, 0));
-        ASSERT_EQ(PictureCache::Get(path, 0).pixel(3, 3), qRgb(255, 0, 0));
-        rewriteBmp(path, 16, qRgb(0, 0, 255));
-        EXPECT_EQ(PictureCache::Get(path, 0).pixel(3, 3), c.readAgain ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+        EXPECT_EQ(RedrawReadsTheRewrite(path, c.modified, c.changed), c.readAgain);
         // A compile compares the bytes whatever the stamp says.
         EXPECT_EQ(PictureCache::Find(path).pixel(3, 3), qRgb(0, 0, 255));
     }
@@ -309,12 +316,7 @@ TEST_F(PictureStampTest, AStampIsSettledOnlyWhenBothItsTimesAre)
     const QString path = QDir(dir.path()).filePath("p.bmp");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        PictureCache::Clear();
-        drawWithTimes(c.modified, c.changed);
-        rewriteBmp(path, 16, qRgb(255, 0, 0));
-        ASSERT_EQ(PictureCache::Get(path, 0).pixel(3, 3), qRgb(255, 0, 0));
-        rewriteBmp(path, 16, qRgb(0, 0, 255));
-        EXPECT_EQ(PictureCache::Get(path, 0).pixel(3, 3), c.readAgain ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+        EXPECT_EQ(RedrawReadsTheRewrite(path, c.modified, c.changed), c.readAgain);
     }
 }
 
