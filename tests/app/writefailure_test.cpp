@@ -46,6 +46,21 @@ namespace
 
 enum class Target { Project, Variables, Strings };
 
+// The file of the open project a target names.
+QString targetPath(Target t)
+{
+    const QString config = theApp().ConfigDir();
+    switch (t) {
+    case Target::Project:
+        return theApp().m_strProjectFile;
+    case Target::Variables:
+        return registerconfig::VariableFilePath(config);
+    case Target::Strings:
+        return registerconfig::StringFilePath(config);
+    }
+    return {};
+}
+
 class OneFileFails;
 
 struct Case {
@@ -86,19 +101,7 @@ class OneFileFails : public ::testing::TestWithParam<Case>
         CVELMApp::resetInstance();
     }
 
-    QString path(Target t) const
-    {
-        const QString config = theApp().ConfigDir();
-        switch (t) {
-        case Target::Project:
-            return theApp().m_strProjectFile;
-        case Target::Variables:
-            return registerconfig::VariableFilePath(config);
-        case Target::Strings:
-            return registerconfig::StringFilePath(config);
-        }
-        return {};
-    }
+    QString path(Target t) const { return targetPath(t); }
     QString pagePath(const QString &name) const { return dir.filePath(name + ".kvx"); }
 
     void makePage(int n, const QString &name, bool entered)
@@ -363,19 +366,7 @@ class UndoFails : public ShellTest, public ::testing::WithParamInterface<UndoCas
         frame->resize(1200, 780);
     }
 
-    QString path(Target t) const
-    {
-        const QString config = theApp().ConfigDir();
-        switch (t) {
-        case Target::Project:
-            return theApp().m_strProjectFile;
-        case Target::Variables:
-            return registerconfig::VariableFilePath(config);
-        case Target::Strings:
-            return registerconfig::StringFilePath(config);
-        }
-        return {};
-    }
+    QString path(Target t) const { return targetPath(t); }
 
     // Right-clicks the tree item and triggers the command of its menu; false when it is not there.
     bool Choose(const QString &itemText, int id)
