@@ -1,5 +1,6 @@
-// Full redraws of an 800x480 page: 1,000 static records (no pictures), and 50 pictures of
-// 200x200 (each decoded once, not at every paint).
+// Full redraws of an 800x480 page: 1,000 static records (no pictures), 50 pictures of 200x200
+// (each decoded once, not at every paint), and ten 800x480 bitmaps of 1.15 MB each under the
+// stamps a disk and a USB stick give.
 #include "app/drawtypegraph.h"
 #include "app/huatypegraph.h"
 #include "app/velm.h"
@@ -7,10 +8,14 @@
 #include "editor/drawrenderer.h"
 #include "editor/staticshapes.h"
 #include "editor/velmview.h"
+#include "platform/bmp.h"
 #include "platform/gbk.h"
+#include "platform/picturefile.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -96,5 +101,54 @@ void BM_Redraw50Pictures(benchmark::State &state)
         page.view->OnDraw();
 }
 BENCHMARK(BM_Redraw50Pictures)->Unit(benchmark::kMillisecond);
+
+// Ten 24-bit 800x480 bitmaps (1,152,054 bytes each) in 160x96 boxes. Argument 0: the stamps of a
+// disk, whose times tell a rewrite (an entry-change time of its own, to the nanosecond). Argument
+// 1: those of a FAT stick, one time for both in two-second steps. "reads" is the picture files a
+// redraw reads.
+void BM_RedrawTenStickPictures(benchmark::State &state)
+{
+    using platform::PictureCache;
+    QTemporaryDir dir;
+    theApp().m_strProjectDir = dir.path();
+    QDir(dir.path()).mkpath(QStringLiteral("图片文件"));
+    Page page;
+    for (int i = 0; i < 10; ++i) {
+        QImage img(800, 480, QImage::Format_RGB32);
+        img.fill(qRgb(i * 20, 255 - i * 20, 128));
+        const QString name = QStringLiteral("p%1.bmp").arg(i);
+        QFile f(theApp().PictureDir() + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::WriteOnly) || f.write(platform::bmp::encode(img, 24)) != 1'152'054) {
+            state.SkipWithError("cannot write the pictures");
+            return;
+        }
+        std::array<int32_t, 30> attr{};
+        attr[0] = 0x34;
+        attr[28] = 1;
+        const QPoint at((i % 5) * 160, (i / 5) * 96);
+        auto g = std::make_shared<CDrawTypeGraph>(at, at + QPoint(160, 96), attr, std::array<uint32_t, 10>{});
+        g->SetNameSlot(0, name.toLatin1());
+        page.view->m_arrGraph.append(g);
+    }
+    const bool fat = state.range(0) == 1;
+    const qint64 anHourAgo = (QDateTime::currentSecsSinceEpoch() / 2 * 2 - 3600) * 1'000'000'000LL;
+    PictureCache::Clear();
+    PictureCache::SetStampReader([=](const QString &path) {
+        auto stamp = PictureCache::ReadStamp(path);
+        if (stamp) {
+            stamp->modifiedNs = fat ? anHourAgo : anHourAgo + 123'456'789;
+            stamp->changedNs = fat ? anHourAgo : anHourAgo + 3'123'456'789;
+        }
+        return stamp;
+    });
+    page.view->OnDraw();
+    const quint64 reads = PictureCache::DrawReads();
+    for (auto _ : state)
+        page.view->OnDraw();
+    state.counters["reads"] = benchmark::Counter(double(PictureCache::DrawReads() - reads), benchmark::Counter::kAvgIterations);
+    PictureCache::SetStampReader({});
+    PictureCache::Clear();
+}
+BENCHMARK(BM_RedrawTenStickPictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "app/velm.h"
 #include "app/velmdoc.h"
 #include "editor/velmview.h"
+#include "platform/picturefile.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -146,6 +147,12 @@ bool CMainFrame::OnCreate()
     m_wndMdiArea->setBackground(QBrush(QColor(0xAB, 0xAB, 0xAB)));
     setCentralWidget(m_wndMdiArea);
     connect(m_wndMdiArea, &QMdiArea::subWindowActivated, this, [this] { m_pCommands->UpdateAll(); });
+    // Back from another program, which may have rewritten pictures where no change notice
+    // reaches: the pages' next drawing compares their bytes once.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            platform::PictureCache::CompareAtNextDraw();
+    });
 
     BuildMenuBar();
     m_wndToolBar = BuildToolBar(QStringLiteral("m_wndToolBar"), kStandardToolbar);

@@ -9,10 +9,17 @@
 #include <QMutex>
 #include <QtEndian>
 
+#include <atomic>
 #include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace platform {
@@ -96,6 +103,283 @@ struct CachedEntry {
     bool stampTrusted = false;
 };
 
+// The folders a picture's name depends on, watched through the file system's change notices, so
+// that a draw can tell that nothing touched the name since its bytes were last compared without
+// reading them again. The notices are read without blocking at each draw, under the cache's lock,
+// so they are in step with the draws and need no event loop. A name whose folders cannot be
+// watched (no notices on this platform, no descriptor left, the watch limit reached) is never
+// intact, and the draw compares its bytes as before.
+class NameWatcher {
+public:
+    NameWatcher() = default;
+    NameWatcher(const NameWatcher &) = delete;
+    NameWatcher &operator=(const NameWatcher &) = delete;
+    ~NameWatcher() { reset(); }
+
+    // Watches what path's name depends on and marks it intact: from here on, a change to any
+    // of it marks it again. False (and not intact) when the folders cannot all be watched.
+    bool watch(const QString &path);
+    // Whether nothing path depends on has changed since it was last watched.
+    bool intact(const QString &path) const
+    {
+        auto it = m_names.find(path);
+        return it != m_names.end() && it->intact;
+    }
+    // Reads the notices that wait and marks every name they concern.
+    void drain();
+    void markAll()
+    {
+        for (Name &n : m_names)
+            n.intact = false;
+    }
+    // Stops watching for path.
+    void release(const QString &path);
+    // Stops watching anything.
+    void reset();
+
+private:
+    struct Name {
+        QList<int> watches;
+        bool intact = false;
+    };
+    // One watched folder: the names looked up in it, with the pictures whose names depend on each
+    // entry, and every picture whose name passes through it.
+    struct Folder {
+        QHash<QString, QSet<QString>> entries;
+        QSet<QString> pictures;
+    };
+    void mark(const QSet<QString> &pictures)
+    {
+        for (const QString &p : pictures)
+            if (auto it = m_names.find(p); it != m_names.end())
+                it->intact = false;
+    }
+
+    QHash<QString, Name> m_names;
+#ifdef Q_OS_LINUX
+    int m_fd = -1;
+    QHash<int, Folder> m_folders;
+#endif
+};
+
+#ifdef Q_OS_LINUX
+
+// An entry's name as a watched folder's notices are matched against it: case-folded, since FAT
+// and exFAT find a file under any case of its name and a notice gives the case of the call that
+// caused it.
+QString entryKey(const QByteArray &name)
+{
+    return QFile::decodeName(name).toCaseFolded();
+}
+
+// What the file system does to find a file by its name: each folder passed through (a swap of
+// any of them, or of a folder above them, leads the name elsewhere), each folder in which an
+// entry decides where the name leads (a link, or the file itself), and what was found at each
+// step, so that two walks can be compared.
+struct NameWalk {
+    QList<QByteArray> passed;
+    QList<std::pair<QByteArray, QByteArray>> lookups; // folder, entry name
+    QList<QByteArray> found;
+    bool operator==(const NameWalk &) const = default;
+};
+
+QByteArray parentFolder(const QByteArray &folder)
+{
+    const qsizetype slash = folder.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : folder.left(slash);
+}
+
+// Follows path's name as the file system does, through every link (at most 40, as the file
+// system allows); nullopt when it leads to no regular file.
+std::optional<NameWalk> walkName(const QByteArray &path)
+{
+    NameWalk walk;
+    QList<QByteArray> pending = path.split('/');
+    QByteArray folder = "/"; // path is absolute; folder never holds a link or a dot
+    int links = 0;
+    while (!pending.isEmpty()) {
+        const QByteArray part = pending.takeFirst();
+        if (part.isEmpty() || part == ".")
+            continue;
+        if (part == "..") {
+            // Where ".." leads depends on the entry that led into the folder.
+            if (folder != "/") {
+                const QByteArray up = parentFolder(folder);
+                walk.lookups.append({up, folder.mid(folder.lastIndexOf('/') + 1)});
+                folder = up;
+            }
+            continue;
+        }
+        const QByteArray next = folder == "/" ? "/" + part : folder + '/' + part;
+        struct stat st;
+        if (::lstat(next.constData(), &st) != 0)
+            return std::nullopt;
+        walk.found.append(QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino)));
+        const bool last = std::all_of(pending.cbegin(), pending.cend(),
+                                      [](const QByteArray &p) { return p.isEmpty() || p == "."; });
+        if (S_ISLNK(st.st_mode)) {
+            if (++links > 40)
+                return std::nullopt;
+            QByteArray target(qsizetype(PATH_MAX), '\0');
+            const ssize_t n = ::readlink(next.constData(), target.data(), size_t(target.size()));
+            if (n <= 0 || n >= target.size())
+                return std::nullopt;
+            target.truncate(n);
+            walk.lookups.append({folder, part});
+            walk.found.append(target);
+            pending = target.split('/') + pending;
+            if (target.startsWith('/'))
+                folder = "/";
+            continue;
+        }
+        if (last) {
+            if (!S_ISREG(st.st_mode))
+                return std::nullopt;
+            walk.lookups.append({folder, part});
+            return walk;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return std::nullopt;
+        folder = next;
+        walk.passed.append(folder);
+    }
+    return std::nullopt;
+}
+
+// What changes the entries of the folder a name is looked up in, and what moves or removes a
+// folder.
+constexpr uint32_t kEntryEvents = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE | IN_MOVED_FROM |
+                                  IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr uint32_t kSelfEvents = IN_DELETE_SELF | IN_MOVE_SELF;
+
+bool NameWatcher::watch(const QString &path)
+{
+    release(path);
+    Name &name = m_names[path];
+    const QByteArray absolute = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    // What was watched for a name that cannot be watched whole is let go.
+    auto fail = [&] {
+        release(path);
+        return false;
+    };
+    const auto walk = walkName(absolute);
+    if (!walk)
+        return fail();
+    if (m_fd < 0)
+        m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd < 0)
+        return fail();
+    auto add = [&](const QByteArray &folder, uint32_t events) -> Folder * {
+        // A watch on a folder that is watched already adds to its events and returns its number.
+        const int wd = ::inotify_add_watch(m_fd, folder.constData(), events | IN_ONLYDIR | IN_DONT_FOLLOW | IN_MASK_ADD);
+        if (wd < 0)
+            return nullptr;
+        name.watches.append(wd);
+        Folder &f = m_folders[wd];
+        f.pictures.insert(path);
+        return &f;
+    };
+    for (const QByteArray &folder : walk->passed)
+        if (!add(folder, kSelfEvents))
+            return fail();
+    for (const auto &[folder, entry] : walk->lookups) {
+        Folder *f = add(folder, kEntryEvents);
+        if (!f)
+            return fail();
+        f->entries[entryKey(entry)].insert(path);
+    }
+    // Every folder is watched now: a change after this point is noticed. The walk again shows
+    // whether the name still leads where it led before the watches were set.
+    if (walkName(absolute) != walk)
+        return fail();
+    name.intact = true;
+    return true;
+}
+
+void NameWatcher::drain()
+{
+    if (m_fd < 0)
+        return;
+    alignas(inotify_event) char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        for (const char *p = buffer; p + sizeof(inotify_event) <= buffer + n;) {
+            const auto *e = reinterpret_cast<const inotify_event *>(p);
+            p += sizeof(inotify_event) + e->len;
+            if (e->mask & IN_Q_OVERFLOW) {
+                markAll();
+                continue;
+            }
+            auto folder = m_folders.find(e->wd);
+            if (folder == m_folders.end())
+                continue;
+            const QByteArray entry(e->name, qsizetype(::strnlen(e->name, e->len)));
+            if (entry.isEmpty()) {
+                // The folder itself was moved, removed, unmounted or changed.
+                mark(folder->pictures);
+            } else if (auto it = folder->entries.find(entryKey(entry)); it != folder->entries.end()) {
+                mark(*it);
+            }
+            if (e->mask & IN_IGNORED)
+                m_folders.erase(folder); // the watch is gone
+        }
+    }
+}
+
+void NameWatcher::release(const QString &path)
+{
+    auto name = m_names.find(path);
+    if (name == m_names.end())
+        return;
+    for (int wd : std::as_const(name->watches)) {
+        auto folder = m_folders.find(wd);
+        if (folder == m_folders.end())
+            continue;
+        folder->pictures.remove(path);
+        for (auto it = folder->entries.begin(); it != folder->entries.end();) {
+            it->remove(path);
+            it = it->isEmpty() ? folder->entries.erase(it) : std::next(it);
+        }
+        if (folder->pictures.isEmpty()) {
+            ::inotify_rm_watch(m_fd, wd);
+            m_folders.erase(folder);
+        }
+    }
+    m_names.erase(name);
+}
+
+void NameWatcher::reset()
+{
+    m_names.clear();
+    m_folders.clear();
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+#else
+
+bool NameWatcher::watch(const QString &path)
+{
+    Q_UNUSED(path);
+    return false;
+}
+void NameWatcher::drain() {}
+void NameWatcher::release(const QString &path)
+{
+    m_names.remove(path);
+}
+void NameWatcher::reset()
+{
+    m_names.clear();
+}
+
+#endif
+
 struct CacheState {
     QMutex mutex;
     QHash<QString, CachedEntry> entries;
@@ -104,16 +388,26 @@ struct CacheState {
     quint64 clock = 0;
     qint64 settleMs = 2000;
     PictureCache::StampReader stampReader;
+    NameWatcher watcher;
+    bool notices = true;
+    std::atomic<quint64> reads = 0;
 
-    void drop(QHash<QString, CachedEntry>::iterator it)
+    // Lets the entry go; its name stays watched for the decode that replaces it.
+    void replace(QHash<QString, CachedEntry>::iterator it)
     {
         bytes -= it->image.sizeInBytes();
         entries.erase(it);
     }
+    void drop(QHash<QString, CachedEntry>::iterator it)
+    {
+        watcher.release(it.key());
+        replace(it);
+    }
     void drop(const QString &path)
     {
+        watcher.release(path);
         if (auto it = entries.find(path); it != entries.end())
-            drop(it);
+            replace(it);
     }
     // Drops the least recently used entries until `incoming` more bytes fit.
     void makeRoom(qint64 incoming)
@@ -126,7 +420,8 @@ struct CacheState {
             drop(oldest);
         }
     }
-    // The held entry of path when it was decoded from the same content; a stale one is dropped.
+    // The held entry of path when it was decoded from the same content; a stale one is let go (a
+    // draw's next look-up reads the file and watches its name afresh).
     CachedEntry *fresh(const QString &path, const FileContent &content)
     {
         auto it = entries.find(path);
@@ -134,7 +429,7 @@ struct CacheState {
             return nullptr;
         if (it->content == content)
             return &*it;
-        drop(it);
+        replace(it);
         return nullptr;
     }
 };
@@ -182,14 +477,22 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
     const std::optional<FileStamp> stamp = readStamp(path);
     const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
     if (stamp) {
-        // Drawing a page looks its pictures up at every paint: a trusted, unchanged stamp spares
-        // reading the file again.
         QMutexLocker lock(&s.mutex);
-        if (auto it = s.entries.find(path); it != s.entries.end() && it->stampTrusted && it->stamp == *stamp) {
+        s.watcher.drain();
+        // Drawing a page looks its pictures up at every paint: an unchanged stamp spares reading
+        // the file again when it is trusted, or when nothing the name depends on has changed
+        // since the bytes were last compared. A stamp that changed reads the file either way.
+        if (auto it = s.entries.find(path);
+            it != s.entries.end() && it->stamp == *stamp && (it->stampTrusted || s.watcher.intact(path))) {
             it->lastUse = ++s.clock;
             return it->image;
         }
+        // The name is watched before its bytes are read: a change while they are read is noticed
+        // at the next draw.
+        if (s.notices)
+            s.watcher.watch(path);
     }
+    ++s.reads;
     // Read and hashed without the lock held: a compile's converting threads look up other
     // pictures meanwhile.
     // A stamp is only had for a file; without one the file system is asked.
@@ -220,9 +523,12 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
     QMutexLocker lock(&s.mutex);
     // The least recently drawn pictures make room; one picture larger than the bound is drawn
     // but not kept.
-    if (size > s.maxBytes)
+    if (size > s.maxBytes) {
+        s.drop(path);
         return e.image;
-    s.drop(path); // read meanwhile by another thread
+    }
+    if (auto it = s.entries.find(path); it != s.entries.end())
+        s.replace(it); // read meanwhile by another thread
     s.makeRoom(size);
     e.lastUse = ++s.clock;
     s.bytes += size;
@@ -252,6 +558,26 @@ QImage PictureCache::Find(const QString &path, const QByteArray &data, qint64 ma
         }
     }
     return decodePicture(data, path, maxPixels);
+}
+
+void PictureCache::CompareAtNextDraw()
+{
+    CacheState &s = cacheState();
+    QMutexLocker lock(&s.mutex);
+    s.watcher.markAll();
+}
+
+void PictureCache::SetChangeNotices(bool on)
+{
+    CacheState &s = cacheState();
+    QMutexLocker lock(&s.mutex);
+    s.notices = on;
+    s.watcher.reset();
+}
+
+quint64 PictureCache::DrawReads()
+{
+    return cacheState().reads;
 }
 
 void PictureCache::SetSettleInterval(qint64 ms)
@@ -302,6 +628,7 @@ void PictureCache::Clear()
     QMutexLocker lock(&s.mutex);
     s.entries.clear();
     s.bytes = 0;
+    s.watcher.reset();
 }
 
 } // namespace platform

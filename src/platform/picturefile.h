@@ -46,8 +46,16 @@ QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixe
 // comparison and could be trusted then: the file system's times tell a rewrite (an entry-change
 // time kept apart from the modification time, or times finer than 10 ms) and both lay well before
 // that comparison. FAT keeps one time for both in 2 s steps and exFAT in 10 ms steps: there cp -p,
-// touch -d or a same-size file moved over the old one keep the whole stamp, so the draw compares
-// the bytes. What is kept is bounded by its bytes; the least recently drawn go first.
+// touch -d or a same-size file moved over the old one keep the whole stamp. There a draw that has
+// compared a picture's bytes watches the folders its name depends on through the file system's
+// change notices (where the platform has them): the folder that holds the file and each folder
+// holding a link on the way, for changes to those entries, and every folder passed through, for
+// being moved or removed. A later draw reads the notices that wait, without blocking, and takes
+// the held decode while the stamp is the same and no notice touched the name; otherwise it
+// compares the bytes. A change another program made where no notice reaches (a file system shared
+// over a network) is found when the application is activated again: the next draw compares the
+// bytes of every picture whose stamp cannot be trusted. What is kept is bounded by its bytes; the
+// least recently drawn go first.
 class PictureCache {
 public:
     // What the file system says of a regular file: where it lives, its size, and its modification
@@ -73,6 +81,14 @@ public:
     // The same for the file's bytes already read (data): nothing is read again.
     static QImage Find(const QString &path, const QByteArray &data, qint64 maxPixels = 0);
     static void Clear();
+    // Makes the next draw of each picture whose stamp is not trusted compare its bytes: the user
+    // comes back from another program, which may have changed files no notice tells of.
+    static void CompareAtNextDraw();
+    // Whether draws watch the names they compared (on unless set off, and where the platform
+    // gives change notices); off, a draw compares the bytes wherever the stamp is not trusted.
+    static void SetChangeNotices(bool on);
+    // How many times a draw has gone to a picture file for its bytes.
+    static quint64 DrawReads();
     // How long before a draw's comparison the file's times must lie for the stamp to be trusted
     // afterwards (2 s unless set): a write within one tick of the file system's clock keeps them.
     static void SetSettleInterval(qint64 ms);

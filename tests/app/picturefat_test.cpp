@@ -1,7 +1,8 @@
 // A picture on a FAT or exFAT stick, on the real path: the page open in its window draws it, the
 // Compile command converts it. Such a file system keeps one time for the modification and the
 // entry's change, in coarse steps, so a copy that keeps the time (cp -p, touch -d) leaves the
-// file's whole stamp as it was: the page must still draw what the file now holds.
+// file's whole stamp as it was: the page must still draw what the file now holds, and still not
+// read every picture at every repaint.
 
 #include "pictureshell_fixture.h"
 
@@ -9,7 +10,16 @@
 #include "platform/picturefile.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <functional>
 
 using namespace platform::cmd;
 
@@ -22,8 +32,10 @@ protected:
         PictureShellTest::SetUp();
         platform::PictureCache::SetStampReader(&FatStamp);
     }
-    // The file's stamp as FAT gives it: the file's own device, inode and size, and its
-    // modification time in whole two-second steps standing for the entry's change too.
+    // The file's stamp as FAT gives it: its size and its modification time in whole two-second
+    // steps standing for the entry's change too. FAT keeps no numbers for its files (the system
+    // makes them up as it meets them, so after the stick is put back in another file can carry
+    // the old one's): the stamp keeps none, and cannot tell one file from another.
     static std::optional<platform::PictureCache::FileStamp> FatStamp(const QString &path)
     {
         auto stamp = platform::PictureCache::ReadStamp(path);
@@ -31,9 +43,27 @@ protected:
             constexpr qint64 step = 2'000'000'000;
             stamp->modifiedNs -= ((stamp->modifiedNs % step) + step) % step;
             stamp->changedNs = stamp->modifiedNs;
+            stamp->device = stamp->inode = 0;
         }
         return stamp;
     }
+    // A 32 x 32 bitmap of one colour, 3,126 bytes whatever the colour.
+    static QByteArray Bitmap(QRgb colour)
+    {
+        QImage img(32, 32, QImage::Format_RGB32);
+        img.fill(colour);
+        return platform::bmp::encode(img, 24);
+    }
+    // The page drawn again: the colour at the middle of the 32 x 32 box at (10, 10), and how
+    // many picture files the drawing read.
+    static std::pair<QRgb, quint64> Repaint(CVELMView *view)
+    {
+        const quint64 reads = platform::PictureCache::DrawReads();
+        view->OnDraw();
+        return {view->Canvas().pixel(26, 26), platform::PictureCache::DrawReads() - reads};
+    }
+    using Drawn = std::pair<QRgb, quint64>;
+    static constexpr QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255);
     void TearDown() override
     {
         platform::PictureCache::SetStampReader({});
@@ -91,4 +121,139 @@ TEST_F(FatPictureTest, APictureCopiedOverWithItsTimeIsDrawnAsItIsNow)
     platform::PictureCache::Clear();
     ASSERT_TRUE(CompileSucceeds());
     EXPECT_EQ(ReadAll(ImagePath()), compiled);
+}
+
+// Ten pictures on the page, drawn once: while nothing changes, repaints (before and after a
+// Compile) read no picture file; one picture rewritten under its old stamp is read and drawn anew
+// at the next repaint, and only that one.
+TEST_F(FatPictureTest, ARepaintWithNothingChangedReadsNoPicture)
+{
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        const QByteArray name = "p" + QByteArray::number(i) + ".bmp";
+        WriteFile(Picture(QString::fromLatin1(name)), Bitmap(kRed));
+        view->m_arrGraph.append(StaticPicture({10 + 40 * (i % 5), 10 + 40 * (i / 5), 32, 32}, name));
+    }
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    ASSERT_EQ(Repaint(view), Drawn(kRed, 10));
+    EXPECT_EQ(Repaint(view), Drawn(kRed, 0));
+    EXPECT_EQ(Repaint(view), Drawn(kRed, 0));
+    ASSERT_TRUE(CompileSucceeds());
+    EXPECT_EQ(Repaint(view), Drawn(kRed, 0));
+
+    const auto stamp = FatStamp(Picture(QStringLiteral("p0.bmp")));
+    WriteFile(Picture(QStringLiteral("p0.bmp")), Bitmap(kBlue));
+    ASSERT_EQ(FatStamp(Picture(QStringLiteral("p0.bmp"))), stamp);
+    EXPECT_EQ(Repaint(view), Drawn(kBlue, 1));
+    EXPECT_EQ(Repaint(view), Drawn(kBlue, 0));
+}
+
+// Each way a red picture is replaced by a blue one of the same size and FAT stamp, once the page
+// has drawn it red and repainted it without a read: the next repaint draws it blue.
+TEST_F(FatPictureTest, APictureReplacedIsDrawnAsItIsNowAtTheNextRepaint)
+{
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    auto record = StaticPicture({10, 10, 32, 32}, "p.bmp");
+    view->m_arrGraph.append(record);
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    const QString pictures = theApp().PictureDir();
+    QTemporaryDir stick;
+    ASSERT_TRUE(stick.isValid());
+    const QDir at(stick.path());
+    const QDateTime fatTime = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() / 2 * 2 - 3600);
+    auto write = [&](const QString &path, QRgb colour) {
+        WriteFile(path, Bitmap(colour));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(fatTime, QFileDevice::FileModificationTime));
+    };
+    auto rename = [](const QString &from, const QString &to) {
+        ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    };
+    auto link = [](const QString &target, const QString &name) { ASSERT_TRUE(QFile::link(target, name)); };
+    const struct {
+        const char *what;
+        QByteArray name;                   // the picture the record names
+        std::function<void()> setUp, swap; // red under the name, then blue
+    } cases[] = {
+        {"copied over with its time (cp -p)", "cp.bmp", [&] { write(Picture("cp.bmp"), kRed); },
+         [&] { write(Picture("cp.bmp"), kBlue); }},
+        {"rewritten, then its time set back by name (touch -d)", "touch.bmp", [&] { write(Picture("touch.bmp"), kRed); },
+         [&] {
+             WriteFile(Picture("touch.bmp"), Bitmap(kBlue));
+             const timespec times[2] = {{fatTime.toSecsSinceEpoch(), 0}, {fatTime.toSecsSinceEpoch(), 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Picture("touch.bmp")).constData(), times, 0), 0);
+         }},
+        {"a file moved over it", "mv.bmp",
+         [&] {
+             write(Picture("mv.bmp"), kRed);
+             write(Picture("new.bmp"), kBlue);
+         },
+         [&] { rename(Picture("new.bmp"), Picture("mv.bmp")); }},
+        {"its link pointed at another file", "ln.bmp",
+         [&] {
+             write(Picture("red.bmp"), kRed);
+             write(Picture("blue.bmp"), kBlue);
+             link("red.bmp", Picture("ln.bmp"));
+         },
+         [&] {
+             link("blue.bmp", Picture("ln.new"));
+             rename(Picture("ln.new"), Picture("ln.bmp"));
+         }},
+        {"the picture folder swapped for a copy", "p.bmp",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(pictures + ".copy"));
+             write(Picture("p.bmp"), kRed);
+             write(pictures + ".copy/p.bmp", kBlue);
+         },
+         [&] {
+             rename(pictures, pictures + ".old");
+             rename(pictures + ".copy", pictures);
+         }},
+        {"a folder above the file its link leads to swapped for a copy", "far.bmp",
+         [&] {
+             ASSERT_TRUE(at.mkpath("art/set") && at.mkpath("copy/set"));
+             write(at.filePath("art/set/far.bmp"), kRed);
+             write(at.filePath("copy/set/far.bmp"), kBlue);
+             link(at.filePath("art/set/far.bmp"), Picture("far.bmp"));
+         },
+         [&] {
+             rename(at.filePath("art"), at.filePath("old"));
+             rename(at.filePath("copy"), at.filePath("art"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        record->SetNameSlot(0, c.name);
+        ASSERT_EQ(Repaint(view), Drawn(kRed, 1));
+        ASSERT_EQ(Repaint(view), Drawn(kRed, 0));
+        const auto stamp = FatStamp(Picture(QString::fromLatin1(c.name)));
+        c.swap();
+        ASSERT_EQ(FatStamp(Picture(QString::fromLatin1(c.name))), stamp);
+        EXPECT_EQ(Repaint(view), Drawn(kBlue, 1));
+        EXPECT_EQ(Repaint(view), Drawn(kBlue, 0));
+    }
+}
+
+// Back from another program, which may have changed the stick where no change notice reaches:
+// the next repaint compares each picture's bytes once. Losing the activation changes nothing.
+TEST_F(FatPictureTest, ActivationMakesTheNextRepaintCompareThePictures)
+{
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    WriteFile(Picture("a.bmp"), Bitmap(kRed));
+    WriteFile(Picture("b.bmp"), Bitmap(kBlue));
+    view->m_arrGraph.append(StaticPicture({10, 10, 32, 32}, "a.bmp"));
+    view->m_arrGraph.append(StaticPicture({50, 10, 32, 32}, "b.bmp"));
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    ASSERT_EQ(Repaint(view), Drawn(kRed, 2));
+    ASSERT_EQ(Repaint(view), Drawn(kRed, 0));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    EXPECT_EQ(Repaint(view), Drawn(kRed, 0));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(Repaint(view), Drawn(kRed, 2));
+    EXPECT_EQ(Repaint(view), Drawn(kRed, 0));
 }

@@ -15,6 +15,10 @@
 #include <cstdio>
 #include <functional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using platform::PictureCache;
 
 namespace {
@@ -27,6 +31,8 @@ protected:
     {
         PictureCache::SetMaxBytes(512LL * 1024 * 1024);
         PictureCache::SetSettleInterval(2000);
+        PictureCache::SetStampReader({});
+        PictureCache::SetChangeNotices(true);
         PictureCache::Clear();
     }
     // Writes a square 24-bit bitmap of one colour into the same file, in place.
@@ -246,12 +252,13 @@ qint64 anHourAgoNs()
     return (s - s % 2) * kSecondNs;
 }
 
+// The stamp's own trust: no change notices stand in for it.
 class PictureStampTest : public PictureCacheTest {
 protected:
-    void TearDown() override
+    void SetUp() override
     {
-        PictureCache::SetStampReader({});
-        PictureCacheTest::TearDown();
+        PictureCacheTest::SetUp();
+        PictureCache::SetChangeNotices(false);
     }
     // Draws p.bmp red under the given times, rewrites it blue in place with its old size, and
     // draws it again: true when the second draw read the file again (blue), false when it took
@@ -406,4 +413,269 @@ TEST_F(PictureStampTest, TheStampIsTheFileSystemsOwn)
     EXPECT_NE(other->inode, stamp->inode);
     EXPECT_FALSE(PictureCache::ReadStamp(dir.path()).has_value());
     EXPECT_FALSE(PictureCache::ReadStamp(root.filePath("missing.bmp")).has_value());
+
+    // Its modification time set back as touch -d does: the stamp keeps the two times apart, each
+    // where the file system has it.
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() - 1;
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(1'500'000'000), QFileDevice::FileModificationTime));
+    }
+    const auto setBack = PictureCache::ReadStamp(path);
+    ASSERT_TRUE(setBack.has_value());
+    EXPECT_EQ(setBack->modifiedNs, 1'500'000'000LL * kSecondNs);
+    EXPECT_GE(setBack->changedNs / 1'000'000, before);
+    EXPECT_EQ(setBack->changedNs / 1'000'000, QFileInfo(path).metadataChangeTime().toMSecsSinceEpoch());
+}
+
+// The trust a draw places in a stamp is what its last comparison of the bytes found: trust won once
+// the stamp's times have settled spares the reads that follow, and trust lost when the stamp no
+// longer tells a rewrite (the file copied to a stick) makes a rewrite under that stamp read.
+TEST_F(PictureStampTest, EachComparisonOfTheBytesRenewsTheStampsTrust)
+{
+    const QString path = QDir(dir.path()).filePath("p.bmp");
+    qint64 modified = 0, changed = 0;
+    PictureCache::SetStampReader([&](const QString &name) {
+        auto stamp = PictureCache::ReadStamp(name);
+        if (stamp) {
+            stamp->modifiedNs = modified;
+            stamp->changedNs = changed;
+        }
+        return stamp;
+    });
+    const qint64 settled = anHourAgoNs() + 123'456'789;
+    const qint64 fat = anHourAgoNs() - 600 * kSecondNs;
+    auto draw = [&](qint64 m, qint64 c) {
+        modified = m;
+        changed = c;
+        const quint64 reads = PictureCache::DrawReads();
+        const QRgb colour = PictureCache::Get(path, 0).pixel(3, 3);
+        return std::pair(colour, PictureCache::DrawReads() - reads);
+    };
+    using Drawn = std::pair<QRgb, quint64>;
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255);
+
+    // Trust won: first drawn a moment after a write, then once the times have settled.
+    rewriteBmp(path, 16, red);
+    const qint64 recent = QDateTime::currentMSecsSinceEpoch() * 1'000'000 + 987'654;
+    EXPECT_EQ(draw(recent, recent), Drawn(red, 1));
+    EXPECT_EQ(draw(recent, recent), Drawn(red, 1));
+    EXPECT_EQ(draw(settled, settled + 3 * kSecondNs), Drawn(red, 1));
+    EXPECT_EQ(draw(settled, settled + 3 * kSecondNs), Drawn(red, 0));
+    EXPECT_EQ(draw(settled, settled + 3 * kSecondNs), Drawn(red, 0));
+
+    // Trust lost: the same bytes under FAT's times, then rewritten blue under them.
+    PictureCache::Clear();
+    EXPECT_EQ(draw(settled, settled + 3 * kSecondNs), Drawn(red, 1));
+    EXPECT_EQ(draw(settled, settled + 3 * kSecondNs), Drawn(red, 0));
+    EXPECT_EQ(draw(fat, fat), Drawn(red, 1));
+    rewriteBmp(path, 16, blue);
+    EXPECT_EQ(draw(fat, fat), Drawn(blue, 1));
+}
+
+namespace {
+
+// Draws take a stamp that tells nothing of a swap or a rewrite: the file's size and a FAT time an
+// hour ago, and no device or inode (FAT keeps no numbers for its files: the system makes them up as
+// it meets them, so after a stick is put back in another file can have the old one's). Only the
+// file system's change notices can tell the draw that the file changed.
+class PictureNoticeTest : public PictureCacheTest {
+protected:
+    void SetUp() override
+    {
+        PictureCacheTest::SetUp();
+        const qint64 fat = anHourAgoNs();
+        PictureCache::SetStampReader([fat](const QString &path) -> std::optional<PictureCache::FileStamp> {
+            const auto stamp = PictureCache::ReadStamp(path);
+            if (!stamp)
+                return std::nullopt;
+            return PictureCache::FileStamp{0, 0, stamp->size, fat, fat};
+        });
+    }
+    // The colour of the picture at path as a draw gives it, and how many files the draw read.
+    static std::pair<QRgb, quint64> Draw(const QString &path)
+    {
+        const quint64 reads = PictureCache::DrawReads();
+        const QImage image = PictureCache::Get(path, 0);
+        return {image.isNull() ? 0 : image.pixel(3, 3), PictureCache::DrawReads() - reads};
+    }
+    static void Rename(const QString &from, const QString &to)
+    {
+        ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+    }
+    static void Bmp(const QString &path, QRgb colour) { rewriteBmp(path, 16, colour); }
+    static constexpr QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255);
+    using Drawn = std::pair<QRgb, quint64>;
+};
+
+} // namespace
+
+// A picture drawn red is drawn again without a read while nothing its name depends on changes;
+// each way of putting a blue file of the same size and stamp under its name is drawn blue at the
+// next draw.
+TEST_F(PictureNoticeTest, ADrawReadsNothingUntilWhatTheNameLeadsToChanges)
+{
+    const QDir root(dir.path());
+    auto link = [](const QString &target, const QString &name) { ASSERT_TRUE(QFile::link(target, name)); };
+    const struct {
+        const char *what;
+        QString path;                      // the picture the page names
+        std::function<void()> setUp, swap; // red at path, then blue at path
+    } cases[] = {
+        {"copied over in place, its time kept (cp -p)", root.filePath("cp/p.bmp"),
+         [&] {
+             root.mkpath("cp");
+             Bmp(root.filePath("cp/p.bmp"), kRed);
+         },
+         [&] {
+             Bmp(root.filePath("cp/p.bmp"), kBlue);
+             QFile f(root.filePath("cp/p.bmp"));
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.setFileTime(QDateTime::fromSecsSinceEpoch(anHourAgoNs() / kSecondNs),
+                                       QFileDevice::FileModificationTime));
+         }},
+        {"rewritten, then its time set back by name (touch -d)", root.filePath("touch/p.bmp"),
+         [&] {
+             root.mkpath("touch");
+             Bmp(root.filePath("touch/p.bmp"), kRed);
+         },
+         [&] {
+             Bmp(root.filePath("touch/p.bmp"), kBlue);
+             const timespec times[2] = {{anHourAgoNs() / kSecondNs, 0}, {anHourAgoNs() / kSecondNs, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(root.filePath("touch/p.bmp")).constData(), times, 0), 0);
+         }},
+        {"a same-size file moved over it", root.filePath("moved/p.bmp"),
+         [&] {
+             root.mkpath("moved");
+             Bmp(root.filePath("moved/p.bmp"), kRed);
+             Bmp(root.filePath("moved/q.bmp"), kBlue);
+         },
+         [&] { Rename(root.filePath("moved/q.bmp"), root.filePath("moved/p.bmp")); }},
+        {"its link pointed at another file", root.filePath("linked/p.bmp"),
+         [&] {
+             root.mkpath("linked");
+             Bmp(root.filePath("linked/red.bmp"), kRed);
+             Bmp(root.filePath("linked/blue.bmp"), kBlue);
+             link("red.bmp", root.filePath("linked/p.bmp"));
+         },
+         [&] {
+             link("blue.bmp", root.filePath("linked/q.bmp"));
+             Rename(root.filePath("linked/q.bmp"), root.filePath("linked/p.bmp"));
+         }},
+        {"a link in another folder, in the middle of its chain, pointed elsewhere", root.filePath("chain/pics/p.bmp"),
+         [&] {
+             root.mkpath("chain/pics");
+             root.mkpath("chain/links");
+             root.mkpath("chain/art");
+             Bmp(root.filePath("chain/art/red.bmp"), kRed);
+             Bmp(root.filePath("chain/art/blue.bmp"), kBlue);
+             link("../art/red.bmp", root.filePath("chain/links/mid.bmp"));
+             link("../links/mid.bmp", root.filePath("chain/pics/p.bmp"));
+         },
+         [&] {
+             link("../art/blue.bmp", root.filePath("chain/links/q.bmp"));
+             Rename(root.filePath("chain/links/q.bmp"), root.filePath("chain/links/mid.bmp"));
+         }},
+        {"its folder swapped for a copy", root.filePath("folder/pics/p.bmp"),
+         [&] {
+             root.mkpath("folder/pics");
+             root.mkpath("folder/copy");
+             Bmp(root.filePath("folder/pics/p.bmp"), kRed);
+             Bmp(root.filePath("folder/copy/p.bmp"), kBlue);
+         },
+         [&] {
+             Rename(root.filePath("folder/pics"), root.filePath("folder/old"));
+             Rename(root.filePath("folder/copy"), root.filePath("folder/pics"));
+         }},
+        {"a folder two levels above it swapped for a copy", root.filePath("above/a/b/p.bmp"),
+         [&] {
+             root.mkpath("above/a/b");
+             root.mkpath("above/copy/b");
+             Bmp(root.filePath("above/a/b/p.bmp"), kRed);
+             Bmp(root.filePath("above/copy/b/p.bmp"), kBlue);
+         },
+         [&] {
+             Rename(root.filePath("above/a"), root.filePath("above/old"));
+             Rename(root.filePath("above/copy"), root.filePath("above/a"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        ASSERT_EQ(Draw(c.path), Drawn(kRed, 1));
+        EXPECT_EQ(Draw(c.path), Drawn(kRed, 0));
+        EXPECT_EQ(Draw(c.path), Drawn(kRed, 0));
+        c.swap();
+        EXPECT_EQ(Draw(c.path), Drawn(kBlue, 1));
+        EXPECT_EQ(Draw(c.path), Drawn(kBlue, 0));
+    }
+}
+
+// Files written, made and removed beside a picture, and the picture read by others, concern no
+// entry its name depends on: its draws read nothing. A rewrite of it in that stream is drawn.
+TEST_F(PictureNoticeTest, ChangesBesideAPictureReadNothing)
+{
+    const QDir root(dir.path());
+    const QString path = root.filePath("p.bmp");
+    Bmp(path, kRed);
+    ASSERT_EQ(Draw(path), Drawn(kRed, 1));
+    Bmp(root.filePath("other.bmp"), kBlue);
+    ASSERT_TRUE(root.mkdir("sub"));
+    Bmp(root.filePath("sub/p.bmp"), kBlue);
+    ASSERT_TRUE(QFile::rename(root.filePath("other.bmp"), root.filePath("p.bmp.bak")));
+    ASSERT_TRUE(QFile::remove(root.filePath("p.bmp.bak")));
+    EXPECT_EQ(PictureCache::Find(path).pixel(3, 3), kRed);
+    EXPECT_EQ(Draw(path), Drawn(kRed, 0));
+    Bmp(root.filePath("other.bmp"), kBlue);
+    Bmp(path, kBlue);
+    EXPECT_EQ(Draw(path), Drawn(kBlue, 1));
+}
+
+// Where no change notice can be had, every draw compares the bytes, as the stamp cannot be
+// trusted; asked to, the next draw of a watched picture compares its bytes once.
+TEST_F(PictureNoticeTest, WithoutANoticeADrawComparesTheBytes)
+{
+    const QString path = QDir(dir.path()).filePath("p.bmp");
+    Bmp(path, kRed);
+    PictureCache::SetChangeNotices(false);
+    ASSERT_EQ(Draw(path), Drawn(kRed, 1));
+    EXPECT_EQ(Draw(path), Drawn(kRed, 1));
+    Bmp(path, kBlue);
+    EXPECT_EQ(Draw(path), Drawn(kBlue, 1));
+
+    PictureCache::SetChangeNotices(true);
+    EXPECT_EQ(Draw(path), Drawn(kBlue, 1));
+    EXPECT_EQ(Draw(path), Drawn(kBlue, 0));
+    PictureCache::CompareAtNextDraw();
+    EXPECT_EQ(Draw(path), Drawn(kBlue, 1));
+    EXPECT_EQ(Draw(path), Drawn(kBlue, 0));
+}
+
+// More notices than the file system queues: those of the rewrite are lost, and the overflow
+// itself makes every watched picture compare its bytes.
+TEST_F(PictureNoticeTest, NoticesLostToAFullQueueMakeEveryDrawCompare)
+{
+    QFile limit(QStringLiteral("/proc/sys/fs/inotify/max_queued_events"));
+    if (!limit.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "the file system's notices are not to be had here";
+    const int queued = limit.readAll().trimmed().toInt();
+    if (queued <= 0 || queued > 1'000'000)
+        GTEST_SKIP() << "notice queue of " << queued;
+    const QDir root(dir.path());
+    const QString path = root.filePath("p.bmp");
+    Bmp(path, kRed);
+    ASSERT_EQ(Draw(path), Drawn(kRed, 1));
+    ASSERT_EQ(Draw(path), Drawn(kRed, 0));
+    // A notice for each change of the attributes of two files beside it, in turn (a notice like
+    // the last one queued is merged into it).
+    QFile a(root.filePath("a")), b(root.filePath("b"));
+    ASSERT_TRUE(a.open(QIODevice::WriteOnly) && b.open(QIODevice::WriteOnly));
+    for (int i = 0; i <= queued / 2; ++i) {
+        ASSERT_EQ(::fchmod(a.handle(), 0600), 0);
+        ASSERT_EQ(::fchmod(b.handle(), 0600), 0);
+    }
+    Bmp(path, kBlue);
+    EXPECT_EQ(Draw(path), Drawn(kBlue, 1));
+    EXPECT_EQ(Draw(path), Drawn(kBlue, 0));
 }
