@@ -67,6 +67,18 @@ std::shared_ptr<CDrawTypeGraph> staticRecord(int i)
     return g;
 }
 
+// A static picture record that draws the picture file name in box.
+std::shared_ptr<CDrawTypeGraph> pictureRecord(const QString &name, QRect box)
+{
+    std::array<int32_t, 30> attr{};
+    attr[0] = 0x34;
+    attr[28] = 1;
+    auto g = std::make_shared<CDrawTypeGraph>(box.topLeft(), box.topLeft() + QPoint(box.width(), box.height()), attr,
+                                              std::array<uint32_t, 10>{});
+    g->SetNameSlot(0, name.toLatin1());
+    return g;
+}
+
 void BM_Redraw1000Static(benchmark::State &state)
 {
     Page page;
@@ -88,14 +100,7 @@ void BM_Redraw50Pictures(benchmark::State &state)
         img.fill(qRgb(i * 5, 255 - i * 5, 128));
         const QString name = QStringLiteral("p%1.png").arg(i);
         img.save(theApp().PictureDir() + QLatin1Char('/') + name);
-        std::array<int32_t, 30> attr{};
-        attr[0] = 0x34;
-        attr[28] = 1;
-        const QPoint at((i * 97) % 600, (i * 61) % 280);
-        auto g =
-            std::make_shared<CDrawTypeGraph>(at, at + QPoint(200, 200), attr, std::array<uint32_t, 10>{});
-        g->SetNameSlot(0, name.toLatin1());
-        page.view->m_arrGraph.append(g);
+        page.view->m_arrGraph.append(pictureRecord(name, QRect((i * 97) % 600, (i * 61) % 280, 200, 200)));
     }
     for (auto _ : state)
         page.view->OnDraw();
@@ -122,13 +127,7 @@ void BM_RedrawTenStickPictures(benchmark::State &state)
             state.SkipWithError("cannot write the pictures");
             return;
         }
-        std::array<int32_t, 30> attr{};
-        attr[0] = 0x34;
-        attr[28] = 1;
-        const QPoint at((i % 5) * 160, (i / 5) * 96);
-        auto g = std::make_shared<CDrawTypeGraph>(at, at + QPoint(160, 96), attr, std::array<uint32_t, 10>{});
-        g->SetNameSlot(0, name.toLatin1());
-        page.view->m_arrGraph.append(g);
+        page.view->m_arrGraph.append(pictureRecord(name, QRect((i % 5) * 160, (i / 5) * 96, 160, 96)));
     }
     const bool fat = state.range(0) == 1;
     const qint64 anHourAgo = (QDateTime::currentSecsSinceEpoch() / 2 * 2 - 3600) * 1'000'000'000LL;

@@ -3,6 +3,7 @@
 #include "platform/binio.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #endif
 
 namespace platform {
@@ -256,7 +258,9 @@ bool NameWatcher::watch(const QString &path)
 {
     release(path);
     Name &name = m_names[path];
-    const QByteArray absolute = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    // The name as the file system follows it: ".." after a link leads out of the link's target.
+    const QByteArray absolute =
+        QFile::encodeName(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + QLatin1Char('/') + path);
     // What was watched for a name that cannot be watched whole is let go.
     auto fail = [&] {
         release(path);

@@ -54,6 +54,15 @@ protected:
         img.fill(colour);
         return platform::bmp::encode(img, 24);
     }
+    // The picture written at path with the time it had on the stick, as cp -p leaves it.
+    void CopyOver(const QString &path, QRgb colour) const
+    {
+        WriteFile(path, Bitmap(colour));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(fatTime, QFileDevice::FileModificationTime));
+    }
+    const QDateTime fatTime = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() / 2 * 2 - 3600);
     // The page drawn again: the colour at the middle of the 32 x 32 box at (10, 10), and how
     // many picture files the drawing read.
     static std::pair<QRgb, quint64> Repaint(CVELMView *view)
@@ -82,21 +91,11 @@ TEST_F(FatPictureTest, APictureCopiedOverWithItsTimeIsDrawnAsItIsNow)
     CVELMView *view = OpenPage();
     ASSERT_NE(view, nullptr);
     const QString path = theApp().PictureDir() + QStringLiteral("/p.bmp");
-    const QDateTime anHourAgo = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() / 2 * 2 - 3600);
-    auto copyOver = [&](QRgb colour) {
-        QImage img(32, 32, QImage::Format_RGB32);
-        img.fill(colour);
-        const QByteArray bytes = platform::bmp::encode(img, 24);
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-        ASSERT_TRUE(f.flush()); // no write after the time is set
-        ASSERT_TRUE(f.setFileTime(anHourAgo, QFileDevice::FileModificationTime));
-    };
+    auto copyOver = [&](QRgb colour) { CopyOver(path, colour); };
     copyOver(qRgb(255, 0, 0));
     const auto stamp = FatStamp(path);
     ASSERT_TRUE(stamp.has_value());
-    ASSERT_EQ(stamp->modifiedNs, anHourAgo.toMSecsSinceEpoch() * 1'000'000);
+    ASSERT_EQ(stamp->modifiedNs, fatTime.toMSecsSinceEpoch() * 1'000'000);
     view->m_arrGraph.append(StaticPicture({10, 10, 32, 32}, "p.bmp"));
     Frames()[0]->GetDocument()->SetModifiedFlag(true);
     view->OnDraw();
@@ -132,7 +131,7 @@ TEST_F(FatPictureTest, ARepaintWithNothingChangedReadsNoPicture)
     ASSERT_NE(view, nullptr);
     for (int i = 0; i < 10; ++i) {
         const QByteArray name = "p" + QByteArray::number(i) + ".bmp";
-        WriteFile(Picture(QString::fromLatin1(name)), Bitmap(kRed));
+        CopyOver(Picture(QString::fromLatin1(name)), kRed);
         view->m_arrGraph.append(StaticPicture({10 + 40 * (i % 5), 10 + 40 * (i / 5), 32, 32}, name));
     }
     Frames()[0]->GetDocument()->SetModifiedFlag(true);
@@ -143,7 +142,7 @@ TEST_F(FatPictureTest, ARepaintWithNothingChangedReadsNoPicture)
     EXPECT_EQ(Repaint(view), Drawn(kRed, 0));
 
     const auto stamp = FatStamp(Picture(QStringLiteral("p0.bmp")));
-    WriteFile(Picture(QStringLiteral("p0.bmp")), Bitmap(kBlue));
+    CopyOver(Picture(QStringLiteral("p0.bmp")), kBlue);
     ASSERT_EQ(FatStamp(Picture(QStringLiteral("p0.bmp"))), stamp);
     EXPECT_EQ(Repaint(view), Drawn(kBlue, 1));
     EXPECT_EQ(Repaint(view), Drawn(kBlue, 0));
@@ -162,13 +161,7 @@ TEST_F(FatPictureTest, APictureReplacedIsDrawnAsItIsNowAtTheNextRepaint)
     QTemporaryDir stick;
     ASSERT_TRUE(stick.isValid());
     const QDir at(stick.path());
-    const QDateTime fatTime = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() / 2 * 2 - 3600);
-    auto write = [&](const QString &path, QRgb colour) {
-        WriteFile(path, Bitmap(colour));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(f.setFileTime(fatTime, QFileDevice::FileModificationTime));
-    };
+    auto write = [&](const QString &path, QRgb colour) { CopyOver(path, colour); };
     auto rename = [](const QString &from, const QString &to) {
         ASSERT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
     };
@@ -244,8 +237,8 @@ TEST_F(FatPictureTest, ActivationMakesTheNextRepaintCompareThePictures)
 {
     CVELMView *view = OpenPage();
     ASSERT_NE(view, nullptr);
-    WriteFile(Picture("a.bmp"), Bitmap(kRed));
-    WriteFile(Picture("b.bmp"), Bitmap(kBlue));
+    CopyOver(Picture("a.bmp"), kRed);
+    CopyOver(Picture("b.bmp"), kBlue);
     view->m_arrGraph.append(StaticPicture({10, 10, 32, 32}, "a.bmp"));
     view->m_arrGraph.append(StaticPicture({50, 10, 32, 32}, "b.bmp"));
     Frames()[0]->GetDocument()->SetModifiedFlag(true);

@@ -652,6 +652,26 @@ TEST_F(PictureNoticeTest, WithoutANoticeADrawComparesTheBytes)
     EXPECT_EQ(Draw(path), Drawn(kBlue, 0));
 }
 
+// A stamp that changes makes the draw compare the bytes though no notice came: the notices only
+// ever spare a read the stamp would have asked for.
+TEST_F(PictureNoticeTest, AStampThatChangesReadsTheFileWithoutANotice)
+{
+    const QString path = QDir(dir.path()).filePath("p.bmp");
+    Bmp(path, kRed);
+    qint64 time = anHourAgoNs();
+    PictureCache::SetStampReader([&](const QString &name) {
+        auto stamp = PictureCache::ReadStamp(name);
+        if (stamp)
+            stamp->modifiedNs = stamp->changedNs = time;
+        return stamp;
+    });
+    ASSERT_EQ(Draw(path), Drawn(kRed, 1));
+    ASSERT_EQ(Draw(path), Drawn(kRed, 0));
+    time += 2 * kSecondNs;
+    EXPECT_EQ(Draw(path), Drawn(kRed, 1));
+    EXPECT_EQ(Draw(path), Drawn(kRed, 0));
+}
+
 // More notices than the file system queues: those of the rewrite are lost, and the overflow
 // itself makes every watched picture compare its bytes.
 TEST_F(PictureNoticeTest, NoticesLostToAFullQueueMakeEveryDrawCompare)
