@@ -109,8 +109,9 @@ BENCHMARK(BM_Redraw50Pictures)->Unit(benchmark::kMillisecond);
 
 // Ten 24-bit 800x480 bitmaps (1,152,054 bytes each) in 160x96 boxes. Argument 0: the stamps of a
 // disk, whose times tell a rewrite (an entry-change time of its own, to the nanosecond). Argument
-// 1: those of a FAT stick, one time for both in two-second steps. "reads" is the picture files a
-// redraw reads.
+// 1: those of a FAT stick, one time for both in two-second steps. Argument 2: the FAT stick where
+// no change notice can be had, so that each redraw compares the bytes. "reads" is the picture
+// files a redraw reads.
 void BM_RedrawTenStickPictures(benchmark::State &state)
 {
     using platform::PictureCache;
@@ -129,7 +130,8 @@ void BM_RedrawTenStickPictures(benchmark::State &state)
         }
         page.view->m_arrGraph.append(pictureRecord(name, QRect((i % 5) * 160, (i / 5) * 96, 160, 96)));
     }
-    const bool fat = state.range(0) == 1;
+    const bool fat = state.range(0) >= 1;
+    PictureCache::SetChangeNotices(state.range(0) != 2);
     const qint64 anHourAgo = (QDateTime::currentSecsSinceEpoch() / 2 * 2 - 3600) * 1'000'000'000LL;
     PictureCache::Clear();
     PictureCache::SetStampReader([=](const QString &path) {
@@ -146,8 +148,9 @@ void BM_RedrawTenStickPictures(benchmark::State &state)
         page.view->OnDraw();
     state.counters["reads"] = benchmark::Counter(double(PictureCache::DrawReads() - reads), benchmark::Counter::kAvgIterations);
     PictureCache::SetStampReader({});
+    PictureCache::SetChangeNotices(true);
     PictureCache::Clear();
 }
-BENCHMARK(BM_RedrawTenStickPictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RedrawTenStickPictures)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
