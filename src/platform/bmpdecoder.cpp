@@ -21,21 +21,28 @@ constexpr uint32_t kRle8 = 1;
 constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 
-// One colour of a 16-, 24- or 32-bit pixel: the bits of its mask, moved down to bit 0 and
-// multiplied by 256 / (the mask's largest value + 1), keeping the low eight bits. A 5-bit field
-// becomes its value times 8; a field of more than eight bits becomes 0 (the factor is 0), as in
-// Qt's reader, which is what every bitmap the program read so far was decoded by.
+// One colour of a 16-, 24- or 32-bit pixel: the bits of its mask, moved down to bit 0. A field
+// of up to eight bits is multiplied by 256 / (its largest value + 1), keeping the low eight bits,
+// as Qt's reader does (a 5-bit field becomes its value times 8); a wider field keeps its top eight
+// bits, so that a 10-bit field reads the colour an 8-bit one holds in its top bits (Qt's reader
+// makes every such field 0).
 struct Channel {
     uint32_t mask = 0;
     int shift = 0;
     uint32_t scale = 256;
+    int drop = 0; // the low bits a field wider than eight bits loses
 
     explicit Channel(uint32_t m = 0) : mask(m), shift(m ? std::countr_zero(m) : 0)
     {
         const uint32_t top = m >> shift;
-        scale = top == 0xFFFFFFFFu ? 0 : 256 / (top + 1);
+        if (top > 0xFF) {
+            scale = 1;
+            drop = std::bit_width(top) - 8;
+        } else {
+            scale = 256 / (top + 1);
+        }
     }
-    uint32_t operator()(uint32_t pixel) const { return (((pixel & mask) >> shift) * scale) & 0xFF; }
+    uint32_t operator()(uint32_t pixel) const { return ((((pixel & mask) >> shift) >> drop) * scale) & 0xFF; }
 };
 
 // What the headers say: the picture's size and order, where its colour table and pixels lie,
@@ -148,9 +155,6 @@ std::optional<Layout> readLayout(const QByteArray &data)
         } else {
             l.masks = headerMasks;
         }
-        // A mask of all 32 bits has no value range to scale.
-        if (std::find(l.masks.begin(), l.masks.end(), 0xFFFFFFFFu) != l.masks.end())
-            return std::nullopt;
         l.alpha = l.masks[3] != 0;
     } else if (l.bits == 16) {
         l.masks = {0x7C00, 0x03E0, 0x001F, 0};

@@ -2,7 +2,9 @@
 // Bitmap files ("BM"): every header size, depth and compression the program takes, decoded so
 // that every pixel of the result comes from the file. One pass decides and decodes: a file is
 // taken only when its data write every pixel of the picture its headers describe, and then it
-// gives the picture Qt's own bitmap reader gives (format, colour table, pixels).
+// gives the picture Qt's own bitmap reader gives (format, colour table, pixels), but for colour
+// masks wider than eight bits: Qt's reader makes such a colour 0, here it keeps its top eight
+// bits (a 10-10-10 picture reads as its 24-bit twin).
 //
 // Taken: information headers of 12 bytes (16-bit sizes, colour entries of three bytes), 16 and
 // 64 bytes (the later two-dimensional header, colour entries of four bytes), 40, 52 and 56

@@ -3,11 +3,11 @@
 #include "platform/binio.h"
 #include "platform/bmpdecoder.h"
 #include "platform/jpegdecoder.h"
+#include "platform/pngdecoder.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QtEndian>
 
 namespace platform {
 
@@ -69,16 +69,11 @@ std::optional<PictureExtent> pictureDecodeExtent(const QByteArray &data)
     if (isJpeg(data))
         return extent(jpegSize(data));
     if (isPng(data)) {
-        // The first chunk is the header, whose width and height the decode takes as they are;
-        // 16-bit samples decode to 64-bit pixels.
-        if (data.size() < 25 || data.mid(12, 4) != "IHDR")
-            return std::nullopt;
-        const auto *p = reinterpret_cast<const uchar *>(data.constData());
-        const quint32 w = qFromBigEndian<quint32>(p + 16);
-        const quint32 h = qFromBigEndian<quint32>(p + 20);
-        if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
-            return std::nullopt;
-        return PictureExtent{QSize(int(w), int(h)), p[24] == 16 ? 8 : 4};
+        // The header chunk's width and height are the decode's; 16-bit samples decode to 64-bit
+        // pixels.
+        const std::optional<PngHeader> header = pngHeader(data);
+        return header ? std::optional<PictureExtent>(PictureExtent{header->size, header->bitDepth == 16 ? 8 : 4})
+                      : std::nullopt;
     }
     return std::nullopt;
 }
@@ -89,6 +84,8 @@ QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixe
         return decodeBitmap(data, maxPixels, fill);
     if (isJpeg(data))
         return decodeJpeg(data, maxPixels, fill);
+    if (isPng(data))
+        return decodePng(data, maxPixels, fill);
     QBuffer buffer;
     buffer.setData(data);
     if (!buffer.open(QIODevice::ReadOnly))
@@ -99,7 +96,7 @@ QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixe
     buffer.seek(0);
     if (format.isEmpty())
         format = QFileInfo(name).suffix().toLower().toLatin1();
-    if (format == "bmp" || format == "jpeg" || format == "jpg")
+    if (format == "bmp" || format == "jpeg" || format == "jpg" || format == "png")
         return {}; // their readers above take every file of theirs that can be decoded
     QImageReader reader(&buffer, format);
     reader.setAutoTransform(false);

@@ -7,6 +7,7 @@
 #include "app/drawtypegraph.h"
 #include "compiler/projectcompiler.h"
 #include "platform/binio.h"
+#include "support/damagedpictures.h"
 #include "support/imagevalidator.h"
 
 #include <QBuffer>
@@ -39,30 +40,12 @@ QImage filled(int w, int h, QRgb colour)
     return img;
 }
 
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : bytes) {
-        crc ^= uchar(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // The PNG with a private ancillary chunk of `extra` bytes after its header: readers skip it, and
 // the file is that much larger than its pixels.
 QByteArray pngWithPrivateChunk(const QImage &image, qsizetype extra)
 {
     QByteArray png = pngOf(image);
-    QByteArray chunk = QByteArray("prVt") + QByteArray(extra, 'q');
-    QByteArray whole(4, '\0');
-    qToBigEndian(quint32(extra), whole.data());
-    whole += chunk;
-    QByteArray crc(4, '\0');
-    qToBigEndian(crc32(chunk), crc.data());
-    whole += crc;
-    png.insert(8 + 25, whole); // after the signature and the header chunk
+    png.insert(8 + 25, testsupport::pngChunk("prVt", QByteArray(extra, 'q'))); // after the header chunk
     return png;
 }
 

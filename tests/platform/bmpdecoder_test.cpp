@@ -17,9 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using platform::bitmapSize;
@@ -29,75 +31,34 @@ using testsupport::BitmapLayout;
 using testsupport::bitmapStride;
 using testsupport::pattern;
 using testsupport::runLengthStream;
+using testsupport::samePicture;
 
 namespace {
 
 QImage qtRead(const QByteArray &file)
 {
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    return reader.read();
+    return testsupport::qtRead(file, "bmp");
 }
 
-bool indexed(const QImage &image)
+// A run-length bitmap (RLE8 at 8 bits, RLE4 at 4) of width x height whose colour table holds
+// every index: only the stream decides.
+BitmapLayout runLengthLayout(int bits, int width, int height, const QByteArray &stream)
 {
-    return image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB
-           || image.format() == QImage::Format_Indexed8;
+    BitmapLayout l;
+    l.bits = bits;
+    l.width = width;
+    l.height = height;
+    l.compression = bits == 8 ? 1 : 2;
+    l.colours = 1 << bits;
+    l.pixels = stream;
+    return l;
 }
 
-// The same picture: format, size, colour table, resolution and every pixel (its index in an
-// indexed picture, its colour otherwise), and the same colours once both are made ARGB32.
-testing::AssertionResult samePicture(const QImage &a, const QImage &b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull() ? testing::AssertionSuccess()
-                                        : testing::AssertionFailure() << "null " << a.isNull() << " vs " << b.isNull();
-    if (a.format() != b.format() || a.size() != b.size() || a.colorTable() != b.colorTable())
-        return testing::AssertionFailure() << "format " << a.format() << " vs " << b.format() << ", size "
-                                           << a.width() << "x" << a.height() << " vs " << b.width() << "x"
-                                           << b.height() << ", colours " << a.colorCount() << " vs "
-                                           << b.colorCount();
-    if (a.dotsPerMeterX() != b.dotsPerMeterX() || a.dotsPerMeterY() != b.dotsPerMeterY())
-        return testing::AssertionFailure() << "resolution differs";
-    const QImage ca = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage cb = b.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const bool same = indexed(a) ? a.pixelIndex(x, y) == b.pixelIndex(x, y) : a.pixel(x, y) == b.pixel(x, y);
-            if (!same || ca.pixel(x, y) != cb.pixel(x, y))
-                return testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex << a.pixel(x, y)
-                                                   << " vs " << b.pixel(x, y);
-        }
-    if (!(a == b))
-        return testing::AssertionFailure() << "QImage comparison differs";
-    return testing::AssertionSuccess();
-}
-
-// Decoded twice, once over memory of zeros and once over memory of 0xFF bytes: both refused or
-// both the same picture, which then also fills every byte of the image's lines the same way.
-// The bytes are read from an allocation of exactly their size (a QByteArray of its own would
-// end in a zero byte), so a read past the file's end is the sanitizer's to report.
+// Decoded with fills of 0x00 and 0xFF: both refused or the same picture (see the support).
 testing::AssertionResult sameWhateverTheMemory(const QByteArray &bytes, bool *taken = nullptr)
 {
-    const std::vector<char> exact(bytes.begin(), bytes.end());
-    const QByteArray file = QByteArray::fromRawData(exact.data(), qsizetype(exact.size()));
-    const QImage zeros = decodeBitmap(file, 0, 0x00);
-    const QImage ones = decodeBitmap(file, 0, 0xFF);
-    if (taken)
-        *taken = !zeros.isNull();
-    if (zeros.isNull() != ones.isNull())
-        return testing::AssertionFailure() << "taken with one fill only";
-    if (zeros.isNull())
-        return testing::AssertionSuccess();
-    auto r = samePicture(zeros, ones);
-    if (!r)
-        return r;
-    for (int y = 0; y < zeros.height(); ++y)
-        if (std::memcmp(zeros.constScanLine(y), ones.constScanLine(y), size_t(zeros.bytesPerLine())) != 0)
-            return testing::AssertionFailure() << "line " << y << " holds bytes the file did not write";
-    return testing::AssertionSuccess();
+    return testsupport::sameWhateverTheMemory(
+        bytes, [](const QByteArray &file, int fill) { return decodeBitmap(file, 0, fill); }, taken);
 }
 
 // Every header size, depth, compression and row order a bitmap may have, with a table that holds
@@ -185,9 +146,16 @@ bool runLength(const BitmapLayout &l)
 }
 
 // The file Qt's reader reads as the same picture: headers Qt does not read (16, 52 and 56 bytes)
-// stand as the 40- or 108-byte header with the same fields.
+// stand as the 40- or 108-byte header with the same fields, and a colour mask wider than eight
+// bits keeps only its top eight (Qt's reader makes a wider colour 0; the decoder keeps its top
+// eight bits, which the mask-width table holds against 24-bit twins).
 QByteArray qtReadable(BitmapLayout l)
 {
+    for (uint32_t &mask : l.masks) {
+        const int width = mask ? std::bit_width(mask) - std::countr_zero(mask) : 0;
+        if (width > 8)
+            mask &= 0xFFu << (std::bit_width(mask) - 8);
+    }
     if (l.headerSize == 16) {
         l.headerSize = 40;
         l.coloursUsed = 0;
@@ -242,18 +210,60 @@ TEST(BmpDecoder, RunsThatCrossTheirLineEndAreRefused)
     };
     for (const Stream &s : streams) {
         SCOPED_TRACE(s.what);
-        BitmapLayout l;
-        l.bits = s.bits;
-        l.width = s.width;
-        l.height = 4;
-        l.compression = s.bits == 8 ? 1 : 2;
-        l.colours = 1 << s.bits; // every index is a colour: only the runs decide
-        l.pixels = QByteArray::fromHex(s.hex);
-        const QByteArray file = bitmapFile(l);
+        const QByteArray file = bitmapFile(runLengthLayout(s.bits, s.width, 4, QByteArray::fromHex(s.hex)));
         for (int fill : {0x00, 0xFF})
             EXPECT_EQ(decodeBitmap(file, 0, fill).isNull(), !s.taken) << fill;
         if (s.taken)
             EXPECT_TRUE(samePicture(decodeBitmap(file), qtRead(file)));
+    }
+}
+
+// A run-length stream whose last line ends in an absolute run, cut inside that run's pixels. The
+// cut file lies in the whole file's memory, so the bytes past the cut can be read without a
+// sanitizer noticing: only the check against the end of the data refuses them. Once the run's
+// pixels are whole (its padding byte and the end marker may be missing) the picture is taken.
+TEST(BmpDecoder, AnAbsoluteRunCutShortInTheLastLineIsRefused)
+{
+    struct Stream {
+        const char *what;
+        int bits;
+        int width;
+        const char *hex;
+        int wholeFrom; // the stream's bytes up to the end of the run's pixels
+    };
+    const Stream streams[] = {
+        {"RLE8, a run of four", 8, 4, "0401 0000 0004 0A0B0C0D 0001", 10},
+        {"RLE8, a run of three and its padding", 8, 3, "0301 0000 0003 0A0B0C 00 0001", 9},
+        {"RLE4, a run of four", 4, 4, "0412 0000 0004 ABCD 0001", 8},
+        {"RLE4, a run of five and its padding", 4, 5, "0512 0000 0005 ABCDE0 00 0001", 9},
+    };
+    for (const Stream &s : streams) {
+        SCOPED_TRACE(s.what);
+        const BitmapLayout l = runLengthLayout(s.bits, s.width, 2, QByteArray::fromHex(s.hex));
+        const QByteArray file = bitmapFile(l);
+        const qsizetype start = testsupport::pixelOffset(l);
+        ASSERT_TRUE(samePicture(decodeBitmap(file), qtRead(file)));
+        for (qsizetype n = start; n <= file.size(); ++n) {
+            const QByteArray cut = QByteArray::fromRawData(file.constData(), n);
+            EXPECT_EQ(decodeBitmap(cut).isNull(), n < start + s.wholeFrom) << n;
+        }
+    }
+}
+
+// A stream that goes on after its last line: the picture is whole once its last line has ended,
+// and the decoder reads nothing after it. Ends of line and jumps of nothing after the last line
+// (as writers that end every line, and then some, leave them) would end a line with no pixel
+// or move past the picture if they were read.
+TEST(BmpDecoder, NothingAfterTheLastLineIsRead)
+{
+    const QByteArray lines = QByteArray::fromHex("0401 0000 0402 0000");
+    BitmapLayout l = runLengthLayout(8, 4, 2, lines + QByteArray::fromHex("0001"));
+    const QImage picture = qtRead(bitmapFile(l));
+    ASSERT_FALSE(picture.isNull());
+    for (const char *after : {"0000", "0000 0001", "0000 0000 0001", "0002 0000 0000", "0002 0100", "0002 0001"}) {
+        SCOPED_TRACE(after);
+        l.pixels = lines + QByteArray::fromHex(after);
+        ASSERT_TRUE(samePicture(decodeBitmap(bitmapFile(l)), picture));
     }
 }
 
@@ -319,13 +329,7 @@ TEST(BmpDecoder, EveryTakenPictureIsTheSameWhateverTheMemoryHeld)
     for (int bits : {8, 4}) {
         for (const char *hex : damaged) {
             SCOPED_TRACE(std::to_string(bits) + " bits: " + hex);
-            BitmapLayout l;
-            l.bits = bits;
-            l.width = 9;
-            l.height = 3;
-            l.compression = bits == 8 ? 1 : 2;
-            l.colours = 1 << bits;
-            l.pixels = QByteArray::fromHex(hex);
+            const BitmapLayout l = runLengthLayout(bits, 9, 3, QByteArray::fromHex(hex));
             const QByteArray file = bitmapFile(l);
             EXPECT_TRUE(decodeBitmap(file).isNull());
             for (qsizetype n = testsupport::pixelOffset(l); n <= file.size(); ++n)
@@ -342,7 +346,9 @@ TEST(BmpDecoder, EveryTakenPictureIsTheSameWhateverTheMemoryHeld)
 // generator over every header, depth and compression decode to what Qt's reader gives.
 TEST(BmpDecoder, WellFormedPicturesDecodeAsQtReadsThem)
 {
-    std::vector<std::pair<std::string, QByteArray>> corpus;
+    // What, the file, and the file Qt's reader reads as the same picture.
+    std::vector<std::tuple<std::string, QByteArray, QByteArray>> corpus;
+    auto add = [&](const std::string &what, const QByteArray &file) { corpus.emplace_back(what, file, file); };
 
     QImage picture(23, 7, QImage::Format_ARGB32);
     for (int y = 0; y < picture.height(); ++y)
@@ -357,12 +363,12 @@ TEST(BmpDecoder, WellFormedPicturesDecodeAsQtReadsThem)
         buffer.open(QIODevice::WriteOnly);
         QImageWriter writer(&buffer, "bmp");
         ASSERT_TRUE(writer.write(picture.convertToFormat(f)));
-        corpus.emplace_back("Qt's writer, format " + std::to_string(int(f)), bytes);
+        add("Qt's writer, format " + std::to_string(int(f)), bytes);
     }
     for (int bits : {24, 32}) {
-        corpus.emplace_back("bmp module, " + std::to_string(bits) + " bits", platform::bmp::encode(picture, bits));
+        add("bmp module, " + std::to_string(bits) + " bits", platform::bmp::encode(picture, bits));
 #ifndef QK_QUICK
-        corpus.emplace_back("bitmap export, " + std::to_string(bits) + " bits", editor::BmpFileBytes(picture, bits));
+        add("bitmap export, " + std::to_string(bits) + " bits", editor::BmpFileBytes(picture, bits));
 #endif
     }
     for (int width : {1, 9, 33}) {
@@ -370,7 +376,8 @@ TEST(BmpDecoder, WellFormedPicturesDecodeAsQtReadsThem)
             const int size = v.layout.headerSize;
             if ((runLength(v.layout) && v.layout.height < 0) || size == 16 || size == 52 || size == 56)
                 continue; // top-down runs are not a bitmap; headers Qt does not read follow
-            corpus.emplace_back(v.what + ", width " + std::to_string(width), bitmapFile(v.layout));
+            corpus.emplace_back(v.what + ", width " + std::to_string(width), bitmapFile(v.layout),
+                                qtReadable(v.layout));
         }
     }
     // Two colours at one bit, in either order of brightness (black, white, red, blue, greys
@@ -382,7 +389,7 @@ TEST(BmpDecoder, WellFormedPicturesDecodeAsQtReadsThem)
         mono.table = QByteArray::fromHex(table);
         mono.colours = int(mono.table.size() / 4);
         mono.pixels = pattern(bitmapStride(mono.width, 1) * 5);
-        corpus.emplace_back(std::string("one bit, table ") + table, bitmapFile(mono));
+        add(std::string("one bit, table ") + table, bitmapFile(mono));
     }
     // Every 16-bit value under masks of every width from 1 to 11 bits, alpha included: how each
     // field is scaled to eight bits.
@@ -401,7 +408,8 @@ TEST(BmpDecoder, WellFormedPicturesDecodeAsQtReadsThem)
         l.compression = 3;
         l.masks = masks;
         l.pixels = everyValue;
-        corpus.emplace_back("every 16-bit value, red mask " + std::to_string(masks[0]), bitmapFile(l));
+        corpus.emplace_back("every 16-bit value, red mask " + std::to_string(masks[0]), bitmapFile(l),
+                            qtReadable(l));
     }
     // A table shorter than the depth allows, pixels after a gap, and no pixel offset.
     BitmapLayout few;
@@ -410,25 +418,25 @@ TEST(BmpDecoder, WellFormedPicturesDecodeAsQtReadsThem)
     few.height = 2;
     few.colours = 3;
     few.pixels = QByteArray::fromHex("01200000 22100000");
-    corpus.emplace_back("three colours at four bits", bitmapFile(few));
+    add("three colours at four bits", bitmapFile(few));
     BitmapLayout gap;
     gap.bits = 8;
     gap.colours = 256;
     gap.pixels = QByteArray(7, '\x55') + pattern(bitmapStride(9, 8) * 5);
     gap.offset = testsupport::pixelOffset(gap) + 7;
-    corpus.emplace_back("pixels after a gap", bitmapFile(gap));
+    add("pixels after a gap", bitmapFile(gap));
     BitmapLayout noOffset = gap;
     noOffset.pixels = pattern(bitmapStride(9, 8) * 5);
     noOffset.offset = 0;
-    corpus.emplace_back("no pixel offset", bitmapFile(noOffset));
+    add("no pixel offset", bitmapFile(noOffset));
 
     ASSERT_GT(corpus.size(), 300u);
-    for (const auto &[what, file] : corpus) {
+    for (const auto &[what, file, qtFile] : corpus) {
         SCOPED_TRACE(what);
         const QImage ours = decodeBitmap(file);
         ASSERT_FALSE(ours.isNull());
         EXPECT_EQ(bitmapSize(file), ours.size());
-        EXPECT_TRUE(samePicture(ours, qtRead(file)));
+        EXPECT_TRUE(samePicture(ours, qtRead(qtFile)));
     }
     // Headers Qt does not read decode as the same fields under a header it reads.
     int others = 0;
@@ -444,6 +452,121 @@ TEST(BmpDecoder, WellFormedPicturesDecodeAsQtReadsThem)
         ++others;
     }
     EXPECT_GT(others, 20);
+}
+
+// Colour masks of every width from 1 to 32 bits, at 16 and 32 bits a pixel, for each colour and
+// alpha alone and for red, green and blue together. The fields hold the 8-bit colours of a
+// 32-bit twin (masks of eight bits, which Qt's reader reads), put into w bits as writers do:
+// shifted up with the low bits clear or set, or scaled by (2^w - 1) / 255 and rounded. A field
+// of eight bits or more reads the twin's colour; one of eight bits or fewer reads as Qt's reader
+// reads it. A 10-10-10 picture is its 24-bit twin.
+TEST(BmpDecoder, ColourMasksOfEveryWidthReadAsTheirTwin)
+{
+    constexpr int kWidth = 16;
+    constexpr int kHeight = 4;
+    BitmapLayout twinLayout;
+    twinLayout.headerSize = 108;
+    twinLayout.bits = 32;
+    twinLayout.width = kWidth;
+    twinLayout.height = kHeight;
+    twinLayout.compression = 3;
+    twinLayout.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    twinLayout.pixels = pattern(kWidth * kHeight * 4); // blue, green, red, alpha
+    const QImage twin = qtRead(bitmapFile(twinLayout));
+    ASSERT_EQ(twin.format(), QImage::Format_ARGB32);
+
+    // The field of w bits for the 8-bit value c.
+    enum class Put { Shifted, ShiftedLowBitsSet, Scaled };
+    auto field = [](uint32_t c, int w, Put put) -> uint64_t {
+        if (put == Put::Scaled)
+            return (uint64_t(c) * ((uint64_t(1) << w) - 1) * 2 + 255) / 510;
+        if (w <= 8)
+            return c >> (8 - w);
+        const uint64_t shifted = uint64_t(c) << (w - 8);
+        return put == Put::Shifted ? shifted : shifted | ((uint64_t(1) << (w - 8)) - 1);
+    };
+    // The pixels of the twin's colours under masks (red, green, blue, alpha), each mask's field
+    // holding its channel.
+    auto pixelsFor = [&](const std::array<uint32_t, 4> &masks, int bits, Put put) {
+        QByteArray pixels;
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            const QByteArray bgra = twinLayout.pixels.mid(4 * i, 4);
+            const uint32_t channel[4] = {uchar(bgra[2]), uchar(bgra[1]), uchar(bgra[0]), uchar(bgra[3])};
+            uint64_t pixel = 0;
+            for (int c = 0; c < 4; ++c)
+                if (masks[size_t(c)])
+                    pixel |= field(channel[c], std::popcount(masks[size_t(c)]), put)
+                             << std::countr_zero(masks[size_t(c)]);
+            for (int b = 0; b < bits / 8; ++b)
+                pixels.append(char(pixel >> (8 * b)));
+            if (bits == 16 && (i + 1) % kWidth == 0 && kWidth % 2)
+                pixels.append(QByteArray(2, '\0'));
+        }
+        return pixels;
+    };
+
+    int compared = 0;
+    for (int bits : {16, 32}) {
+        for (int w = 1; w <= bits; ++w) {
+            const uint32_t ones = w == 32 ? 0xFFFFFFFFu : (1u << w) - 1;
+            struct Masks {
+                std::string what;
+                std::array<uint32_t, 4> masks;
+            };
+            std::vector<Masks> sets;
+            const char *names[] = {"red", "green", "blue", "alpha"};
+            for (int c = 0; c < 4; ++c) {
+                std::array<uint32_t, 4> masks{};
+                masks[size_t(c)] = ones << ((bits - w) * c / 3); // at the top, the bottom and between
+                sets.push_back({names[c], masks});
+            }
+            if (3 * w <= bits)
+                sets.push_back({"red, green and blue", {ones << (2 * w), ones << w, ones, 0}});
+            for (const Masks &m : sets) {
+                for (Put put : {Put::Shifted, Put::ShiftedLowBitsSet, Put::Scaled}) {
+                    SCOPED_TRACE(std::to_string(bits) + " bits, " + m.what + " of " + std::to_string(w)
+                                 + " bits, put " + std::to_string(int(put)));
+                    BitmapLayout l = twinLayout;
+                    l.bits = bits;
+                    l.masks = m.masks;
+                    l.pixels = pixelsFor(m.masks, bits, put);
+                    const QByteArray file = bitmapFile(l);
+                    const QImage ours = decodeBitmap(file);
+                    ASSERT_FALSE(ours.isNull());
+                    if (w <= 8)
+                        EXPECT_TRUE(samePicture(ours, qtRead(file)));
+                    if (w < 8)
+                        continue;
+                    for (int y = 0; y < kHeight; ++y)
+                        for (int x = 0; x < kWidth; ++x) {
+                            const QRgb t = twin.pixel(x, y);
+                            const QRgb expected = qRgba(m.masks[0] ? qRed(t) : 0, m.masks[1] ? qGreen(t) : 0,
+                                                        m.masks[2] ? qBlue(t) : 0, m.masks[3] ? qAlpha(t) : 0xFF);
+                            ASSERT_EQ(ours.pixel(x, y), expected) << x << "," << y;
+                        }
+                    ++compared;
+                }
+            }
+        }
+    }
+    // Widths 8 to 16 and 8 to 32 for each channel alone, 8 to 10 for the three together.
+    EXPECT_EQ(compared, 3 * (4 * 9 + 4 * 25 + 3));
+
+    // The 10-10-10 picture (its top two bits hold an alpha that a 40-byte header does not name)
+    // and its 24-bit twin.
+    BitmapLayout deep = twinLayout;
+    deep.headerSize = 40;
+    deep.masks = {0x3FF00000, 0x000FFC00, 0x000003FF, 0};
+    deep.pixels = pixelsFor({0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000}, 32, Put::Scaled);
+    BitmapLayout twin24 = twinLayout;
+    twin24.headerSize = 40;
+    twin24.bits = 24;
+    twin24.compression = 0;
+    twin24.masks = {};
+    twin24.pixels.clear();
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        twin24.pixels += twinLayout.pixels.mid(4 * i, 3);
+    EXPECT_TRUE(samePicture(decodeBitmap(bitmapFile(deep)), qtRead(bitmapFile(twin24))));
 }
 
 // Headers that refuse the file before any pixel is read: bitmapSize says so as well.
@@ -468,19 +591,6 @@ TEST(BmpDecoder, HeadersThatRefuseTheFile)
         {"RLE4 at 8 bits", [](BitmapLayout &l) { l.bits = 8; l.colours = 2; l.compression = 2; }},
         {"alpha bit fields", [](BitmapLayout &l) { l.bits = 32; l.compression = 6; }},
         {"compression 4", [](BitmapLayout &l) { l.compression = 4; }},
-        {"a mask of all bits",
-         [](BitmapLayout &l) {
-             l.bits = 32;
-             l.compression = 3;
-             l.masks = {0xFFFFFFFF, 0xFF00, 0xFF, 0};
-         }},
-        {"an alpha mask of all bits",
-         [](BitmapLayout &l) {
-             l.headerSize = 108;
-             l.bits = 32;
-             l.compression = 3;
-             l.masks = {0xFF0000, 0xFF00, 0xFF, 0xFFFFFFFF};
-         }},
         {"257 colours", [](BitmapLayout &l) { l.bits = 8; l.colours = 257; }},
         {"RLE8 top-down", [](BitmapLayout &l) { l.bits = 8; l.colours = 2; l.compression = 1; l.height = -5; }},
         {"pixel offset past the end", [](BitmapLayout &l) { l.offset = 100000; }},

@@ -1,6 +1,12 @@
 #include "support/damagedpictures.h"
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QtEndian>
+
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace testsupport {
 
@@ -194,6 +200,158 @@ QByteArray runLengthStream(int width, int height, bool fourBits, int colours)
     }
     s.append('\0').append('\x01');
     return s;
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= uchar(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type, 4) + data;
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(data.size()), chunk.data());
+    chunk += typed;
+    QByteArray crc(4, '\0');
+    qToBigEndian(crc32(typed), crc.data());
+    return chunk + crc;
+}
+
+QByteArray pngFile(const PngLayout &l)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(l.width), header.data());
+    qToBigEndian(quint32(l.height), header.data() + 4);
+    header[8] = char(l.bitDepth);
+    header[9] = char(l.colourType);
+    header[12] = char(l.interlaced ? 1 : 0);
+    QByteArray file("\x89PNG\r\n\x1A\n", 8);
+    file += pngChunk("IHDR", header);
+    if (l.colourType == 3) {
+        QByteArray palette;
+        for (int i = 0; i < 1 << l.bitDepth; ++i)
+            palette.append(char(7 * i)).append(char(255 - i)).append(char(3 * i));
+        file += pngChunk("PLTE", palette);
+    }
+    if (!l.transparency.isEmpty())
+        file += pngChunk("tRNS", l.transparency);
+    for (const QByteArray &chunk : l.before)
+        file += chunk;
+
+    const int samples = l.colourType == 2 ? 3 : l.colourType == 4 ? 2 : l.colourType == 6 ? 4 : 1;
+    // The lines of each pass: the whole picture, or the seven passes of Adam7.
+    QList<QSize> passes;
+    if (l.interlaced) {
+        const int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
+        const int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+        for (int p = 0; p < 7; ++p)
+            passes.append(QSize((l.width - x0[p] + dx[p] - 1) / dx[p], (l.height - y0[p] + dy[p] - 1) / dy[p]));
+    } else {
+        passes.append(QSize(l.width, l.height));
+    }
+    QByteArray raw;
+    int line = 0;
+    int sample = 0;
+    for (const QSize &pass : passes) {
+        if (pass.isEmpty())
+            continue;
+        const int bytes = (pass.width() * samples * l.bitDepth + 7) / 8;
+        for (int y = 0; y < pass.height(); ++y, ++line) {
+            raw.append(char(line % 5));
+            for (int i = 0; i < bytes; ++i, ++sample)
+                raw.append(char((sample * 37 + 11) & 0xFF)); // as pattern() gives them
+        }
+    }
+    const QByteArray stream = qCompress(raw).mid(4); // the zlib stream without Qt's length prefix
+    const qsizetype part = (stream.size() + 2) / 3;
+    for (qsizetype at = 0; at < stream.size(); at += part)
+        file += pngChunk("IDAT", stream.mid(at, part));
+    for (const QByteArray &chunk : l.after)
+        file += chunk;
+    file += pngChunk("IEND", {});
+    return file;
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+namespace {
+
+bool indexed(const QImage &image)
+{
+    return image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB
+           || image.format() == QImage::Format_Indexed8;
+}
+
+} // namespace
+
+QImage qtRead(const QByteArray &file, const char *format)
+{
+    QBuffer buffer;
+    buffer.setData(file);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(false);
+    return reader.read();
+}
+
+testing::AssertionResult samePicture(const QImage &a, const QImage &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull() ? testing::AssertionSuccess()
+                                        : testing::AssertionFailure() << "null " << a.isNull() << " vs " << b.isNull();
+    if (a.format() != b.format() || a.size() != b.size() || a.colorTable() != b.colorTable())
+        return testing::AssertionFailure() << "format " << a.format() << " vs " << b.format() << ", size "
+                                           << a.width() << "x" << a.height() << " vs " << b.width() << "x"
+                                           << b.height() << ", colours " << a.colorCount() << " vs "
+                                           << b.colorCount();
+    if (a.dotsPerMeterX() != b.dotsPerMeterX() || a.dotsPerMeterY() != b.dotsPerMeterY())
+        return testing::AssertionFailure() << "resolution differs";
+    const QImage ca = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage cb = b.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool same = indexed(a) ? a.pixelIndex(x, y) == b.pixelIndex(x, y) : a.pixel(x, y) == b.pixel(x, y);
+            if (!same || ca.pixel(x, y) != cb.pixel(x, y))
+                return testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex << a.pixel(x, y)
+                                                   << " vs " << b.pixel(x, y);
+        }
+    if (!(a == b))
+        return testing::AssertionFailure() << "QImage comparison differs";
+    return testing::AssertionSuccess();
+}
+
+testing::AssertionResult sameWhateverTheMemory(const QByteArray &bytes, const FillDecoder &decode, bool *taken)
+{
+    const std::vector<char> exact(bytes.begin(), bytes.end());
+    const QByteArray file = QByteArray::fromRawData(exact.data(), qsizetype(exact.size()));
+    const QImage zeros = decode(file, 0x00);
+    const QImage ones = decode(file, 0xFF);
+    if (taken)
+        *taken = !zeros.isNull();
+    if (zeros.isNull() != ones.isNull())
+        return testing::AssertionFailure() << "taken with one fill only";
+    if (zeros.isNull())
+        return testing::AssertionSuccess();
+    auto r = samePicture(zeros, ones);
+    if (!r)
+        return r;
+    for (int y = 0; y < zeros.height(); ++y)
+        if (std::memcmp(zeros.constScanLine(y), ones.constScanLine(y), size_t(zeros.bytesPerLine())) != 0)
+            return testing::AssertionFailure() << "line " << y << " holds bytes the file did not write";
+    return testing::AssertionSuccess();
 }
 
 } // namespace testsupport

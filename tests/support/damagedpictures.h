@@ -1,11 +1,16 @@
 #pragma once
-// Picture files that Qt's readers decode into damaged pictures, and bitmap files built byte by
-// byte to cut short.
+// Picture files that Qt's readers decode into damaged pictures, and bitmap and PNG files built
+// byte by byte to cut short.
 
 #include <QByteArray>
+#include <QImage>
+#include <QList>
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace testsupport {
@@ -59,5 +64,45 @@ int bitmapStride(int width, int bits);
 // word) of several lengths, an end of line after each line but the last and an end of picture.
 // Pixel values stay below `colours`.
 QByteArray runLengthStream(int width, int height, bool fourBits, int colours);
+
+// The picture Qt's reader for format makes of file (never turned by an orientation it holds).
+QImage qtRead(const QByteArray &file, const char *format);
+
+// The same picture: format, size, colour table, resolution and every pixel (its index in an
+// indexed picture, its colour otherwise), the same colours once both are made ARGB32, and equal
+// as QImage compares them; or both null.
+testing::AssertionResult samePicture(const QImage &a, const QImage &b);
+
+// The file decoded twice, once over memory of zeros and once over memory of 0xFF bytes (decode
+// is given the file and the fill): both refused or both the same picture, which then also fills
+// every byte of the image's lines the same way. The bytes are read from an allocation of exactly
+// their size (a QByteArray of its own would end in a zero byte), so a read past the file's end is
+// the sanitizer's to report. taken, when given, says whether the picture was taken.
+using FillDecoder = std::function<QImage(const QByteArray &file, int fill)>;
+testing::AssertionResult sameWhateverTheMemory(const QByteArray &bytes, const FillDecoder &decode,
+                                               bool *taken = nullptr);
+
+// The CRC-32 a PNG chunk carries over its type and data.
+quint32 crc32(const QByteArray &bytes);
+
+// A PNG chunk: the data's length, the type, the data and their CRC-32.
+QByteArray pngChunk(const char *type, const QByteArray &data);
+
+// A PNG file laid out chunk by chunk: the signature, the header, a palette for colour type 3
+// (2^depth entries, entry i: red 7 i, green 255 - i, blue 3 i), a transparency chunk when given,
+// the chunks `before`, the image data (each line's filter type is its number mod 5, the samples
+// are the bytes of `pattern`, Adam7 passes when interlaced) in up to three chunks, the chunks
+// `after` and the end chunk.
+struct PngLayout {
+    int width = 9;
+    int height = 5;
+    int bitDepth = 8;
+    int colourType = 2; // 0 grey, 2 truecolour, 3 palette, 4 grey and alpha, 6 truecolour and alpha
+    bool interlaced = false;
+    QByteArray transparency; // the tRNS chunk's data; none when empty
+    QList<QByteArray> before;
+    QList<QByteArray> after;
+};
+QByteArray pngFile(const PngLayout &layout);
 
 } // namespace testsupport
