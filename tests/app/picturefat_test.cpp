@@ -10,6 +10,7 @@
 #include "platform/picturefile.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -31,6 +32,19 @@ protected:
     {
         PictureShellTest::SetUp();
         platform::PictureCache::SetStampReader(&FatStamp);
+    }
+    // The new project's page open, once the program has become the active one: the window
+    // system activates it some turns of the event loop after it is shown, and that activation
+    // would otherwise land in the middle of a test (in the Compile's turn of the loop) and make the
+    // next repaint compare every picture.
+    CVELMView *OpenPage()
+    {
+        CVELMView *view = PictureShellTest::OpenPage();
+        QDeadlineTimer deadline(60'000);
+        while (qGuiApp->applicationState() != Qt::ApplicationActive && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(qGuiApp->applicationState(), Qt::ApplicationActive);
+        return view;
     }
     // The file's stamp as FAT gives it: its size and its modification time in whole two-second
     // steps standing for the entry's change too. FAT keeps no numbers for its files (the system
