@@ -12,6 +12,12 @@
 #include <QImageWriter>
 #include <QLoggingCategory>
 
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <jpeglib.h>
+
 using namespace platform::cmd;
 
 namespace {
@@ -30,6 +36,48 @@ QByteArray BandsJpeg(bool progressive)
     writer.setProgressiveScanWrite(progressive);
     EXPECT_TRUE(writer.write(img));
     return buffer.data();
+}
+
+// The same bands in three scans, one for each of Y, Cb and Cr, written by libjpeg's compressor.
+QByteArray BandsJpegScanPerComponent()
+{
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = 40;
+    c.image_height = 40;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_scan_info scans[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        scans[i].comps_in_scan = 1;
+        scans[i].component_index[0] = i;
+        scans[i].Se = 63;
+    }
+    c.scan_info = scans;
+    c.num_scans = 3;
+    jpeg_start_compress(&c, TRUE);
+    std::vector<JSAMPLE> row(40 * 3);
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (int x = 0; x < 40; ++x) {
+            row[size_t(x * 3)] = JSAMPLE(x * 6);
+            row[size_t(x * 3 + 1)] = JSAMPLE((y * 6 + x * y) & 0xFF);
+            row[size_t(x * 3 + 2)] = JSAMPLE((x ^ y) * 4);
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    QByteArray data(reinterpret_cast<const char *>(out), qsizetype(size));
+    std::free(out);
+    return data;
 }
 
 using JpegShellTest = PictureShellTest;
@@ -101,4 +149,70 @@ TEST_F(JpegShellTest, JpegsCutShortFailTheCompileAndDrawAsUndecodable)
     lines = Compile();
     EXPECT_TRUE(lines.contains(QStringLiteral("1> 生成成功。"))) << lines.join('|').toStdString();
     EXPECT_EQ(EditorDrawing(view, *bandsRecord, "bands.jpg"), wholeDrawing);
+}
+
+// Files that lack only their end marker hold every block: they compile and draw as the whole
+// files do. A file whose last scan, the one that sends Cr, is missing, and a progressive file
+// that ends between two scans, each still make a whole picture in Qt's reader (with Cr or the
+// last refinements made up); they fail the compile and draw as a file that is no picture.
+TEST_F(JpegShellTest, JpegsLackingTheirEndMarkerCompileAndThoseLackingScansFail)
+{
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    const QByteArray baseline = BandsJpeg(false);
+    const QByteArray progressive = BandsJpeg(true);
+    const QByteArray scanPerComponent = BandsJpegScanPerComponent();
+    ASSERT_EQ(scanPerComponent.count("\xFF\xDA"), 3);
+    WriteFile(Picture("junk.jpg"), "no picture");
+    WriteFile(Picture("whole1.jpg"), baseline);
+    WriteFile(Picture("whole2.jpg"), progressive);
+    WriteFile(Picture("whole3.jpg"), scanPerComponent);
+
+    auto records = {StaticPicture({0, 0, 40, 40}, "a.jpg"), StaticPicture({50, 0, 40, 40}, "b.jpg"),
+                    StaticPicture({100, 0, 40, 40}, "c.jpg")};
+    for (const auto &r : records)
+        view->m_arrGraph.append(r);
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    CDrawTypeGraph &probe = *view->m_arrGraph.first();
+
+    WriteFile(Picture("a.jpg"), baseline.chopped(2));
+    WriteFile(Picture("b.jpg"), progressive.chopped(2));
+    WriteFile(Picture("c.jpg"), scanPerComponent.chopped(1));
+    QStringList lines = Compile();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1> 生成成功。"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ImagePath()));
+    const QImage junk = EditorDrawing(view, probe, "junk.jpg");
+    for (const auto &[cut, whole] : {std::pair{"a.jpg", "whole1.jpg"}, {"b.jpg", "whole2.jpg"}, {"c.jpg", "whole3.jpg"}}) {
+        SCOPED_TRACE(cut);
+        const QImage drawing = EditorDrawing(view, probe, cut);
+        EXPECT_EQ(drawing, EditorDrawing(view, probe, whole));
+        EXPECT_NE(drawing, junk);
+    }
+    probe.SetNameSlot(0, "a.jpg");
+
+    const QByteArray noCr = scanPerComponent.left(scanPerComponent.lastIndexOf("\xFF\xDA")) + "\xFF\xD9";
+    const QByteArray betweenScans = progressive.left(progressive.lastIndexOf("\xFF\xDA"));
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+    for (const QByteArray &lacking : {noCr, betweenScans}) {
+        QBuffer buffer;
+        buffer.setData(lacking);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(QImageReader(&buffer, "jpeg").read().size(), QSize(40, 40));
+    }
+    WriteFile(Picture("b.jpg"), betweenScans);
+    WriteFile(Picture("c.jpg"), noCr);
+    lines = Compile();
+    EXPECT_FALSE(lines.contains(QStringLiteral("1>error: 图片a.jpg提取不成功！"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1>error: 图片b.jpg提取不成功！"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1>error: 图片c.jpg提取不成功！"))) << lines.join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ImagePath()));
+    const QImage junkNow = EditorDrawing(view, probe, "junk.jpg"); // the other records changed too
+    for (const char *name : {"b.jpg", "c.jpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(EditorDrawing(view, probe, name), junkNow);
+        EXPECT_NE(EditorDrawing(view, probe, name), EditorDrawing(view, probe, "whole1.jpg"));
+        EXPECT_EQ(PreviewDrawing(probe, name), PreviewDrawing(probe, "junk.jpg"));
+    }
+    QLoggingCategory::setFilterRules(QString());
+    probe.SetNameSlot(0, "a.jpg");
 }
