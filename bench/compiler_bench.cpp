@@ -17,6 +17,7 @@
 #include "platform/commands.h"
 #include "platform/ui.h"
 #include "support/fixedui.h"
+#include "support/jpegfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,13 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <map>
-#include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -280,56 +276,6 @@ BENCHMARK(BM_CompileCommand)
 //     69 MiB of coefficients each, held until the last scan is read;
 //  4: the same pictures baseline, as the comparison for 3.
 
-// A CMYK JPEG of side x side, written by libjpeg's compressor (Qt's writer makes no CMYK).
-QByteArray cmykJpeg(int side, bool progressive)
-{
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(side);
-    c.image_height = JDIMENSION(side);
-    c.input_components = 4;
-    c.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&c);
-    if (progressive)
-        jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(size_t(side) * 4);
-    while (c.next_scanline < c.image_height) {
-        const int y = int(c.next_scanline);
-        for (int x = 0; x < side; ++x)
-            for (int k = 0; k < 4; ++k)
-                row[size_t(x * 4 + k)] = JSAMPLE((x * (k + 1) + y * (4 - k)) & 0xFF);
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray data(reinterpret_cast<const char *>(out), qsizetype(size));
-    std::free(out);
-    return data;
-}
-
-QByteArray iconAround(const QByteArray &png, int claimedSide)
-{
-    QByteArray ico;
-    auto u16 = [&ico](unsigned v) { ico.append(char(v & 0xFF)).append(char(v >> 8)); };
-    auto u32 = [&](quint32 v) { u16(v & 0xFFFF); u16(v >> 16); };
-    u16(0); // reserved
-    u16(1); // an icon
-    u16(1); // one entry
-    ico.append(char(claimedSide)).append(char(claimedSide)).append('\0').append('\0');
-    u16(1);  // planes
-    u16(32); // bits per pixel
-    u32(quint32(png.size()));
-    u32(6 + 16);
-    return ico + png;
-}
-
 void BM_CompileLargePictures(benchmark::State &state)
 {
     const int kind = int(state.range(0));
@@ -340,7 +286,8 @@ void BM_CompileLargePictures(benchmark::State &state)
         QStringList files;
         if (kind == 3 || kind == 4) {
             // One file encoded once and written under every name: the compile decodes each file.
-            const QByteArray data = cmykJpeg(3000, kind == 3);
+            const QByteArray data = testsupport::jpegFile(
+                {.width = 3000, .height = 3000, .inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1, .progressive = kind == 3});
             for (int i = 0; i < pictures; ++i) {
                 const QString file = dir.filePath(QStringLiteral("cmyk%1.jpg").arg(i));
                 platform::binio::replaceFile(file, data);

@@ -4,6 +4,7 @@
 // picture at all, although the JPEG library alone would fill the missing blocks with grey.
 
 #include "pictureshell_fixture.h"
+#include "support/jpegfiles.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -11,12 +12,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QLoggingCategory>
-
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
-
-#include <jpeglib.h>
 
 using namespace platform::cmd;
 
@@ -36,48 +31,6 @@ QByteArray BandsJpeg(bool progressive)
     writer.setProgressiveScanWrite(progressive);
     EXPECT_TRUE(writer.write(img));
     return buffer.data();
-}
-
-// The same bands in three scans, one for each of Y, Cb and Cr, written by libjpeg's compressor.
-QByteArray BandsJpegScanPerComponent()
-{
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = 40;
-    c.image_height = 40;
-    c.input_components = 3;
-    c.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&c);
-    jpeg_scan_info scans[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        scans[i].comps_in_scan = 1;
-        scans[i].component_index[0] = i;
-        scans[i].Se = 63;
-    }
-    c.scan_info = scans;
-    c.num_scans = 3;
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(40 * 3);
-    while (c.next_scanline < c.image_height) {
-        const int y = int(c.next_scanline);
-        for (int x = 0; x < 40; ++x) {
-            row[size_t(x * 3)] = JSAMPLE(x * 6);
-            row[size_t(x * 3 + 1)] = JSAMPLE((y * 6 + x * y) & 0xFF);
-            row[size_t(x * 3 + 2)] = JSAMPLE((x ^ y) * 4);
-        }
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray data(reinterpret_cast<const char *>(out), qsizetype(size));
-    std::free(out);
-    return data;
 }
 
 using JpegShellTest = PictureShellTest;
@@ -161,7 +114,8 @@ TEST_F(JpegShellTest, JpegsLackingTheirEndMarkerCompileAndThoseLackingScansFail)
     ASSERT_NE(view, nullptr);
     const QByteArray baseline = BandsJpeg(false);
     const QByteArray progressive = BandsJpeg(true);
-    const QByteArray scanPerComponent = BandsJpegScanPerComponent();
+    // Three scans, one for each of Y, Cb and Cr.
+    const QByteArray scanPerComponent = testsupport::jpegFile({.scanPerComponent = true});
     ASSERT_EQ(scanPerComponent.count("\xFF\xDA"), 3);
     WriteFile(Picture("junk.jpg"), "no picture");
     WriteFile(Picture("whole1.jpg"), baseline);

@@ -8,6 +8,7 @@
 #include "compiler/projectcompiler.h"
 #include "platform/binio.h"
 #include "support/imagevalidator.h"
+#include "support/jpegfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,12 +18,6 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <vector>
-
-#include <jpeglib.h>
 
 using namespace compiler;
 using namespace pictureproject;
@@ -88,37 +83,12 @@ QByteArray iconAround(const QByteArray &png, int side)
     return ico + png;
 }
 
-// A CMYK JPEG of side x side in one flat colour, every component at full resolution, written
-// by libjpeg's compressor; progressive in the library's usual progression of scans.
+// A CMYK JPEG of side x side in one flat colour, every component at full resolution;
+// progressive in libjpeg's usual progression of scans.
 QByteArray cmykJpeg(int side, bool progressive)
 {
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(side);
-    c.image_height = JDIMENSION(side);
-    c.input_components = 4;
-    c.in_color_space = JCS_CMYK;
-    jpeg_set_defaults(&c);
-    if (progressive)
-        jpeg_simple_progression(&c);
-    jpeg_start_compress(&c, TRUE);
-    std::vector<JSAMPLE> row(size_t(side) * 4);
-    for (size_t i = 0; i < row.size(); ++i)
-        row[i] = JSAMPLE(60 + 40 * (i % 4));
-    while (c.next_scanline < c.image_height) {
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray data(reinterpret_cast<const char *>(out), qsizetype(size));
-    std::free(out);
-    return data;
+    return testsupport::jpegFile({.width = side, .height = side, .inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1,
+                                  .progressive = progressive, .flat = true});
 }
 
 class PictureAheadTest : public PictureProjectTest {

@@ -6,6 +6,7 @@
 
 #include "platform/jpegdecoder.h"
 #include "platform/picturefile.h"
+#include "support/jpegfiles.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -28,6 +29,8 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
                                                          void (*)(const volatile void *)) __attribute__((weak));
 
 using platform::decodeJpeg;
+using testsupport::jpegFile;
+using testsupport::jpegSample;
 using platform::jpegSize;
 
 namespace {
@@ -43,18 +46,12 @@ QImage qtRead(const QByteArray &data)
     return reader.read();
 }
 
-// Sample c of pixel (x, y): a gradient with some detail, so every block has something to code.
-int sample(int x, int y, int c, int w)
-{
-    return (x * 255 / w + y * 29 + c * 70 + ((x * y + c) & 15) * 5) & 0xFF;
-}
-
 QImage pattern(int w, int h, QImage::Format format = QImage::Format_RGB32)
 {
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb(sample(x, y, 0, w), sample(x, y, 1, w), sample(x, y, 2, w)));
+            img.setPixel(x, y, qRgb(jpegSample(x, y, 0, w), jpegSample(x, y, 1, w), jpegSample(x, y, 2, w)));
     return img.convertToFormat(format);
 }
 
@@ -76,117 +73,6 @@ QByteArray qtWrite(const QImage &img, QtWrite how)
     return buffer.data();
 }
 
-// What libjpeg's compressor is asked to write.
-struct Encode {
-    int width = 40;
-    int height = 40;
-    int inComponents = 3;
-    J_COLOR_SPACE in = JCS_RGB;
-    J_COLOR_SPACE stored = JCS_UNKNOWN; // the library's default for `in` when unknown
-    int h = 2, v = 2;                   // the first component's sampling factors
-    int quality = 75;
-    bool progressive = false;
-    bool shortProgression = false; // DC of every component and the first AC band of the first
-    // One scan for each component in turn (sequential), or progressive: the DC of each component
-    // in turn, then all the AC coefficients of each in turn.
-    bool scanPerComponent = false;
-    bool arithmetic = false;
-    int restartInterval = 0; // in blocks
-    int restartRows = 0;     // in block rows
-    int densityUnit = 0;
-    int density = 1;
-    bool exif = false;
-    bool comment = false;
-    bool profile = false;
-};
-
-QByteArray exifOrientation6()
-{
-    // "Exif\0\0", a little-endian TIFF header and one entry: orientation 6 (turned 90 degrees).
-    static const unsigned char b[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
-                                      1,   0,   0x12, 1, 3, 0, 1,   0,   0,  0, 6, 0, 0, 0, 0, 0, 0, 0};
-    return QByteArray(reinterpret_cast<const char *>(b), sizeof b);
-}
-
-QByteArray libjpegWrite(const Encode &e)
-{
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(e.width);
-    c.image_height = JDIMENSION(e.height);
-    c.input_components = e.inComponents;
-    c.in_color_space = e.in;
-    jpeg_set_defaults(&c);
-    if (e.stored != JCS_UNKNOWN)
-        jpeg_set_colorspace(&c, e.stored);
-    jpeg_set_quality(&c, e.quality, TRUE);
-    c.comp_info[0].h_samp_factor = e.h;
-    c.comp_info[0].v_samp_factor = e.v;
-    c.arith_code = e.arithmetic ? TRUE : FALSE;
-    c.restart_interval = unsigned(e.restartInterval);
-    c.restart_in_rows = e.restartRows;
-    c.density_unit = UINT8(e.densityUnit);
-    c.X_density = UINT16(e.density);
-    c.Y_density = UINT16(e.density + 1);
-    std::vector<jpeg_scan_info> scans;
-    if (e.scanPerComponent) {
-        for (int pass = 0; pass < (e.progressive ? 2 : 1); ++pass)
-            for (int i = 0; i < c.num_components; ++i) {
-                jpeg_scan_info one{};
-                one.comps_in_scan = 1;
-                one.component_index[0] = i;
-                one.Ss = e.progressive && pass == 1 ? 1 : 0;
-                one.Se = e.progressive && pass == 0 ? 0 : 63;
-                scans.push_back(one);
-            }
-        c.scan_info = scans.data();
-        c.num_scans = int(scans.size());
-    } else if (e.shortProgression) {
-        jpeg_scan_info dc{};
-        dc.comps_in_scan = c.num_components;
-        for (int i = 0; i < c.num_components; ++i)
-            dc.component_index[i] = i;
-        jpeg_scan_info ac{};
-        ac.comps_in_scan = 1;
-        ac.Ss = 1;
-        ac.Se = 5;
-        scans = {dc, ac};
-        c.scan_info = scans.data();
-        c.num_scans = int(scans.size());
-    } else if (e.progressive) {
-        jpeg_simple_progression(&c);
-    }
-    jpeg_start_compress(&c, TRUE);
-    if (e.exif) {
-        const QByteArray exif = exifOrientation6();
-        jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(exif.constData()), unsigned(exif.size()));
-    }
-    if (e.comment)
-        jpeg_write_marker(&c, JPEG_COM, reinterpret_cast<const JOCTET *>("made here"), 9);
-    if (e.profile) {
-        const QByteArray icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
-        jpeg_write_icc_profile(&c, reinterpret_cast<const JOCTET *>(icc.constData()), unsigned(icc.size()));
-    }
-    std::vector<JSAMPLE> row(size_t(e.width * e.inComponents));
-    while (c.next_scanline < c.image_height) {
-        const int y = int(c.next_scanline);
-        for (int x = 0; x < e.width; ++x)
-            for (int k = 0; k < e.inComponents; ++k)
-                row[size_t(x * e.inComponents + k)] = JSAMPLE(sample(x, y, k, e.width));
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray data(reinterpret_cast<const char *>(out), qsizetype(size));
-    std::free(out);
-    return data;
-}
 
 struct Case {
     const char *name;
@@ -212,28 +98,28 @@ std::vector<Case> corpus()
     withProfile.setDotsPerMeterY(5905);
     cases.push_back({"Qt profile and density", qtWrite(withProfile, {75, false, false})});
 
-    cases.push_back({"4:4:4", libjpegWrite({.h = 1, .v = 1})});
-    cases.push_back({"4:2:2", libjpegWrite({.width = 37, .h = 2, .v = 1})});
-    cases.push_back({"4:2:0 odd size", libjpegWrite({.width = 23, .height = 19})});
-    cases.push_back({"4:4:0", libjpegWrite({.h = 1, .v = 2})});
-    cases.push_back({"4:1:1", libjpegWrite({.width = 45, .h = 4, .v = 1})});
-    cases.push_back({"restart every 3 blocks", libjpegWrite({.restartInterval = 3})});
+    cases.push_back({"4:4:4", jpegFile({.h = 1, .v = 1})});
+    cases.push_back({"4:2:2", jpegFile({.width = 37, .h = 2, .v = 1})});
+    cases.push_back({"4:2:0 odd size", jpegFile({.width = 23, .height = 19})});
+    cases.push_back({"4:4:0", jpegFile({.h = 1, .v = 2})});
+    cases.push_back({"4:1:1", jpegFile({.width = 45, .h = 4, .v = 1})});
+    cases.push_back({"restart every 3 blocks", jpegFile({.restartInterval = 3})});
     cases.push_back({"restart every block row, progressive",
-                     libjpegWrite({.progressive = true, .restartRows = 1})});
-    cases.push_back({"short progression", libjpegWrite({.shortProgression = true})});
-    cases.push_back({"arithmetic", libjpegWrite({.arithmetic = true})});
+                     jpegFile({.progressive = true, .restartRows = 1})});
+    cases.push_back({"short progression", jpegFile({.shortProgression = true})});
+    cases.push_back({"arithmetic", jpegFile({.arithmetic = true})});
     cases.push_back({"arithmetic progressive restarts",
-                     libjpegWrite({.progressive = true, .arithmetic = true, .restartInterval = 2})});
-    cases.push_back({"RGB stored as RGB", libjpegWrite({.stored = JCS_RGB, .h = 1, .v = 1})});
-    cases.push_back({"grey from RGB", libjpegWrite({.stored = JCS_GRAYSCALE, .h = 1, .v = 1})});
-    cases.push_back({"grey, restarts", libjpegWrite({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1, .v = 1,
+                     jpegFile({.progressive = true, .arithmetic = true, .restartInterval = 2})});
+    cases.push_back({"RGB stored as RGB", jpegFile({.stored = JCS_RGB, .h = 1, .v = 1})});
+    cases.push_back({"grey from RGB", jpegFile({.stored = JCS_GRAYSCALE, .h = 1, .v = 1})});
+    cases.push_back({"grey, restarts", jpegFile({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1, .v = 1,
                                                      .restartInterval = 5})});
-    cases.push_back({"CMYK (Adobe)", libjpegWrite({.inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1})});
-    cases.push_back({"YCCK (Adobe)", libjpegWrite({.inComponents = 4, .in = JCS_CMYK, .stored = JCS_YCCK})});
+    cases.push_back({"CMYK (Adobe)", jpegFile({.inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1})});
+    cases.push_back({"YCCK (Adobe)", jpegFile({.inComponents = 4, .in = JCS_CMYK, .stored = JCS_YCCK})});
     cases.push_back({"EXIF turned, comment, dots per inch",
-                     libjpegWrite({.densityUnit = 1, .density = 300, .exif = true, .comment = true})});
+                     jpegFile({.densityUnit = 1, .density = 300, .exif = true, .comment = true})});
     cases.push_back({"dots per centimetre, colour profile",
-                     libjpegWrite({.progressive = true, .densityUnit = 2, .density = 118, .profile = true})});
+                     jpegFile({.progressive = true, .densityUnit = 2, .density = 118, .profile = true})});
     return cases;
 }
 
@@ -298,8 +184,8 @@ TEST(JpegDecoder, CutShortIsRefusedAtEveryLength)
     } files[] = {
         {"baseline", qtWrite(square, {75, false, false}), true},
         {"progressive", qtWrite(square, {75, true, true}), true},
-        {"restart markers", libjpegWrite({.restartInterval = 2}), true},
-        {"grey short progression", libjpegWrite({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1, .v = 1,
+        {"restart markers", jpegFile({.restartInterval = 2}), true},
+        {"grey short progression", jpegFile({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1, .v = 1,
                                                  .shortProgression = true}), false},
     };
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
@@ -370,7 +256,7 @@ QByteArray withoutScan(const QByteArray &data, int index)
 // pixel decoded from what the file holds: Qt's picture is kept.
 TEST(JpegDecoder, DamageIsJudgedByWhetherPixelsAreMadeUp)
 {
-    const QByteArray restarts = libjpegWrite({.restartInterval = 2});
+    const QByteArray restarts = jpegFile({.restartInterval = 2});
     const qsizetype scanHeader = afterMarker(restarts, 0xDA);
     const qsizetype scanData = scanHeader + (uchar(restarts[scanHeader]) << 8 | uchar(restarts[scanHeader + 1]));
     const qsizetype rst = restarts.indexOf("\xFF\xD0", scanData);
@@ -378,7 +264,7 @@ TEST(JpegDecoder, DamageIsJudgedByWhetherPixelsAreMadeUp)
 
     QByteArray outOfOrder = restarts;
     outOfOrder[rst + 1] = char(0xD3);
-    const QByteArray plain = libjpegWrite({});
+    const QByteArray plain = jpegFile({});
     const QByteArray closedEarly = plain.left(plain.size() * 3 / 5) + "\xFF\xD9";
     QByteArray badCode = restarts;
     badCode.replace(scanData, 4, QByteArray("\xFF\x00\xFF\x00", 4)); // sixteen 1 bits: no code
@@ -386,11 +272,11 @@ TEST(JpegDecoder, DamageIsJudgedByWhetherPixelsAreMadeUp)
     skipped.insert(skipped.size() - 2, QByteArray("\x12\x34\x56", 3));
     // The simple progression's second scan sends the first bits of the luminance's low
     // coefficients; a later scan refines them.
-    const QByteArray noFirstPass = withoutScan(libjpegWrite({.progressive = true}), 1);
+    const QByteArray noFirstPass = withoutScan(jpegFile({.progressive = true}), 1);
     // A zero byte 28 bytes into the arithmetic-coded data makes the decoder read a DC difference
     // of more magnitude bits than there are: it gives up on the scan and zeros its remaining
     // blocks.
-    QByteArray badArithmetic = libjpegWrite({.arithmetic = true});
+    QByteArray badArithmetic = jpegFile({.arithmetic = true});
     const auto [arithmeticScan, arithmeticData] = scanAt(badArithmetic, 0);
     const qsizetype arithmeticStart = arithmeticScan + 2 + (uchar(arithmeticData[2]) << 8 | uchar(arithmeticData[3]));
     badArithmetic[arithmeticStart + 28] = '\0';
@@ -480,7 +366,7 @@ TEST(JpegDecoder, SizeAndScanBoundsRefuse)
 
     // The last scan of the simple progression refines the luminance's coefficients by their
     // lowest bit; repeated, it is read again and again.
-    const QByteArray progressive = libjpegWrite({.progressive = true});
+    const QByteArray progressive = jpegFile({.progressive = true});
     const auto [last, refine] = scanAt(progressive, 9);
     ASSERT_EQ(progressive.mid(last + refine.size()), QByteArray("\xFF\xD9"));
     const auto repeated = [&](int times) {
@@ -500,8 +386,8 @@ TEST(JpegDecoder, DamagedFilesAreReadSafely)
     const std::vector<QByteArray> files = {
         qtWrite(pattern(24, 16), {75, false, false}),
         qtWrite(pattern(24, 16), {75, true, true}),
-        libjpegWrite({.width = 24, .height = 16, .restartInterval = 1}),
-        libjpegWrite({.width = 16, .height = 16, .inComponents = 4, .in = JCS_CMYK, .stored = JCS_YCCK,
+        jpegFile({.width = 24, .height = 16, .restartInterval = 1}),
+        jpegFile({.width = 16, .height = 16, .inComponents = 4, .in = JCS_CMYK, .stored = JCS_YCCK,
                       .arithmetic = true}),
     };
     std::mt19937 random(7700);
@@ -562,10 +448,10 @@ TEST(JpegDecoder, AFileLackingOnlyItsEndMarkerIsDecodedWhole)
 TEST(JpegDecoder, AProgressiveFileEndingBetweenScansIsTakenOnlyWhenComplete)
 {
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
-    for (const Case &c : {Case{"simple progression", libjpegWrite({.progressive = true})},
+    for (const Case &c : {Case{"simple progression", jpegFile({.progressive = true})},
                           Case{"Qt progressive", qtWrite(pattern(40, 40), {75, false, true})},
-                          Case{"arithmetic progression", libjpegWrite({.progressive = true, .arithmetic = true})},
-                          Case{"grey progression", libjpegWrite({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1,
+                          Case{"arithmetic progression", jpegFile({.progressive = true, .arithmetic = true})},
+                          Case{"grey progression", jpegFile({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1,
                                                                   .v = 1, .progressive = true})}}) {
         SCOPED_TRACE(c.name);
         const QImage whole = decodeJpeg(c.data);
@@ -595,9 +481,9 @@ TEST(JpegDecoder, AProgressiveFileEndingBetweenScansIsTakenOnlyWhenComplete)
 // as in a short progression, and the file is decoded as Qt reads it.
 TEST(JpegDecoder, AComponentNoScanSendsIsRefused)
 {
-    const QByteArray sequential = libjpegWrite({.scanPerComponent = true});
-    const QByteArray progressive = libjpegWrite({.progressive = true, .scanPerComponent = true});
-    const QByteArray cmyk = libjpegWrite({.inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1, .scanPerComponent = true});
+    const QByteArray sequential = jpegFile({.scanPerComponent = true});
+    const QByteArray progressive = jpegFile({.progressive = true, .scanPerComponent = true});
+    const QByteArray cmyk = jpegFile({.inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1, .scanPerComponent = true});
     ASSERT_EQ(sequential.count("\xFF\xDA"), 3);
     ASSERT_EQ(progressive.count("\xFF\xDA"), 6);
     const struct {
@@ -638,7 +524,7 @@ TEST(JpegDecoder, AComponentNoScanSendsIsRefused)
 // file for the coefficients it holds, so it is taken.
 TEST(JpegDecoder, ArithmeticFilesCutShort)
 {
-    const QByteArray whole = libjpegWrite({.width = 64, .height = 48, .arithmetic = true});
+    const QByteArray whole = jpegFile({.width = 64, .height = 48, .arithmetic = true});
     const auto [scanPos, scan] = scanAt(whole, 0);
     const qsizetype dataStart = scanPos + 2 + (uchar(scan[2]) << 8 | uchar(scan[3]));
     const qsizetype dataEnd = whole.size() - 2;
