@@ -275,6 +275,21 @@ BENCHMARK(BM_CompileCommand)
 //  3: eight progressive CMYK JPEGs of 3,000 x 3,000 in boxes of 100 x 100: 34 MiB of decode and
 //     69 MiB of coefficients each, held until the last scan is read;
 //  4: the same pictures baseline, as the comparison for 3.
+QByteArray iconAround(const QByteArray &png, int claimedSide)
+{
+    QByteArray ico;
+    auto u16 = [&ico](unsigned v) { ico.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&](quint32 v) { u16(v & 0xFFFF); u16(v >> 16); };
+    u16(0); // reserved
+    u16(1); // an icon
+    u16(1); // one entry
+    ico.append(char(claimedSide)).append(char(claimedSide)).append('\0').append('\0');
+    u16(1);  // planes
+    u16(32); // bits per pixel
+    u32(quint32(png.size()));
+    u32(6 + 16);
+    return ico + png;
+}
 
 void BM_CompileLargePictures(benchmark::State &state)
 {
@@ -282,9 +297,9 @@ void BM_CompileLargePictures(benchmark::State &state)
     const int pictures = kind == 2 ? 16 : 8;
     compiler::ProjectCompiler::SetPictureAheadLimits({});
     const bool jpeg = kind == 3 || kind == 4;
-    const auto project = makeProject(pictures, [kind, pictures](const QDir &dir) {
+    const auto project = makeProject(pictures, [kind, jpeg, pictures](const QDir &dir) {
         QStringList files;
-        if (kind == 3 || kind == 4) {
+        if (jpeg) {
             // One file encoded once and written under every name: the compile decodes each file.
             const QByteArray data = testsupport::jpegFile(
                 {.width = 3000, .height = 3000, .inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1, .progressive = kind == 3});
