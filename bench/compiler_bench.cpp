@@ -302,7 +302,8 @@ void BM_CompileLargePictures(benchmark::State &state)
         if (jpeg) {
             // One file encoded once and written under every name: the compile decodes each file.
             const QByteArray data = testsupport::jpegFile(
-                {.width = 3000, .height = 3000, .inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1, .progressive = kind == 3});
+                {.width = 3000, .height = 3000, .inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1,
+                 .progressive = kind == 3});
             for (int i = 0; i < pictures; ++i) {
                 const QString file = dir.filePath(QStringLiteral("cmyk%1.jpg").arg(i));
                 platform::binio::replaceFile(file, data);

@@ -136,7 +136,8 @@ TEST_F(JpegShellTest, JpegsLackingTheirEndMarkerCompileAndThoseLackingScansFail)
     EXPECT_TRUE(lines.contains(QStringLiteral("1> 生成成功。"))) << lines.join('|').toStdString();
     EXPECT_TRUE(QFileInfo::exists(ImagePath()));
     const QImage junk = EditorDrawing(view, probe, "junk.jpg");
-    for (const auto &[cut, whole] : {std::pair{"a.jpg", "whole1.jpg"}, {"b.jpg", "whole2.jpg"}, {"c.jpg", "whole3.jpg"}}) {
+    for (const auto &[cut, whole] :
+         {std::pair{"a.jpg", "whole1.jpg"}, {"b.jpg", "whole2.jpg"}, {"c.jpg", "whole3.jpg"}}) {
         SCOPED_TRACE(cut);
         const QImage drawing = EditorDrawing(view, probe, cut);
         EXPECT_EQ(drawing, EditorDrawing(view, probe, whole));

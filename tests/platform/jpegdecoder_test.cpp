@@ -542,7 +542,8 @@ TEST(JpegDecoder, ArithmeticFilesCutShort)
         d.err = jpeg_std_error(&derr);
         derr.output_message = [](j_common_ptr) {};
         jpeg_create_decompress(&d);
-        jpeg_mem_src(&d, reinterpret_cast<const unsigned char *>(data.constData()), static_cast<unsigned long>(data.size()));
+        jpeg_mem_src(&d, reinterpret_cast<const unsigned char *>(data.constData()),
+                     static_cast<unsigned long>(data.size()));
         jpeg_read_header(&d, TRUE);
         jvirt_barray_ptr *coefficients = jpeg_read_coefficients(&d);
         jpeg_compress_struct c;
