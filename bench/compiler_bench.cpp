@@ -17,6 +17,7 @@
 #include "platform/commands.h"
 #include "platform/ui.h"
 #include "support/fixedui.h"
+#include "support/jpegfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -111,11 +112,12 @@ struct Project {
     QStringList pictureFiles;
 };
 
-// pages page files of 100 static records each; page p shows picture p % pictures full-screen,
-// the other 99 records are lines, rectangles and ellipses. The Configuration folder holds the
-// register files a new project starts with. addPictures writes the pictures into the picture
-// folder it is given and names their files.
-std::unique_ptr<Project> makeProject(int pages, const std::function<QStringList(const QDir &)> &addPictures)
+// pages page files of 100 static records each; page p shows picture p % pictures in a box of
+// `box` at the top left (full-screen unless given), the other 99 records are lines, rectangles
+// and ellipses. The Configuration folder holds the register files a new project starts with.
+// addPictures writes the pictures into the picture folder it is given and names their files.
+std::unique_ptr<Project> makeProject(int pages, const std::function<QStringList(const QDir &)> &addPictures,
+                                     QSize box = QSize(800, 480))
 {
     auto p = std::make_unique<Project>();
     const QDir d(p->dir.path());
@@ -135,7 +137,7 @@ std::unique_ptr<Project> makeProject(int pages, const std::function<QStringList(
         projectfile::WriteSlot(p->projectFile, page, true, name);
         QList<std::shared_ptr<CDrawTypeGraph>> controls;
         const QByteArray pic = QFileInfo(p->pictureFiles[page % pictures]).fileName().toLatin1();
-        controls << staticRecord(KIND_STATIC_PICTURE, {0, 0}, {800, 480}, pic);
+        controls << staticRecord(KIND_STATIC_PICTURE, {0, 0}, {box.width(), box.height()}, pic);
         for (int i = 1; i < 100; ++i) {
             const int kind = i % 3 == 0 ? KIND_LINE : i % 3 == 1 ? KIND_RECTANGLE : KIND_ELLIPSE;
             controls << staticRecord(kind, {i, i}, {i + 200, i + 100});
@@ -264,12 +266,15 @@ BENCHMARK(BM_CompileCommand)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 
-// Pictures far larger than the boxes that show them, on one page each, full-screen: what the
-// compile's resident peak comes to with every core converting ahead ("peak_mb").
+// Pictures far larger than the boxes that show them, on one page each (full-screen unless said):
+// what the compile's resident peak comes to with every core converting ahead ("peak_mb").
 //  0: eight icon files named .png whose one entry claims 16 x 16 and holds a PNG of
 //     5,600 x 5,600: the claim says almost nothing, the decode is 120 MiB each;
 //  1: the same PNGs saved plain, as the comparison for 0;
-//  2: sixteen 24-bit bitmaps of 2,400 x 1,800: 12 MiB of file and 16 MiB of decode each.
+//  2: sixteen 24-bit bitmaps of 2,400 x 1,800: 12 MiB of file and 16 MiB of decode each;
+//  3: eight progressive CMYK JPEGs of 3,000 x 3,000 in boxes of 100 x 100: 34 MiB of decode and
+//     69 MiB of coefficients each, held until the last scan is read;
+//  4: the same pictures baseline, as the comparison for 3.
 QByteArray iconAround(const QByteArray &png, int claimedSide)
 {
     QByteArray ico;
@@ -291,8 +296,21 @@ void BM_CompileLargePictures(benchmark::State &state)
     const int kind = int(state.range(0));
     const int pictures = kind == 2 ? 16 : 8;
     compiler::ProjectCompiler::SetPictureAheadLimits({});
-    const auto project = makeProject(pictures, [kind, pictures](const QDir &dir) {
+    const bool jpeg = kind == 3 || kind == 4;
+    const auto project = makeProject(pictures, [kind, jpeg, pictures](const QDir &dir) {
         QStringList files;
+        if (jpeg) {
+            // One file encoded once and written under every name: the compile decodes each file.
+            const QByteArray data = testsupport::jpegFile(
+                {.width = 3000, .height = 3000, .inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1,
+                 .progressive = kind == 3});
+            for (int i = 0; i < pictures; ++i) {
+                const QString file = dir.filePath(QStringLiteral("cmyk%1.jpg").arg(i));
+                platform::binio::replaceFile(file, data);
+                files << file;
+            }
+            return files;
+        }
         if (kind == 2) {
             for (int i = 0; i < pictures; ++i) {
                 QImage img = gradient(2400, 1800).convertToFormat(QImage::Format_RGB32);
@@ -316,12 +334,19 @@ void BM_CompileLargePictures(benchmark::State &state)
             files << file;
         }
         return files;
-    });
+    }, jpeg ? QSize(100, 100) : QSize(800, 480));
     const CompileRuns r = runCompiles(state, *project);
     state.counters["pictures"] = pictures;
     state.counters["compile_ms"] = r.compileMs;
     state.counters["peak_mb"] = double(r.peak) / (1 << 20);
 }
-BENCHMARK(BM_CompileLargePictures)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileLargePictures)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -140,7 +140,8 @@ PictureAheadLimits &aheadLimits()
 // The most bytes a picture holds while it is converted ahead, reckoned from its file's bytes
 // (data): the bytes themselves, kept until they are decoded; the decode, whose size the file's
 // headers tell exactly for bitmaps, JPEGs and PNGs (four bytes a pixel, eight for a PNG of 16-bit
-// samples); a 32-bit working copy of the decode when it is scaled to its box; the canvas at the
+// samples), and what its decoder holds besides (a progressive JPEG's coefficients); a 32-bit
+// working copy of the decode when it is scaled to its box; the canvas at the
 // registered size; and the converted data in a buffer of at least `storage` bytes. Other formats
 // (an icon, a GIF...) only claim a size until they are decoded, and an icon's entry may claim 16 x
 // 16 around a picture of thousands of pixels a side: such a picture counts as the whole bound
@@ -157,7 +158,7 @@ qint64 aheadBytes(const QByteArray &data, PixelMode mode, unsigned w, unsigned h
     const qint64 pixels = qint64(extent->size.width()) * extent->size.height();
     const qint64 decoded = pixels * extent->bytesPerPixel;
     const qint64 working = extent->size == QSize(int(w), int(h)) ? 0 : pixels * 4;
-    return known + decoded + working;
+    return known + decoded + extent->workingBytes + working;
 }
 
 } // namespace

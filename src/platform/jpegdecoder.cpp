@@ -22,12 +22,18 @@ constexpr int kMaxScans = 500;
 
 // libjpeg reports through this manager. A fatal error leaves through the jump; so does a
 // warning that means the decoder is making pixels up instead of reading them from the file:
-//  - JWRN_JPEG_EOF: the data ended; the decoder goes on as if an end marker stood there.
 //  - JWRN_HIT_MARKER: a scan's data ended before its blocks did; the rest are decoded from zeros.
 //  - JWRN_MUST_RESYNC: a restart marker is missing or out of order; the decoder skips data or
 //    fills the lost intervals with zeros to get back in step.
 //  - JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE: a code the tables do not hold; the decoder puts a
 //    zero in its place.
+// The end of the data (JWRN_JPEG_EOF, after which the decoder goes on as if an end marker stood
+// there) is judged by where it falls. Between scans or after the last one every block read so far
+// came from the file, and what the scans hold decides (see wholeScans). Within a Huffman-coded
+// scan a block that needs bits beyond the data raises JWRN_HIT_MARKER, so the end alone tells
+// nothing more. Arithmetic coding reads zeros past the end of its data by rule and never says
+// that it lacked any: there the end refuses the file when it falls before the scan's last row of
+// blocks, where a whole file's data does not end.
 // The other warnings leave every pixel decoded from the file's own data: bytes skipped before a
 // marker (JWRN_EXTRANEOUS_DATA), an unusual order of progressive scans (JWRN_BOGUS_PROGRESSION,
 // whose coefficients are those the file sends), sequential scans with progressive parameters
@@ -35,12 +41,12 @@ constexpr int kMaxScans = 500;
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    bool dataEnded = false; // the data ended before an end marker
 };
 
 bool makesPixelsUp(int code)
 {
     switch (code) {
-    case JWRN_JPEG_EOF:
     case JWRN_HIT_MARKER:
     case JWRN_MUST_RESYNC:
     case JWRN_HUFF_BAD_CODE:
@@ -58,21 +64,54 @@ bool makesPixelsUp(int code)
 
 void emitMessage(j_common_ptr cinfo, int msgLevel)
 {
-    if (msgLevel < 0) {
-        ++cinfo->err->num_warnings;
-        if (makesPixelsUp(cinfo->err->msg_code))
-            std::longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
+    if (msgLevel >= 0)
+        return; // trace messages are not shown
+    auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+    ++err->pub.num_warnings;
+    const int code = err->pub.msg_code;
+    if (code == JWRN_JPEG_EOF) {
+        err->dataEnded = true;
+        // Only a decompressor reads data. Its row counter stands at the scan's number of rows
+        // between scans, and at 0 before the first.
+        const auto *d = reinterpret_cast<j_decompress_ptr>(cinfo);
+        if (d->arith_code && d->input_iMCU_row + 1 < d->total_iMCU_rows)
+            std::longjmp(err->jump, 1);
+    } else if (makesPixelsUp(code)) {
+        std::longjmp(err->jump, 1);
     }
-    // Trace messages and the remaining warnings are not shown.
+    // The remaining warnings are not shown.
 }
 
 void outputMessage(j_common_ptr) {}
 
-void countScans(j_common_ptr cinfo)
+// Follows the scans as libjpeg reads them: their count is bounded, and each component is marked
+// once a scan has sent its blocks (any scan of a sequential file, a DC scan of a progressive one).
+struct ScanWatch {
+    jpeg_progress_mgr pub;
+    int scansSeen = 0;
+    bool sent[MAX_COMPONENTS] = {};
+};
+
+void noteScan(j_decompress_ptr d)
+{
+    auto *watch = reinterpret_cast<ScanWatch *>(d->progress);
+    if (d->input_scan_number == watch->scansSeen)
+        return;
+    watch->scansSeen = d->input_scan_number;
+    if (d->progressive_mode && d->Ss != 0)
+        return;
+    for (int i = 0; i < d->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (d->cur_comp_info[i] && d->cur_comp_info[i]->component_index < MAX_COMPONENTS)
+            watch->sent[d->cur_comp_info[i]->component_index] = true;
+}
+
+// Called before each step of libjpeg's reading, so once at least after every scan header.
+void watchScans(j_common_ptr cinfo)
 {
     auto *d = reinterpret_cast<j_decompress_ptr>(cinfo);
     if (d->input_scan_number > kMaxScans)
         std::longjmp(reinterpret_cast<ErrorManager *>(cinfo->err)->jump, 1);
+    noteScan(d);
 }
 
 // One decompressor over data, destroyed with everything libjpeg allocated when it goes. A jump
@@ -81,7 +120,7 @@ void countScans(j_common_ptr cinfo)
 struct Decompressor {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
-    jpeg_progress_mgr progress;
+    ScanWatch progress;
 
     explicit Decompressor(const QByteArray &data)
     {
@@ -90,8 +129,8 @@ struct Decompressor {
         err.pub.error_exit = errorExit;
         err.pub.emit_message = emitMessage;
         err.pub.output_message = outputMessage;
-        progress = {};
-        progress.progress_monitor = countScans;
+        progress.pub = {};
+        progress.pub.progress_monitor = watchScans;
         data_ = data;
     }
     ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
@@ -106,7 +145,26 @@ struct Header {
     int width = 0;
     int height = 0;
     QImage::Format format = QImage::Format_Invalid;
+    qint64 workingBytes = 0; // what libjpeg holds besides the picture while it decodes
 };
+
+// A file whose first scan does not send every component, or whose scans send the coefficients
+// in steps (progressive), makes libjpeg keep every block of every component until the last scan
+// is read: 64 coefficients of 2 bytes a block, each component's blocks rounded up to whole
+// groups of its sampling factors.
+qint64 coefficientBufferBytes(j_decompress_ptr d)
+{
+    if (!jpeg_has_multiple_scans(d))
+        return 0;
+    qint64 bytes = 0;
+    for (int ci = 0; ci < d->num_components; ++ci) {
+        const jpeg_component_info &c = d->comp_info[ci];
+        const auto roundUp = [](qint64 n, qint64 to) { return to > 0 ? (n + to - 1) / to * to : n; };
+        bytes += roundUp(c.width_in_blocks, c.h_samp_factor) * roundUp(c.height_in_blocks, c.v_samp_factor) *
+                 qint64(DCTSIZE2 * sizeof(JCOEF));
+    }
+    return bytes;
+}
 
 // The formats Qt's reader gives: one component grey, three RGB, four CMYK (with or without the
 // YCCK transform) drawn as RGB. Everything else is refused.
@@ -139,12 +197,108 @@ bool acceptHeader(jpeg_decompress_struct &cinfo, Header &header)
         return false;
     header.width = int(cinfo.output_width);
     header.height = int(cinfo.output_height);
-    // Qt's readers refuse a picture whose image would take more than their allocation limit.
+    // Qt's reader refuses a picture whose image would take more than its allocation limit,
+    // reckoned at four bytes a pixel whatever the format (a grey picture too).
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
-    const qint64 bytesPerLine = header.format == QImage::Format_Grayscale8 ? (qint64(header.width) + 3) / 4 * 4
-                                                                            : qint64(header.width) * 4;
-    if (limit > 0 && bytesPerLine * header.height > limit)
+    if (limit > 0 && qint64(header.width) * 4 * header.height > limit)
         return false;
+    header.workingBytes = coefficientBufferBytes(&cinfo);
+    return true;
+}
+
+// Whether each scan's data is long enough for its blocks, told from a walk over the file's
+// markers before anything the size of the picture is allocated. In Huffman coding every block of
+// a scan that starts at the DC coefficient takes at least one bit (a sequential scan's block at
+// least two codes, a progressive DC scan's block one code or one refinement bit), so such a scan
+// whose data is shorter than an eighth of its blocks cannot be whole. Scans of the AC
+// coefficients alone may send a whole band of blocks in one run, and arithmetic coding may send a
+// block in a fraction of a bit: those are not judged here. The walk stops where libjpeg stops
+// reading (the end marker) and leaves everything it cannot follow to libjpeg. Bytes that stuff
+// a zero after 0xFF and restart markers are counted with the data, which only errs towards
+// letting a scan through.
+bool scansHoldTheirBlocks(const QByteArray &data, const jpeg_decompress_struct &cinfo)
+{
+    if (cinfo.arith_code)
+        return true;
+    const auto *p = reinterpret_cast<const uchar *>(data.constData());
+    const qsizetype size = data.size();
+    qsizetype pos = 2; // after the start marker
+    for (;;) {
+        // The next marker: bytes before it are skipped, as libjpeg skips them.
+        while (pos < size && p[pos] != 0xFF)
+            ++pos;
+        while (pos < size && p[pos] == 0xFF)
+            ++pos;
+        if (pos >= size)
+            return true;
+        const uchar code = p[pos++];
+        if (code == 0xD9) // the end
+            return true;
+        if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD7))
+            continue; // no segment follows
+        if (pos + 2 > size)
+            return true;
+        const qsizetype segmentEnd = pos + (p[pos] << 8 | p[pos + 1]);
+        if (segmentEnd > size || segmentEnd < pos + 2)
+            return true;
+        if (code != 0xDA) {
+            pos = segmentEnd;
+            continue;
+        }
+        // A scan: its components, and the first coefficient it sends.
+        const int count = pos + 2 < segmentEnd ? p[pos + 2] : 0;
+        if (pos + 3 + 2 * count + 3 > segmentEnd)
+            return true;
+        const int firstCoefficient = p[pos + 3 + 2 * count];
+        qint64 blocks = 0;
+        for (int i = 0; i < count; ++i) {
+            const int id = p[pos + 3 + 2 * i];
+            for (int ci = 0; ci < cinfo.num_components; ++ci)
+                if (cinfo.comp_info[ci].component_id == id) {
+                    blocks += qint64(cinfo.comp_info[ci].width_in_blocks) * cinfo.comp_info[ci].height_in_blocks;
+                    break;
+                }
+        }
+        // Its data runs to the first marker other than a stuffed zero or a restart marker.
+        qsizetype end = segmentEnd;
+        for (;;) {
+            const void *ff = std::memchr(p + end, 0xFF, size_t(size - end));
+            if (!ff) {
+                end = size;
+                break;
+            }
+            end = static_cast<const uchar *>(ff) - p;
+            if (end + 1 < size && (p[end + 1] == 0x00 || (p[end + 1] >= 0xD0 && p[end + 1] <= 0xD7))) {
+                end += 2;
+                continue;
+            }
+            break;
+        }
+        if ((!cinfo.progressive_mode || firstCoefficient == 0) && (end - segmentEnd) * 8 < blocks)
+            return false;
+        pos = end;
+    }
+}
+
+// Whether what libjpeg read makes the whole picture, once every scan is in: every component was
+// sent by a scan (any scan of a sequential file, a DC scan of a progressive one), and when the
+// data ended without an end marker, a progressive file's scans have already sent every bit of
+// every coefficient. A file whose last scans are missing may have ended between two scans just as
+// a whole one ends after its last; only a progression already complete is sure to have lost
+// nothing.
+bool wholeScans(const Decompressor &d)
+{
+    for (int ci = 0; ci < d.cinfo.num_components; ++ci)
+        if (ci >= MAX_COMPONENTS || !d.progress.sent[ci])
+            return false;
+    if (d.err.dataEnded && d.cinfo.progressive_mode) {
+        if (!d.cinfo.coef_bits)
+            return false;
+        for (int ci = 0; ci < d.cinfo.num_components; ++ci)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (d.cinfo.coef_bits[ci][k] != 0)
+                    return false;
+    }
     return true;
 }
 
@@ -154,7 +308,7 @@ bool readHeader(Decompressor &d, Header &header)
     if (setjmp(d.err.jump))
         return false;
     jpeg_create_decompress(&d.cinfo);
-    d.cinfo.progress = &d.progress;
+    d.cinfo.progress = &d.progress.pub;
     // The memory libjpeg keeps besides the picture (the coefficients of a progressive file) is
     // bounded with it.
     d.cinfo.mem->max_memory_to_use = 1024L * 1024 * 1024;
@@ -163,6 +317,7 @@ bool readHeader(Decompressor &d, Header &header)
     jpeg_save_markers(&d.cinfo, JPEG_APP0 + 2, 0xFFFF); // colour profile
     if (jpeg_read_header(&d.cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
+    noteScan(&d.cinfo);
     return acceptHeader(d.cinfo, header);
 }
 
@@ -172,7 +327,8 @@ bool readPixels(Decompressor &d, uchar *bits, qsizetype bytesPerLine, bool cmyk)
 {
     if (setjmp(d.err.jump))
         return false;
-    if (!jpeg_start_decompress(&d.cinfo))
+    // A file of several scans is read whole here, before the first line is decoded.
+    if (!jpeg_start_decompress(&d.cinfo) || !wholeScans(d))
         return false;
     const int components = d.cinfo.output_components;
     JSAMPARRAY row = (*d.cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.cinfo), JPOOL_IMAGE,
@@ -230,13 +386,22 @@ QColorSpace colourSpace(Decompressor &d)
 
 } // namespace
 
-std::optional<QSize> jpegSize(const QByteArray &data)
+std::optional<PictureExtent> jpegExtent(const QByteArray &data)
 {
     Decompressor d(data);
     Header header;
     if (!readHeader(d, header))
         return std::nullopt;
-    return QSize(header.width, header.height);
+    PictureExtent extent;
+    extent.size = QSize(header.width, header.height);
+    extent.workingBytes = header.workingBytes;
+    return extent;
+}
+
+std::optional<QSize> jpegSize(const QByteArray &data)
+{
+    const std::optional<PictureExtent> extent = jpegExtent(data);
+    return extent ? std::optional<QSize>(extent->size) : std::nullopt;
 }
 
 QImage decodeJpeg(const QByteArray &data, qint64 maxPixels, int fill)
@@ -247,6 +412,8 @@ QImage decodeJpeg(const QByteArray &data, qint64 maxPixels, int fill)
         return {};
     // Checked before libjpeg or we allocate anything the size of the picture.
     if (maxPixels > 0 && qint64(header.width) * header.height > maxPixels)
+        return {};
+    if (!scansHoldTheirBlocks(data, d.cinfo))
         return {};
     QImage image(header.width, header.height, header.format);
     if (image.isNull())

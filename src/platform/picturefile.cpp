@@ -67,7 +67,7 @@ std::optional<PictureExtent> pictureDecodeExtent(const QByteArray &data)
     if (isBitmap(data))
         return extent(bitmapSize(data));
     if (isJpeg(data))
-        return extent(jpegSize(data));
+        return jpegExtent(data);
     if (isPng(data)) {
         // The header chunk's width and height are the decode's; 16-bit samples decode to 64-bit
         // pixels.

@@ -4,6 +4,7 @@
 // picture at all, although the JPEG library alone would fill the missing blocks with grey.
 
 #include "pictureshell_fixture.h"
+#include "support/jpegfiles.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -101,4 +102,72 @@ TEST_F(JpegShellTest, JpegsCutShortFailTheCompileAndDrawAsUndecodable)
     lines = Compile();
     EXPECT_TRUE(lines.contains(QStringLiteral("1> 生成成功。"))) << lines.join('|').toStdString();
     EXPECT_EQ(EditorDrawing(view, *bandsRecord, "bands.jpg"), wholeDrawing);
+}
+
+// Files that lack only their end marker hold every block: they compile and draw as the whole
+// files do. A file whose last scan, the one that sends Cr, is missing, and a progressive file
+// that ends between two scans, each still make a whole picture in Qt's reader (with Cr or the
+// last refinements made up); they fail the compile and draw as a file that is no picture.
+TEST_F(JpegShellTest, JpegsLackingTheirEndMarkerCompileAndThoseLackingScansFail)
+{
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    const QByteArray baseline = BandsJpeg(false);
+    const QByteArray progressive = BandsJpeg(true);
+    // Three scans, one for each of Y, Cb and Cr.
+    const QByteArray scanPerComponent = testsupport::jpegFile({.scanPerComponent = true});
+    ASSERT_EQ(scanPerComponent.count("\xFF\xDA"), 3);
+    WriteFile(Picture("junk.jpg"), "no picture");
+    WriteFile(Picture("whole1.jpg"), baseline);
+    WriteFile(Picture("whole2.jpg"), progressive);
+    WriteFile(Picture("whole3.jpg"), scanPerComponent);
+
+    auto records = {StaticPicture({0, 0, 40, 40}, "a.jpg"), StaticPicture({50, 0, 40, 40}, "b.jpg"),
+                    StaticPicture({100, 0, 40, 40}, "c.jpg")};
+    for (const auto &r : records)
+        view->m_arrGraph.append(r);
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    CDrawTypeGraph &probe = *view->m_arrGraph.first();
+
+    WriteFile(Picture("a.jpg"), baseline.chopped(2));
+    WriteFile(Picture("b.jpg"), progressive.chopped(2));
+    WriteFile(Picture("c.jpg"), scanPerComponent.chopped(1));
+    QStringList lines = Compile();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1> 生成成功。"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ImagePath()));
+    const QImage junk = EditorDrawing(view, probe, "junk.jpg");
+    for (const auto &[cut, whole] :
+         {std::pair{"a.jpg", "whole1.jpg"}, {"b.jpg", "whole2.jpg"}, {"c.jpg", "whole3.jpg"}}) {
+        SCOPED_TRACE(cut);
+        const QImage drawing = EditorDrawing(view, probe, cut);
+        EXPECT_EQ(drawing, EditorDrawing(view, probe, whole));
+        EXPECT_NE(drawing, junk);
+    }
+    probe.SetNameSlot(0, "a.jpg");
+
+    const QByteArray noCr = scanPerComponent.left(scanPerComponent.lastIndexOf("\xFF\xDA")) + "\xFF\xD9";
+    const QByteArray betweenScans = progressive.left(progressive.lastIndexOf("\xFF\xDA"));
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+    for (const QByteArray &lacking : {noCr, betweenScans}) {
+        QBuffer buffer;
+        buffer.setData(lacking);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(QImageReader(&buffer, "jpeg").read().size(), QSize(40, 40));
+    }
+    WriteFile(Picture("b.jpg"), betweenScans);
+    WriteFile(Picture("c.jpg"), noCr);
+    lines = Compile();
+    EXPECT_FALSE(lines.contains(QStringLiteral("1>error: 图片a.jpg提取不成功！"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1>error: 图片b.jpg提取不成功！"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1>error: 图片c.jpg提取不成功！"))) << lines.join('|').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ImagePath()));
+    const QImage junkNow = EditorDrawing(view, probe, "junk.jpg"); // the other records changed too
+    for (const char *name : {"b.jpg", "c.jpg"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(EditorDrawing(view, probe, name), junkNow);
+        EXPECT_NE(EditorDrawing(view, probe, name), EditorDrawing(view, probe, "whole1.jpg"));
+        EXPECT_EQ(PreviewDrawing(probe, name), PreviewDrawing(probe, "junk.jpg"));
+    }
+    QLoggingCategory::setFilterRules(QString());
+    probe.SetNameSlot(0, "a.jpg");
 }

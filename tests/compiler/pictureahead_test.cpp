@@ -9,6 +9,7 @@
 #include "platform/binio.h"
 #include "support/damagedpictures.h"
 #include "support/imagevalidator.h"
+#include "support/jpegfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -65,6 +66,14 @@ QByteArray iconAround(const QByteArray &png, int side)
     return ico + png;
 }
 
+// A CMYK JPEG of side x side in one flat colour, every component at full resolution;
+// progressive in libjpeg's usual progression of scans.
+QByteArray cmykJpeg(int side, bool progressive)
+{
+    return testsupport::jpegFile({.width = side, .height = side, .inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1,
+                                  .progressive = progressive, .flat = true});
+}
+
 class PictureAheadTest : public PictureProjectTest {
 protected:
     // Four pictures of the files given, each shown in a box of 16 x 16 on the one page.
@@ -92,7 +101,11 @@ protected:
 // size all four would fit at once. Pictures that hold that little go four at a time; a file of
 // 2 MiB, a decode of 4 MB, a decode of 16-bit samples and an icon that claims 16 x 16 around a
 // picture of 400 x 400 each go alone, and the bytes counted are at least those the file and its
-// decode hold. The image is the one pictures converted one at a time make.
+// decode hold. A progressive CMYK JPEG holds 8 bytes a pixel of coefficients besides its decode
+// until its last scan is read: it goes alone where its baseline twin goes three at a time. The
+// image is the one pictures converted one at a time make. A file is read ahead only when its
+// bytes fit beside those in flight: the bytes counted stay within the bound, or within what one
+// picture holds alone when that is more.
 TEST_F(PictureAheadTest, WhatAPictureHoldsIsReckonedFromItsFile)
 {
     constexpr qint64 kBound = qint64(1) << 20;
@@ -111,6 +124,9 @@ TEST_F(PictureAheadTest, WhatAPictureHoldsIsReckonedFromItsFile)
          pngOf(filled(250, 200, qRgb(7, 8, 9)).convertToFormat(QImage::Format_RGBX64)), 1, 250 * 200 * 8},
         {"an icon claiming 16 x 16 around 400 x 400", iconAround(pngOf(filled(400, 400, qRgb(0, 90, 90))), 16), 1,
          400 * 400 * 4},
+        {"a baseline CMYK JPEG, 180 x 180", cmykJpeg(180, false), 3, 180 * 180 * 4},
+        // 23 x 23 blocks of 64 two-byte coefficients for each of the four components.
+        {"a progressive CMYK JPEG, 180 x 180", cmykJpeg(180, true), 1, 180 * 180 * 4 + 4 * 23 * 23 * 128},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -127,5 +143,6 @@ TEST_F(PictureAheadTest, WhatAPictureHoldsIsReckonedFromItsFile)
         EXPECT_GE(run.stats.peakBytes, c.holds);
         if (c.inFlight > 1)
             EXPECT_LE(run.stats.peakBytes, kBound);
+        EXPECT_LE(run.stats.peakBytes, std::max(kBound, one.stats.peakBytes));
     }
 }

@@ -6,6 +6,7 @@
 
 #include "platform/jpegdecoder.h"
 #include "platform/picturefile.h"
+#include "support/jpegfiles.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -21,7 +22,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
+// The sanitizers' allocation hook, present in the test build (AddressSanitizer).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
+                                                         void (*)(const volatile void *)) __attribute__((weak));
+
 using platform::decodeJpeg;
+using testsupport::jpegFile;
+using testsupport::jpegSample;
 using platform::jpegSize;
 
 namespace {
@@ -37,18 +46,12 @@ QImage qtRead(const QByteArray &data)
     return reader.read();
 }
 
-// Sample c of pixel (x, y): a gradient with some detail, so every block has something to code.
-int sample(int x, int y, int c, int w)
-{
-    return (x * 255 / w + y * 29 + c * 70 + ((x * y + c) & 15) * 5) & 0xFF;
-}
-
 QImage pattern(int w, int h, QImage::Format format = QImage::Format_RGB32)
 {
     QImage img(w, h, QImage::Format_RGB32);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.setPixel(x, y, qRgb(sample(x, y, 0, w), sample(x, y, 1, w), sample(x, y, 2, w)));
+            img.setPixel(x, y, qRgb(jpegSample(x, y, 0, w), jpegSample(x, y, 1, w), jpegSample(x, y, 2, w)));
     return img.convertToFormat(format);
 }
 
@@ -70,102 +73,6 @@ QByteArray qtWrite(const QImage &img, QtWrite how)
     return buffer.data();
 }
 
-// What libjpeg's compressor is asked to write.
-struct Encode {
-    int width = 40;
-    int height = 40;
-    int inComponents = 3;
-    J_COLOR_SPACE in = JCS_RGB;
-    J_COLOR_SPACE stored = JCS_UNKNOWN; // the library's default for `in` when unknown
-    int h = 2, v = 2;                   // the first component's sampling factors
-    int quality = 75;
-    bool progressive = false;
-    bool shortProgression = false; // DC of every component and the first AC band of the first
-    bool arithmetic = false;
-    int restartInterval = 0; // in blocks
-    int restartRows = 0;     // in block rows
-    int densityUnit = 0;
-    int density = 1;
-    bool exif = false;
-    bool comment = false;
-    bool profile = false;
-};
-
-QByteArray exifOrientation6()
-{
-    // "Exif\0\0", a little-endian TIFF header and one entry: orientation 6 (turned 90 degrees).
-    static const unsigned char b[] = {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0,
-                                      1,   0,   0x12, 1, 3, 0, 1,   0,   0,  0, 6, 0, 0, 0, 0, 0, 0, 0};
-    return QByteArray(reinterpret_cast<const char *>(b), sizeof b);
-}
-
-QByteArray libjpegWrite(const Encode &e)
-{
-    jpeg_compress_struct c;
-    jpeg_error_mgr err;
-    c.err = jpeg_std_error(&err);
-    jpeg_create_compress(&c);
-    unsigned char *out = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(e.width);
-    c.image_height = JDIMENSION(e.height);
-    c.input_components = e.inComponents;
-    c.in_color_space = e.in;
-    jpeg_set_defaults(&c);
-    if (e.stored != JCS_UNKNOWN)
-        jpeg_set_colorspace(&c, e.stored);
-    jpeg_set_quality(&c, e.quality, TRUE);
-    c.comp_info[0].h_samp_factor = e.h;
-    c.comp_info[0].v_samp_factor = e.v;
-    c.arith_code = e.arithmetic ? TRUE : FALSE;
-    c.restart_interval = unsigned(e.restartInterval);
-    c.restart_in_rows = e.restartRows;
-    c.density_unit = UINT8(e.densityUnit);
-    c.X_density = UINT16(e.density);
-    c.Y_density = UINT16(e.density + 1);
-    std::vector<jpeg_scan_info> scans;
-    if (e.shortProgression) {
-        jpeg_scan_info dc{};
-        dc.comps_in_scan = c.num_components;
-        for (int i = 0; i < c.num_components; ++i)
-            dc.component_index[i] = i;
-        jpeg_scan_info ac{};
-        ac.comps_in_scan = 1;
-        ac.Ss = 1;
-        ac.Se = 5;
-        scans = {dc, ac};
-        c.scan_info = scans.data();
-        c.num_scans = int(scans.size());
-    } else if (e.progressive) {
-        jpeg_simple_progression(&c);
-    }
-    jpeg_start_compress(&c, TRUE);
-    if (e.exif) {
-        const QByteArray exif = exifOrientation6();
-        jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(exif.constData()), unsigned(exif.size()));
-    }
-    if (e.comment)
-        jpeg_write_marker(&c, JPEG_COM, reinterpret_cast<const JOCTET *>("made here"), 9);
-    if (e.profile) {
-        const QByteArray icc = QColorSpace(QColorSpace::DisplayP3).iccProfile();
-        jpeg_write_icc_profile(&c, reinterpret_cast<const JOCTET *>(icc.constData()), unsigned(icc.size()));
-    }
-    std::vector<JSAMPLE> row(size_t(e.width * e.inComponents));
-    while (c.next_scanline < c.image_height) {
-        const int y = int(c.next_scanline);
-        for (int x = 0; x < e.width; ++x)
-            for (int k = 0; k < e.inComponents; ++k)
-                row[size_t(x * e.inComponents + k)] = JSAMPLE(sample(x, y, k, e.width));
-        JSAMPROW r = row.data();
-        jpeg_write_scanlines(&c, &r, 1);
-    }
-    jpeg_finish_compress(&c);
-    jpeg_destroy_compress(&c);
-    QByteArray data(reinterpret_cast<const char *>(out), qsizetype(size));
-    std::free(out);
-    return data;
-}
 
 struct Case {
     const char *name;
@@ -191,28 +98,28 @@ std::vector<Case> corpus()
     withProfile.setDotsPerMeterY(5905);
     cases.push_back({"Qt profile and density", qtWrite(withProfile, {75, false, false})});
 
-    cases.push_back({"4:4:4", libjpegWrite({.h = 1, .v = 1})});
-    cases.push_back({"4:2:2", libjpegWrite({.width = 37, .h = 2, .v = 1})});
-    cases.push_back({"4:2:0 odd size", libjpegWrite({.width = 23, .height = 19})});
-    cases.push_back({"4:4:0", libjpegWrite({.h = 1, .v = 2})});
-    cases.push_back({"4:1:1", libjpegWrite({.width = 45, .h = 4, .v = 1})});
-    cases.push_back({"restart every 3 blocks", libjpegWrite({.restartInterval = 3})});
+    cases.push_back({"4:4:4", jpegFile({.h = 1, .v = 1})});
+    cases.push_back({"4:2:2", jpegFile({.width = 37, .h = 2, .v = 1})});
+    cases.push_back({"4:2:0 odd size", jpegFile({.width = 23, .height = 19})});
+    cases.push_back({"4:4:0", jpegFile({.h = 1, .v = 2})});
+    cases.push_back({"4:1:1", jpegFile({.width = 45, .h = 4, .v = 1})});
+    cases.push_back({"restart every 3 blocks", jpegFile({.restartInterval = 3})});
     cases.push_back({"restart every block row, progressive",
-                     libjpegWrite({.progressive = true, .restartRows = 1})});
-    cases.push_back({"short progression", libjpegWrite({.shortProgression = true})});
-    cases.push_back({"arithmetic", libjpegWrite({.arithmetic = true})});
+                     jpegFile({.progressive = true, .restartRows = 1})});
+    cases.push_back({"short progression", jpegFile({.shortProgression = true})});
+    cases.push_back({"arithmetic", jpegFile({.arithmetic = true})});
     cases.push_back({"arithmetic progressive restarts",
-                     libjpegWrite({.progressive = true, .arithmetic = true, .restartInterval = 2})});
-    cases.push_back({"RGB stored as RGB", libjpegWrite({.stored = JCS_RGB, .h = 1, .v = 1})});
-    cases.push_back({"grey from RGB", libjpegWrite({.stored = JCS_GRAYSCALE, .h = 1, .v = 1})});
-    cases.push_back({"grey, restarts", libjpegWrite({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1, .v = 1,
+                     jpegFile({.progressive = true, .arithmetic = true, .restartInterval = 2})});
+    cases.push_back({"RGB stored as RGB", jpegFile({.stored = JCS_RGB, .h = 1, .v = 1})});
+    cases.push_back({"grey from RGB", jpegFile({.stored = JCS_GRAYSCALE, .h = 1, .v = 1})});
+    cases.push_back({"grey, restarts", jpegFile({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1, .v = 1,
                                                      .restartInterval = 5})});
-    cases.push_back({"CMYK (Adobe)", libjpegWrite({.inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1})});
-    cases.push_back({"YCCK (Adobe)", libjpegWrite({.inComponents = 4, .in = JCS_CMYK, .stored = JCS_YCCK})});
+    cases.push_back({"CMYK (Adobe)", jpegFile({.inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1})});
+    cases.push_back({"YCCK (Adobe)", jpegFile({.inComponents = 4, .in = JCS_CMYK, .stored = JCS_YCCK})});
     cases.push_back({"EXIF turned, comment, dots per inch",
-                     libjpegWrite({.densityUnit = 1, .density = 300, .exif = true, .comment = true})});
+                     jpegFile({.densityUnit = 1, .density = 300, .exif = true, .comment = true})});
     cases.push_back({"dots per centimetre, colour profile",
-                     libjpegWrite({.progressive = true, .densityUnit = 2, .density = 118, .profile = true})});
+                     jpegFile({.progressive = true, .densityUnit = 2, .density = 118, .profile = true})});
     return cases;
 }
 
@@ -262,31 +169,47 @@ TEST(JpegDecoder, WholeFilesDecodeAsQtReadsThem)
 }
 
 // The fault as it was seen: Qt's reader makes a whole picture of a file cut short. Here every
-// cut from the first byte to the last, of a baseline, a progressive, a restart-marked and a grey
-// file, is refused with either fill; the whole file is not.
+// cut from the first byte to the end of the last scan's data, of a baseline, a progressive, a
+// restart-marked and a grey file, is refused with either fill; the whole file is not. A cut that
+// takes only (part of) the end marker leaves every block in the file and is decoded as the whole
+// file, unless the file is progressive and its scans leave coefficients unsent: its scans could
+// as well have ended between two scans of a longer progression.
 TEST(JpegDecoder, CutShortIsRefusedAtEveryLength)
 {
     const QImage square = pattern(40, 40);
-    const std::vector<Case> files = {
-        {"baseline", qtWrite(square, {75, false, false})},
-        {"progressive", qtWrite(square, {75, true, true})},
-        {"restart markers", libjpegWrite({.restartInterval = 2})},
-        {"grey short progression", libjpegWrite({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1, .v = 1,
-                                                 .shortProgression = true})},
+    const struct {
+        const char *name;
+        QByteArray data;
+        bool takenWithoutEnd;
+    } files[] = {
+        {"baseline", qtWrite(square, {75, false, false}), true},
+        {"progressive", qtWrite(square, {75, true, true}), true},
+        {"restart markers", jpegFile({.restartInterval = 2}), true},
+        {"grey short progression", jpegFile({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1, .v = 1,
+                                                 .shortProgression = true}), false},
     };
     QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
-    for (const Case &f : files) {
+    for (const auto &f : files) {
         SCOPED_TRACE(f.name);
         const QByteArray cut = f.data.left(f.data.size() * 3 / 5);
         EXPECT_FALSE(qtRead(cut).isNull()) << "Qt's reader no longer takes a cut file";
-        EXPECT_FALSE(decodeJpeg(f.data, 0, 0).isNull());
+        const QImage whole = decodeJpeg(f.data, 0, 0);
+        EXPECT_FALSE(whole.isNull());
         const qsizetype scanHeader = afterMarker(f.data, 0xDA);
         ASSERT_GT(scanHeader, 0);
         const qsizetype scanData = scanHeader + (uchar(f.data[scanHeader]) << 8 | uchar(f.data[scanHeader + 1]));
+        ASSERT_TRUE(f.data.endsWith("\xFF\xD9"));
         for (qsizetype n = 0; n < f.data.size(); ++n) {
             const QByteArray part = f.data.left(n);
-            ASSERT_TRUE(decodeJpeg(part, 0, 0x00).isNull()) << n << " of " << f.data.size();
-            ASSERT_TRUE(decodeJpeg(part, 0, 0xFF).isNull()) << n << " of " << f.data.size();
+            const QImage zeros = decodeJpeg(part, 0, 0x00);
+            const QImage ones = decodeJpeg(part, 0, 0xFF);
+            if (n >= f.data.size() - 2 && f.takenWithoutEnd) {
+                ASSERT_TRUE(zeros == whole) << n << " of " << f.data.size();
+                ASSERT_TRUE(ones == whole) << n << " of " << f.data.size();
+            } else {
+                ASSERT_TRUE(zeros.isNull()) << n << " of " << f.data.size();
+                ASSERT_TRUE(ones.isNull()) << n << " of " << f.data.size();
+            }
             // The headers alone tell the size once the first scan's header is there.
             if (n >= scanData)
                 ASSERT_EQ(jpegSize(part), std::optional<QSize>(QSize(40, 40))) << n;
@@ -333,7 +256,7 @@ QByteArray withoutScan(const QByteArray &data, int index)
 // pixel decoded from what the file holds: Qt's picture is kept.
 TEST(JpegDecoder, DamageIsJudgedByWhetherPixelsAreMadeUp)
 {
-    const QByteArray restarts = libjpegWrite({.restartInterval = 2});
+    const QByteArray restarts = jpegFile({.restartInterval = 2});
     const qsizetype scanHeader = afterMarker(restarts, 0xDA);
     const qsizetype scanData = scanHeader + (uchar(restarts[scanHeader]) << 8 | uchar(restarts[scanHeader + 1]));
     const qsizetype rst = restarts.indexOf("\xFF\xD0", scanData);
@@ -341,7 +264,7 @@ TEST(JpegDecoder, DamageIsJudgedByWhetherPixelsAreMadeUp)
 
     QByteArray outOfOrder = restarts;
     outOfOrder[rst + 1] = char(0xD3);
-    const QByteArray plain = libjpegWrite({});
+    const QByteArray plain = jpegFile({});
     const QByteArray closedEarly = plain.left(plain.size() * 3 / 5) + "\xFF\xD9";
     QByteArray badCode = restarts;
     badCode.replace(scanData, 4, QByteArray("\xFF\x00\xFF\x00", 4)); // sixteen 1 bits: no code
@@ -349,7 +272,14 @@ TEST(JpegDecoder, DamageIsJudgedByWhetherPixelsAreMadeUp)
     skipped.insert(skipped.size() - 2, QByteArray("\x12\x34\x56", 3));
     // The simple progression's second scan sends the first bits of the luminance's low
     // coefficients; a later scan refines them.
-    const QByteArray noFirstPass = withoutScan(libjpegWrite({.progressive = true}), 1);
+    const QByteArray noFirstPass = withoutScan(jpegFile({.progressive = true}), 1);
+    // A zero byte 28 bytes into the arithmetic-coded data makes the decoder read a DC difference
+    // of more magnitude bits than there are: it gives up on the scan and zeros its remaining
+    // blocks.
+    QByteArray badArithmetic = jpegFile({.arithmetic = true});
+    const auto [arithmeticScan, arithmeticData] = scanAt(badArithmetic, 0);
+    const qsizetype arithmeticStart = arithmeticScan + 2 + (uchar(arithmeticData[2]) << 8 | uchar(arithmeticData[3]));
+    badArithmetic[arithmeticStart + 28] = '\0';
 
     const struct {
         const char *name;
@@ -359,6 +289,7 @@ TEST(JpegDecoder, DamageIsJudgedByWhetherPixelsAreMadeUp)
         {"restart marker out of order", outOfOrder, true},
         {"scan closed early by an end marker", closedEarly, true},
         {"code not in the table", badCode, true},
+        {"arithmetic code out of range", badArithmetic, true},
         {"bytes skipped before the end marker", skipped, false},
         {"refinement without its first scan", noFirstPass, false},
     };
@@ -404,9 +335,38 @@ TEST(JpegDecoder, SizeAndScanBoundsRefuse)
         EXPECT_TRUE(decodeJpeg(huge).isNull());
     }
 
+    // Qt's allocation limit counts four bytes a pixel, as Qt's reader counts them for colour and
+    // grey alike: under a limit of 1 MiB a picture of 512 x 512 is read and one of 513 x 512 is
+    // not, nor a grey one of 1,024 x 1,024 (1 MiB at one byte a pixel).
+    const int savedLimit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio=false"));
+    const struct {
+        QSize size;
+        QImage::Format format;
+        bool read;
+    } limited[] = {
+        {{512, 512}, QImage::Format_RGB32, true},
+        {{513, 512}, QImage::Format_RGB32, false},
+        {{1024, 256}, QImage::Format_Grayscale8, true},
+        {{1024, 1024}, QImage::Format_Grayscale8, false},
+    };
+    for (const auto &l : limited) {
+        SCOPED_TRACE(l.size.width() * 10000 + l.size.height());
+        const QImage img = QImage(l.size, QImage::Format_RGB32).convertToFormat(l.format);
+        QImage filledImg = img;
+        filledImg.fill(Qt::darkCyan);
+        const QByteArray file = qtWrite(filledImg, {75, false, false});
+        EXPECT_EQ(qtRead(file).isNull(), !l.read);
+        EXPECT_EQ(jpegSize(file).has_value(), l.read);
+        EXPECT_EQ(decodeJpeg(file).isNull(), !l.read);
+    }
+    QImageReader::setAllocationLimit(savedLimit);
+    QLoggingCategory::setFilterRules(QString());
+
     // The last scan of the simple progression refines the luminance's coefficients by their
     // lowest bit; repeated, it is read again and again.
-    const QByteArray progressive = libjpegWrite({.progressive = true});
+    const QByteArray progressive = jpegFile({.progressive = true});
     const auto [last, refine] = scanAt(progressive, 9);
     ASSERT_EQ(progressive.mid(last + refine.size()), QByteArray("\xFF\xD9"));
     const auto repeated = [&](int times) {
@@ -426,8 +386,8 @@ TEST(JpegDecoder, DamagedFilesAreReadSafely)
     const std::vector<QByteArray> files = {
         qtWrite(pattern(24, 16), {75, false, false}),
         qtWrite(pattern(24, 16), {75, true, true}),
-        libjpegWrite({.width = 24, .height = 16, .restartInterval = 1}),
-        libjpegWrite({.width = 16, .height = 16, .inComponents = 4, .in = JCS_CMYK, .stored = JCS_YCCK,
+        jpegFile({.width = 24, .height = 16, .restartInterval = 1}),
+        jpegFile({.width = 16, .height = 16, .inComponents = 4, .in = JCS_CMYK, .stored = JCS_YCCK,
                       .arithmetic = true}),
     };
     std::mt19937 random(7700);
@@ -455,4 +415,237 @@ TEST(JpegDecoder, DamagedFilesAreReadSafely)
     QLoggingCategory::setFilterRules(QString());
     EXPECT_GT(accepted, 50);
     EXPECT_GT(refused, 50);
+}
+
+// A file lacking only its end marker (cut by two bytes, or by one, which leaves the marker's
+// 0xFF) holds every block of its picture: every file of the corpus is decoded as the whole file,
+// with either fill. The one exception ends a progression that leaves coefficients unsent: cut
+// there, it cannot be told from a longer progression cut between two scans.
+TEST(JpegDecoder, AFileLackingOnlyItsEndMarkerIsDecodedWhole)
+{
+    for (const Case &c : corpus()) {
+        SCOPED_TRACE(c.name);
+        const bool complete = std::string(c.name) != "short progression";
+        const QImage whole = decodeJpeg(c.data);
+        ASSERT_FALSE(whole.isNull());
+        for (qsizetype cut : {2, 1}) {
+            const QByteArray part = c.data.left(c.data.size() - cut);
+            const QImage zeros = decodeJpeg(part, 0, 0x00);
+            EXPECT_EQ(zeros.isNull(), !complete) << cut;
+            if (complete) {
+                EXPECT_TRUE(zeros == whole) << cut;
+                EXPECT_TRUE(decodeJpeg(part, 0, 0xFF) == whole) << cut;
+                expectSameAsQt(platform::decodePicture(part, QStringLiteral("p.jpg")), qtRead(c.data));
+            }
+        }
+    }
+}
+
+// A progressive file that ends between two scans, without its end marker, is refused while its
+// scans have not sent every coefficient whole, although Qt's reader (and libjpeg alone) make a
+// picture of the coefficients it has; after its last scan it is decoded as the whole file. A file
+// whose scans complete the progression before more scans follow is decoded from those.
+TEST(JpegDecoder, AProgressiveFileEndingBetweenScansIsTakenOnlyWhenComplete)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+    for (const Case &c : {Case{"simple progression", jpegFile({.progressive = true})},
+                          Case{"Qt progressive", qtWrite(pattern(40, 40), {75, false, true})},
+                          Case{"arithmetic progression", jpegFile({.progressive = true, .arithmetic = true})},
+                          Case{"grey progression", jpegFile({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1,
+                                                                  .v = 1, .progressive = true})}}) {
+        SCOPED_TRACE(c.name);
+        const QImage whole = decodeJpeg(c.data);
+        ASSERT_FALSE(whole.isNull());
+        int scans = 0;
+        for (qsizetype at = 0; (at = c.data.indexOf("\xFF\xDA", at)) >= 0; at += 2)
+            ++scans;
+        ASSERT_GE(scans, 6);
+        for (int k = 1; k < scans; ++k) {
+            SCOPED_TRACE(k);
+            const QByteArray part = c.data.left(scanAt(c.data, k).first);
+            EXPECT_EQ(qtRead(part).size(), QSize(whole.size()));
+            EXPECT_TRUE(decodeJpeg(part, 0, 0x00).isNull());
+            EXPECT_TRUE(decodeJpeg(part, 0, 0xFF).isNull());
+        }
+        const QByteArray lastScanEnds = c.data.left(c.data.size() - 2);
+        EXPECT_TRUE(decodeJpeg(lastScanEnds, 0, 0x00) == whole);
+        EXPECT_TRUE(decodeJpeg(lastScanEnds, 0, 0xFF) == whole);
+    }
+    QLoggingCategory::setFilterRules(QString());
+}
+
+// A component that no scan sends is made up by libjpeg (and Qt's reader) from zero coefficients.
+// Sequential files of one scan per component, and progressive files of one DC scan per
+// component, are refused without any one component's scan, or without a progressive component's
+// DC scan; without only the AC scan of a component every block still has its DC from the file,
+// as in a short progression, and the file is decoded as Qt reads it.
+TEST(JpegDecoder, AComponentNoScanSendsIsRefused)
+{
+    const QByteArray sequential = jpegFile({.scanPerComponent = true});
+    const QByteArray progressive = jpegFile({.progressive = true, .scanPerComponent = true});
+    const QByteArray cmyk = jpegFile({.inComponents = 4, .in = JCS_CMYK, .h = 1, .v = 1, .scanPerComponent = true});
+    ASSERT_EQ(sequential.count("\xFF\xDA"), 3);
+    ASSERT_EQ(progressive.count("\xFF\xDA"), 6);
+    const struct {
+        const char *name;
+        QByteArray data;
+        bool refused;
+    } cases[] = {
+        {"sequential, every scan", sequential, false},
+        {"sequential without the Y scan", withoutScan(sequential, 0), true},
+        {"sequential without the Cb scan", withoutScan(sequential, 1), true},
+        {"sequential without the Cr scan", withoutScan(sequential, 2), true},
+        {"sequential without the Cr scan or the end marker", withoutScan(sequential, 2).chopped(2), true},
+        {"CMYK without the K scan", withoutScan(cmyk, 3), true},
+        {"progressive, every scan", progressive, false},
+        {"progressive without the Cr DC scan", withoutScan(progressive, 2), true},
+        {"progressive without either Cr scan", withoutScan(withoutScan(progressive, 5), 2), true},
+        {"progressive without the Cr AC scan", withoutScan(progressive, 5), false},
+    };
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.gui.imageio.jpeg.warning=false"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage qt = qtRead(c.data);
+        ASSERT_EQ(qt.size(), QSize(40, 40));
+        if (c.refused) {
+            EXPECT_TRUE(decodeJpeg(c.data, 0, 0x00).isNull());
+            EXPECT_TRUE(decodeJpeg(c.data, 0, 0xFF).isNull());
+        } else {
+            expectSameAsQt(decodeJpeg(c.data, 0, 0x00), qt);
+        }
+    }
+    QLoggingCategory::setFilterRules(QString());
+}
+
+// Arithmetic coding reads zeros once a scan's data ends, by the coding's rule, and never says
+// that it lacked any. A file cut inside a scan, without its end marker, is refused all the same
+// where its data ends before the scan's last row of blocks. With an end marker put back after the
+// cut the file cannot be told from a whole one: libjpeg's own compressor writes exactly such a
+// file for the coefficients it holds, so it is taken.
+TEST(JpegDecoder, ArithmeticFilesCutShort)
+{
+    const QByteArray whole = jpegFile({.width = 64, .height = 48, .arithmetic = true});
+    const auto [scanPos, scan] = scanAt(whole, 0);
+    const qsizetype dataStart = scanPos + 2 + (uchar(scan[2]) << 8 | uchar(scan[3]));
+    const qsizetype dataEnd = whole.size() - 2;
+    ASSERT_GT(dataEnd - dataStart, 1000);
+    // The first two of the three rows of blocks take well over the first half of the data.
+    for (qsizetype n = dataStart; n < dataStart + (dataEnd - dataStart) / 2; ++n) {
+        ASSERT_TRUE(decodeJpeg(whole.left(n), 0, 0x00).isNull()) << n;
+        ASSERT_TRUE(decodeJpeg(whole.left(n), 0, 0xFF).isNull()) << n;
+    }
+
+    // The same coefficients written again by libjpeg's compressor, with arithmetic coding.
+    const auto rewritten = [](const QByteArray &data) {
+        jpeg_decompress_struct d;
+        jpeg_error_mgr derr;
+        d.err = jpeg_std_error(&derr);
+        derr.output_message = [](j_common_ptr) {};
+        jpeg_create_decompress(&d);
+        jpeg_mem_src(&d, reinterpret_cast<const unsigned char *>(data.constData()),
+                     static_cast<unsigned long>(data.size()));
+        jpeg_read_header(&d, TRUE);
+        jvirt_barray_ptr *coefficients = jpeg_read_coefficients(&d);
+        jpeg_compress_struct c;
+        jpeg_error_mgr cerr;
+        c.err = jpeg_std_error(&cerr);
+        jpeg_create_compress(&c);
+        unsigned char *out = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&c, &out, &size);
+        jpeg_copy_critical_parameters(&d, &c);
+        c.arith_code = TRUE;
+        c.density_unit = d.density_unit;
+        c.X_density = d.X_density;
+        c.Y_density = d.Y_density;
+        jpeg_write_coefficients(&c, coefficients);
+        jpeg_finish_compress(&c);
+        jpeg_destroy_compress(&c);
+        jpeg_finish_decompress(&d);
+        jpeg_destroy_decompress(&d);
+        QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
+        std::free(out);
+        return bytes;
+    };
+    ASSERT_EQ(rewritten(whole), whole);
+    int alike = 0;
+    for (qsizetype n = dataStart + (dataEnd - dataStart) / 2; n < dataEnd; ++n) {
+        const QByteArray closed = whole.left(n) + "\xFF\xD9";
+        if (rewritten(closed) != closed)
+            continue;
+        ++alike;
+        const QImage a = decodeJpeg(closed, 0, 0x00);
+        ASSERT_FALSE(a.isNull()) << n;
+        ASSERT_TRUE(a == decodeJpeg(closed, 0, 0xFF)) << n;
+        ASSERT_FALSE(a == decodeJpeg(whole)) << n;
+    }
+    EXPECT_GT(alike, 100);
+}
+
+namespace {
+
+std::atomic<bool> watchingAllocations{false};
+std::atomic<size_t> largestAllocation{0};
+
+void noteAllocation(const volatile void *, size_t size)
+{
+    if (!watchingAllocations.load(std::memory_order_relaxed))
+        return;
+    size_t seen = largestAllocation.load(std::memory_order_relaxed);
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+}
+
+void noteFree(const volatile void *) {}
+
+// The largest block allocated while f runs.
+template <typename F>
+size_t largestAllocationIn(F f)
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks &&
+                                  __sanitizer_install_malloc_and_free_hooks(noteAllocation, noteFree) != 0;
+    if (!installed)
+        return 0;
+    largestAllocation = 0;
+    watchingAllocations = true;
+    f();
+    watchingAllocations = false;
+    return largestAllocation;
+}
+
+} // namespace
+
+// A file of a few hundred bytes that claims a picture of 257 x 65,281 (67 MB decoded, and as much
+// again in coefficients when progressive) cannot hold its blocks: Huffman coding takes at least
+// a bit for every block of a DC scan. It is refused before any block of memory of more than
+// 1 MiB is taken; the same claim with data for every block is decoded.
+TEST(JpegDecoder, AFileTooShortForItsBlocksTakesNoPictureMemory)
+{
+    if (!__sanitizer_install_malloc_and_free_hooks)
+        GTEST_SKIP() << "allocations are watched through the sanitizers";
+    const QImage small = pattern(16, 16);
+    for (bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive);
+        QByteArray file = qtWrite(small, {20, false, progressive});
+        ASSERT_LT(file.size(), 1200);
+        const qsizetype sof = file.indexOf(progressive ? "\xFF\xC2" : "\xFF\xC0");
+        ASSERT_GT(sof, 0);
+        file[sof + 5] = char(0xFF); // height 65,281
+        file[sof + 6] = char(0x01);
+        file[sof + 7] = char(0x01); // width 257
+        file[sof + 8] = char(0x01);
+        ASSERT_EQ(jpegSize(file), std::optional<QSize>(QSize(257, 65281)));
+        QImage decoded;
+        const size_t largest = largestAllocationIn([&] { decoded = decodeJpeg(file, 0, 0x55); });
+        EXPECT_TRUE(decoded.isNull());
+        EXPECT_GT(largest, 0u);
+        EXPECT_LT(largest, size_t(1) << 20);
+    }
+    // A whole file of that many pixels takes its picture's memory: the watch sees it.
+    QImage tallPicture(257, 4000, QImage::Format_RGB32);
+    tallPicture.fill(Qt::darkCyan);
+    const QByteArray tall = qtWrite(tallPicture, {20, false, false});
+    QImage decoded;
+    EXPECT_GE(largestAllocationIn([&] { decoded = decodeJpeg(tall, 0, 0x55); }), size_t(257) * 4000 * 4);
+    EXPECT_EQ(decoded.size(), QSize(257, 4000));
 }
