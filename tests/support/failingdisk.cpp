@@ -48,12 +48,12 @@ void setWritable(const QString &dir, bool writable)
 
 } // namespace
 
-FullDisk::FullDisk()
+FullDisk::FullDisk(rlim_t room)
 {
     m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     getrlimit(RLIMIT_FSIZE, &m_old);
     rlimit none = m_old;
-    none.rlim_cur = 0;
+    none.rlim_cur = room;
     setrlimit(RLIMIT_FSIZE, &none);
 }
 

@@ -14,10 +14,12 @@ namespace testsupport
 // size limit is 0, so write() fails with EFBIG; SIGXFSZ is ignored). Files can still be
 // created, renamed and removed, as on a full disk. Data that fits an application's buffer is
 // only written at its final flush, which is where a careless writer misses the failure.
+// With room given, a file may still grow to that many bytes: smaller files are written, larger
+// ones fail.
 class FullDisk
 {
   public:
-    FullDisk();
+    explicit FullDisk(rlim_t room = 0);
     ~FullDisk();
     FullDisk(const FullDisk &) = delete;
     FullDisk &operator=(const FullDisk &) = delete;
