@@ -17,12 +17,7 @@ bool putBack(const Replacement &file, QString *error)
 {
     if (file.before)
         return platform::binio::replaceFile(file.path, *file.before, error);
-    // The writer made the file at the end of the path's links, which stay inside its folder; a
-    // path that leads out of it now is not followed.
-    if (platform::binio::isLinkLeavingFolder(file.path)) {
-        *error = platform::binio::linkLeavingFolderError();
-        return false;
-    }
+    // The writer made the file at the end of the path's links: that file goes, the links stay.
     const QString made = QFileInfo(file.path).canonicalFilePath();
     if (made.isEmpty())
         return true; // gone already

@@ -16,6 +16,7 @@
 #include "support/failingdisk.h"
 
 #include <QDirIterator>
+#include <QFileInfo>
 
 #include <map>
 
@@ -28,12 +29,15 @@ namespace
 
 enum class Command { Save, SaveAll };
 enum class Stuck { Waveform, Variables, Strings };
+// The waveform file before the save: there, missing (the save makes it again), or a link to a
+// missing file beside it (the save makes that file through the link).
+enum class Wave { There, Missing, LinkToMissing };
 
 struct StuckCase {
     const char *name;
     Command command;
     Stuck stuck;
-    bool waveformMissing; // the waveform file is made again by the save
+    Wave wave;
 };
 
 void PrintTo(const StuckCase &c, std::ostream *os)
@@ -93,14 +97,16 @@ class PageSave : public ShellTest
         return {};
     }
 
-    // Every file of the project folder and its bytes.
-    static Snapshot ProjectFiles()
+    // Every file of the project folder and its bytes, but for skip.
+    static Snapshot ProjectFiles(const QString &skip = QString())
     {
         Snapshot s;
         QDirIterator it(theApp().m_strProjectDir, QDir::Files | QDir::Hidden | QDir::System,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString p = it.next();
+            if (p == skip)
+                continue;
             QFile f(p);
             s[p] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
         }
@@ -111,7 +117,7 @@ class PageSave : public ShellTest
     {
         for (const auto &[p, bytes] : before) {
             ASSERT_TRUE(after.count(p)) << "lost: " << p.toStdString();
-            EXPECT_EQ(after.at(p).toHex().toStdString(), bytes.toHex().toStdString()) << "changed: " << p.toStdString();
+            EXPECT_TRUE(after.at(p) == bytes) << "changed: " << p.toStdString();
         }
         for (const auto &[p, bytes] : after)
             EXPECT_TRUE(before.count(p)) << "left behind: " << p.toStdString();
@@ -145,8 +151,10 @@ TEST_P(PageSaveWithAStuckFile, EveryFileAsBeforeToldOnceAndThePageKept)
     list.append(control(0x31, {70, 70}, {70, 70}));
     const QList<std::shared_ptr<CDrawTypeGraph>> shown = list;
     doc->SetModifiedFlag(true);
-    if (c.waveformMissing)
+    if (c.wave != Wave::There)
         ASSERT_TRUE(QFile::remove(path(Stuck::Waveform)));
+    if (c.wave == Wave::LinkToMissing)
+        ASSERT_TRUE(QFile::link(QStringLiteral("end.hex"), path(Stuck::Waveform)));
     const Snapshot before = ProjectFiles();
     const QString stuck = path(c.stuck);
     ui.messages.clear();
@@ -159,7 +167,7 @@ TEST_P(PageSaveWithAStuckFile, EveryFileAsBeforeToldOnceAndThePageKept)
 
     ExpectSame(before, ProjectFiles());
     QStringList texts = ui.messageTexts();
-    if (c.waveformMissing) {
+    if (c.wave != Wave::There) {
         ASSERT_FALSE(texts.isEmpty());
         EXPECT_EQ(texts.takeFirst(), QStringLiteral("重新生成 波形寄存器配置.hex 文件，请重新配置！"));
     }
@@ -169,13 +177,13 @@ TEST_P(PageSaveWithAStuckFile, EveryFileAsBeforeToldOnceAndThePageKept)
     EXPECT_EQ(lines.size(), 2) << "the reason only: " << texts[0].toStdString();
     EXPECT_FALSE(lines.contains(kChangedLine));
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(list, shown) << "the window keeps every control";
+    EXPECT_TRUE(list == shown) << "the window keeps every control";
 
     // The disk mended, the same command saves the page and its blocks.
     ui.messages.clear();
     Run(c.command);
     QStringList again = ui.messageTexts();
-    if (c.waveformMissing && !again.isEmpty())
+    if (c.wave != Wave::There)
         again.removeAll(QStringLiteral("重新生成 波形寄存器配置.hex 文件，请重新配置！"));
     EXPECT_TRUE(again.isEmpty()) << again.join('|').toStdString();
     EXPECT_FALSE(doc->IsModified());
@@ -188,16 +196,19 @@ TEST_P(PageSaveWithAStuckFile, EveryFileAsBeforeToldOnceAndThePageKept)
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, PageSaveWithAStuckFile,
-    ::testing::Values(StuckCase{"Save_WaveformFileStuck", Command::Save, Stuck::Waveform, false},
-                      StuckCase{"Save_VariableFileStuck", Command::Save, Stuck::Variables, false},
-                      StuckCase{"Save_StringFileStuck", Command::Save, Stuck::Strings, false},
-                      StuckCase{"SaveAll_WaveformFileStuck", Command::SaveAll, Stuck::Waveform, false},
-                      StuckCase{"SaveAll_VariableFileStuck", Command::SaveAll, Stuck::Variables, false},
-                      StuckCase{"SaveAll_StringFileStuck", Command::SaveAll, Stuck::Strings, false},
-                      // The waveform file the save made again is removed.
-                      StuckCase{"Save_WaveformFileMadeAgain_StringFileStuck", Command::Save, Stuck::Strings, true},
+    ::testing::Values(StuckCase{"Save_WaveformFileStuck", Command::Save, Stuck::Waveform, Wave::There},
+                      StuckCase{"Save_VariableFileStuck", Command::Save, Stuck::Variables, Wave::There},
+                      StuckCase{"Save_StringFileStuck", Command::Save, Stuck::Strings, Wave::There},
+                      StuckCase{"SaveAll_WaveformFileStuck", Command::SaveAll, Stuck::Waveform, Wave::There},
+                      StuckCase{"SaveAll_VariableFileStuck", Command::SaveAll, Stuck::Variables, Wave::There},
+                      StuckCase{"SaveAll_StringFileStuck", Command::SaveAll, Stuck::Strings, Wave::There},
+                      // The waveform file the save made again is removed; a link to it stays.
+                      StuckCase{"Save_WaveformFileMadeAgain_StringFileStuck", Command::Save, Stuck::Strings,
+                                Wave::Missing},
                       StuckCase{"SaveAll_WaveformFileMadeAgain_VariableFileStuck", Command::SaveAll,
-                                Stuck::Variables, true}),
+                                Stuck::Variables, Wave::Missing},
+                      StuckCase{"Save_WaveformFileMadeAgainThroughALink_StringFileStuck", Command::Save,
+                                Stuck::Strings, Wave::LinkToMissing}),
     [](const ::testing::TestParamInfo<StuckCase> &info) { return std::string(info.param.name); });
 
 // A disk with room for small files only: the page file, cut down to one control in the window,
@@ -241,4 +252,27 @@ TEST_F(PageSave, APageFileThatCannotBePutBackIsNamed)
     EXPECT_EQ(lines.mid(at + 1), QStringList{QDir::toNativeSeparators(pagePath)});
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(list.size(), 1);
+}
+
+// A page file that cannot be read could not be put back: the save stops before it writes
+// anything, names the file, and the page stays unsaved in its window.
+TEST_F(PageSave, APageFileThatCannotBeReadIsNotWritten)
+{
+    CChildFrame *page = OpenProjectPage({control(0x31, {10, 10}, {50, 50})});
+    ASSERT_NE(page, nullptr);
+    CVELMDoc *doc = page->GetDocument();
+    doc->GetView()->m_arrGraph.append(control(0x31, {60, 60}, {90, 90}));
+    doc->SetModifiedFlag(true);
+    {
+        QFile f(pagePath); // larger than any page file is read: a sparse file
+        ASSERT_TRUE(f.resize(CVELMDoc::kMaxPageFileSize + 1));
+    }
+    Snapshot before = ProjectFiles(pagePath);
+    ui.messages.clear();
+    Run(Command::Save);
+
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("无法读取文件 %1").arg(pagePath)});
+    EXPECT_EQ(QFileInfo(pagePath).size(), CVELMDoc::kMaxPageFileSize + 1);
+    ExpectSame(before, ProjectFiles(pagePath));
+    EXPECT_TRUE(doc->IsModified());
 }
