@@ -8,7 +8,6 @@
 
 
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -23,6 +22,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace testsupport;
@@ -275,11 +275,16 @@ TEST_F(SerialOnPty, QueuedOutputReachesTheLineWithoutATurnOfTheEventLoop)
     EXPECT_GT(got.size(), taken) << "queued output waited for the event loop";
 
     const QByteArray all = first + second + third;
+    std::atomic<bool> closed{false};
     std::thread terminal([&] {
-        // Small reads as the bytes come, until all are there; the bound lies far above any need.
-        const QDeadlineTimer deadline(120000);
+        // Small reads as the bytes come, until all are there or the port has let the line go:
+        // then what is on its way is all there will be.
         char buf[512];
-        while (got.size() < all.size() && !deadline.hasExpired()) {
+        while (got.size() < all.size()) {
+            if (closed) {
+                drain(got);
+                return;
+            }
             pollfd p{master, POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0)
                 continue;
@@ -289,6 +294,7 @@ TEST_F(SerialOnPty, QueuedOutputReachesTheLineWithoutATurnOfTheEventLoop)
         }
     });
     comm.put_PortOpen(false);
+    closed = true;
     terminal.join();
     ::close(slave);
     EXPECT_EQ(got.size(), all.size());
