@@ -292,22 +292,22 @@ bool CVELMDoc::OnSaveDocument(const QString &path)
     // then holds.
     if (updateRegisters)
         graph.removeIf([](const std::shared_ptr<CDrawTypeGraph> &g) { return !g || !KeepOnSave(*g); });
-    // The page file first, then the register files the update changed, all or nothing: when one
-    // cannot be written, those already written get their old bytes back.
+    registerconfig::UpdateContext ctx;
+    ctx.configDir = app.ConfigDir();
+    ctx.page = page->PageNumber();
+    ctx.varRecordSize = m_nVarRecordSize;
+    ctx.stringRecordSize = m_nStringRecordSize;
+    ctx.stringRegLength = app.m_nStringRegLength;
+    // A run of saves (the Compile command) gathers the register writes and makes them once after
+    // its last page; a page joins it only once its file is written.
+    const bool runGathers = registerconfig::DeferredWrites::Active() != nullptr;
+    // Otherwise the page file first, then the register files the update changed, all or nothing:
+    // when one cannot be written, those already written get their old bytes back.
     QList<filechanges::Replacement> files{{path, std::nullopt, PageFileBytes(page, graph)}};
-    if (updateRegisters) {
-        // The update's reads and writes are gathered here, unless a run of saves (the Compile
-        // command) gathers them already and writes them once after its last page.
+    if (updateRegisters && !runGathers) {
         registerconfig::DeferredWrites gathering;
-        registerconfig::UpdateContext ctx;
-        ctx.configDir = app.ConfigDir();
-        ctx.page = page->PageNumber();
-        ctx.varRecordSize = m_nVarRecordSize;
-        ctx.stringRecordSize = m_nStringRecordSize;
-        ctx.stringRegLength = app.m_nStringRegLength;
         const registerconfig::UpdateResult update = registerconfig::UpdatePageRegisters(ctx, graph, &CVELMDoc::KeepOnSave);
-        if (registerconfig::DeferredWrites::Active() == &gathering)
-            files += gathering.TakeChanges();
+        files += gathering.TakeChanges();
         // A register file that cannot be read (the user has been told which) would lose the
         // page's initial values: nothing is written.
         if (!update.ok) {
@@ -333,6 +333,8 @@ bool CVELMDoc::OnSaveDocument(const QString &path)
         graph = shown;
         return false;
     }
+    if (updateRegisters && runGathers)
+        registerconfig::UpdatePageRegisters(ctx, graph, &CVELMDoc::KeepOnSave);
     if (updateRegisters) {
         m_pView->m_arrRedo.clear();
         m_pView->m_arrDeleted.clear();

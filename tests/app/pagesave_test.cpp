@@ -15,10 +15,8 @@
 #include "platform/binio.h"
 #include "support/failingdisk.h"
 
-#include <QDirIterator>
 #include <QFileInfo>
 
-#include <map>
 
 using namespace platform::cmd;
 using platform::binio::readFile;
@@ -45,7 +43,7 @@ void PrintTo(const StuckCase &c, std::ostream *os)
     *os << c.name;
 }
 
-using Snapshot = std::map<QString, QByteArray>;
+using Snapshot = testsupport::FolderSnapshot;
 
 std::shared_ptr<CDrawTypeGraph> control(int kind, QPoint a, QPoint b, int attr = 0, int32_t value = 0)
 {
@@ -100,17 +98,7 @@ class PageSave : public ShellTest
     // Every file of the project folder and its bytes, but for skip.
     static Snapshot ProjectFiles(const QString &skip = QString())
     {
-        Snapshot s;
-        QDirIterator it(theApp().m_strProjectDir, QDir::Files | QDir::Hidden | QDir::System,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString p = it.next();
-            if (p == skip)
-                continue;
-            QFile f(p);
-            s[p] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-        }
-        return s;
+        return testsupport::SnapshotFolder(theApp().m_strProjectDir, skip);
     }
 
     static void ExpectSame(const Snapshot &before, const Snapshot &after)

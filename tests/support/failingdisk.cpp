@@ -132,4 +132,18 @@ SmallTmpfs::~SmallTmpfs()
         umount2(QFile::encodeName(m_dir).constData(), MNT_DETACH);
 }
 
+FolderSnapshot SnapshotFolder(const QString &dir, const QString &skip)
+{
+    FolderSnapshot s;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (p == skip)
+            continue;
+        QFile f(p);
+        s[p] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    return s;
+}
+
 } // namespace testsupport

@@ -3,7 +3,10 @@
 // that cannot be changed, and a small file system that fills up. The writers under test run
 // their real code against them; nothing is simulated above the operating system.
 
+#include <QByteArray>
 #include <QString>
+
+#include <map>
 
 #include <sys/resource.h>
 
@@ -81,5 +84,11 @@ class SmallTmpfs
     QString m_dir;
     bool m_mounted = false;
 };
+
+// Every file below dir (links, hidden and system files included) and its bytes, but for skip;
+// a file that cannot be read holds "<unreadable>". Tests compare these before and after a
+// failed save.
+using FolderSnapshot = std::map<QString, QByteArray>;
+FolderSnapshot SnapshotFolder(const QString &dir, const QString &skip = QString());
 
 } // namespace testsupport
