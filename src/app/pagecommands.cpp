@@ -1,6 +1,7 @@
 #include "app/pagecommands.h"
 
 #include "app/copyhuamiandlg.h"
+#include "app/filechanges.h"
 #include "app/huatypegraph.h"
 #include "app/newhuamiandlg.h"
 #include "app/projectfile.h"
@@ -75,52 +76,22 @@ bool slotUsed(const QString &projectFile, int n, bool *used)
     return projectfile::ReadSlot(projectFile, n, used, &stored) == projectfile::Status::Ok;
 }
 
-// One file of a command that changes several: its bytes before and after.
-struct Replacement {
-    QString path;
-    QByteArray before;
-    QByteArray after;
-};
+using filechanges::Replacement;
 
-// What a change of several files left on disk.
-struct WriteOutcome {
-    bool ok = true;
-    // After a failure: the files that could not get their old bytes back and so hold the change,
-    // in the order they were written.
-    QStringList changed;
-};
-
-// Writes the files in order. When one cannot be written, the user is told which, and the files
-// already written get their old bytes back, so the command changes all of them or none. When a
-// file cannot be put back either, that is said too, and the last of those messages names every
-// file that now holds the change, so the user knows what the command left behind.
-WriteOutcome replaceAll(const QList<Replacement> &files)
+// Writes the files all or nothing. When one cannot be written, the user is told which before
+// the files already written are put back; when one of those cannot be put back either, that is
+// said too, and the last of those messages names every file that now holds the change, so the
+// user knows what the command left behind.
+filechanges::Outcome replaceAll(const QList<Replacement> &files)
 {
-    WriteOutcome outcome;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        QString error;
-        if (binio::replaceFile(files[i].path, files[i].after, &error))
-            continue;
-        outcome.ok = false;
-        writeFailed(files[i].path, error);
-        QStringList undoErrors;
-        for (qsizetype j = i - 1; j >= 0; --j) {
-            QString undoError;
-            if (binio::replaceFile(files[j].path, files[j].before, &undoError))
-                continue;
-            outcome.changed.prepend(files[j].path);
-            undoErrors.prepend(undoError);
-        }
-        for (qsizetype k = 0; k < outcome.changed.size(); ++k) {
-            QString text = binio::writeFailedMessage(outcome.changed[k], undoErrors[k]);
-            if (k == outcome.changed.size() - 1) {
-                text += QLatin1Char('\n') + QStringLiteral("以下文件已更改，无法恢复原状：");
-                for (const QString &path : outcome.changed)
-                    text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
-            }
-            ui::WarningBox(text);
-        }
+    const filechanges::Outcome outcome = filechanges::ReplaceAll(files, writeFailed);
+    if (outcome.ok)
         return outcome;
+    for (qsizetype k = 0; k < outcome.changed.size(); ++k) {
+        QString text = binio::writeFailedMessage(outcome.changed[k], outcome.changeErrors[k]);
+        if (k == outcome.changed.size() - 1)
+            text += QLatin1Char('\n') + filechanges::ChangedFilesNote(outcome.changed);
+        ui::WarningBox(text);
     }
     return outcome;
 }
@@ -281,7 +252,7 @@ void ApplyPageAttributes(CVELMDoc &doc, CVELMApp &app, const PageAttributes &v)
             QList<Replacement> files{*slot};
             if (!pageBlockChanges(app.ConfigDir(), n, m, &files))
                 return;
-            if (const WriteOutcome written = replaceAll(files); !written.ok) {
+            if (const filechanges::Outcome written = replaceAll(files); !written.ok) {
                 // The page takes the number its slot now stands under, and the tree shows the
                 // slot table as the project file holds it.
                 if (written.changed.contains(projectFile))

@@ -521,10 +521,10 @@ struct FileAccess {
         return nullptr;
     }
 
-    static void hold(const QString &path, const QByteArray &content, bool changed)
+    static void hold(const QString &path, const QByteArray &content, const std::optional<QByteArray> &original)
     {
         if (g_deferred)
-            g_deferred->m_files.append({path, DeferredWrites::File{content, changed}});
+            g_deferred->m_files.append({path, DeferredWrites::File{content, !original, original}});
     }
 
     // Reads a register file into content; a missing file is announced and starts from initial.
@@ -547,7 +547,7 @@ struct FileAccess {
             platform::ui::PlainBox(QStringLiteral("重新生成 %1 文件，请重新配置！").arg(fileName));
             *content = initial;
             *recreated = true;
-            hold(path, initial, true);
+            hold(path, initial, std::nullopt);
             return true;
         }
         const auto data = binio::readFile(path, kMaxFileSize);
@@ -556,7 +556,7 @@ struct FileAccess {
             return false;
         }
         *content = *data;
-        hold(path, *data, false);
+        hold(path, *data, *data);
         return true;
     }
 
@@ -604,6 +604,15 @@ QStringList DeferredWrites::Pending() const
         if (file.changed)
             paths << path;
     return paths;
+}
+
+QList<filechanges::Replacement> DeferredWrites::TakeChanges()
+{
+    QList<filechanges::Replacement> changes;
+    for (auto &[path, file] : std::exchange(m_files, {}))
+        if (file.changed)
+            changes.append({path, std::move(file.original), std::move(file.content)});
+    return changes;
 }
 
 bool DeferredWrites::Commit()

@@ -10,6 +10,8 @@
 // leaves the old file, and the initial values in it, as they were. A run of saves may gather
 // its writes and make each file's write once (DeferredWrites).
 
+#include "app/filechanges.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CDrawTypeGraph;
 
@@ -225,6 +228,9 @@ public:
     bool Commit();
     // The files waiting to be written.
     QStringList Pending() const;
+    // Hands the changed files over to be written by the caller, each with what it held when it
+    // was first read (nothing for a file made again); nothing is left to commit.
+    QList<filechanges::Replacement> TakeChanges();
 
     // The gathering in effect, or null.
     static DeferredWrites *Active();
@@ -234,6 +240,7 @@ private:
     struct File {
         QByteArray content;
         bool changed = false;
+        std::optional<QByteArray> original; // as read; nothing when the file did not exist
     };
     QList<std::pair<QString, File>> m_files; // in the order first touched
     bool m_active = false;

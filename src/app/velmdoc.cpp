@@ -3,6 +3,7 @@
 #include "app/projectfile.h"
 
 #include "app/drawtypegraph.h"
+#include "app/filechanges.h"
 #include "app/huatypegraph.h"
 #include "app/registerconfig.h"
 #include "app/velm.h"
@@ -283,26 +284,58 @@ bool CVELMDoc::OnSaveDocument(const QString &path)
                                             page->PageNumber(), path);
     }
     QList<std::shared_ptr<CDrawTypeGraph>> &graph = m_pView->m_arrGraph;
-    // The page file is written first, from the control list as the register update keeps it
-    // (markers, empty and off-page records taken out): a page that cannot be written leaves the
-    // page's blocks in the register files as they were, and the register update keeps every
-    // record the list then holds.
+    // The window keeps its list as it is until the files hold the page: a failed save loses
+    // nothing of it.
+    const QList<std::shared_ptr<CDrawTypeGraph>> shown = graph;
+    // The page file is written from the control list as the register update keeps it (markers,
+    // empty and off-page records taken out), so the register update keeps every record the list
+    // then holds.
     if (updateRegisters)
         graph.removeIf([](const std::shared_ptr<CDrawTypeGraph> &g) { return !g || !KeepOnSave(*g); });
-    // Written through a temporary file and rename: a failed write leaves the old page file.
-    QString error;
-    if (!platform::binio::replaceFile(path, PageFileBytes(page, graph), &error)) {
-        platform::ui::WarningBox(QStringLiteral("保存文档失败。\n") + platform::binio::writeFailedMessage(path, error));
+    registerconfig::UpdateContext ctx;
+    ctx.configDir = app.ConfigDir();
+    ctx.page = page->PageNumber();
+    ctx.varRecordSize = m_nVarRecordSize;
+    ctx.stringRecordSize = m_nStringRecordSize;
+    ctx.stringRegLength = app.m_nStringRegLength;
+    // A run of saves (the Compile command) gathers the register writes and makes them once after
+    // its last page; a page joins it only once its file is written.
+    const bool runGathers = registerconfig::DeferredWrites::Active() != nullptr;
+    // Otherwise the page file first, then the register files the update changed, all or nothing:
+    // when one cannot be written, those already written get their old bytes back.
+    QList<filechanges::Replacement> files{{path, std::nullopt, PageFileBytes(page, graph)}};
+    if (updateRegisters && !runGathers) {
+        registerconfig::DeferredWrites gathering;
+        const registerconfig::UpdateResult update = registerconfig::UpdatePageRegisters(ctx, graph, &CVELMDoc::KeepOnSave);
+        files += gathering.TakeChanges();
+        // A register file that cannot be read (the user has been told which) would lose the
+        // page's initial values: nothing is written.
+        if (!update.ok) {
+            graph = shown;
+            return false;
+        }
+        if (files.size() > 1 && !filechanges::Keep(path, kMaxPageFileSize, &files.first().before)) {
+            platform::ui::WarningBox(QStringLiteral("无法读取文件 %1").arg(path));
+            graph = shown;
+            return false;
+        }
+    }
+    const filechanges::Outcome written = filechanges::ReplaceAll(files);
+    if (!written.ok) {
+        // Told once: why the save failed and, when some file could not be put back, which files
+        // now hold the page as it was to be saved.
+        QString text = platform::binio::writeFailedMessage(written.failed, written.error);
+        if (written.failed == path)
+            text = QStringLiteral("保存文档失败。\n") + text;
+        if (!written.changed.isEmpty())
+            text += QLatin1Char('\n') + filechanges::ChangedFilesNote(written.changed);
+        platform::ui::WarningBox(text);
+        graph = shown;
         return false;
     }
-    if (updateRegisters) {
-        registerconfig::UpdateContext ctx;
-        ctx.configDir = app.ConfigDir();
-        ctx.page = page->PageNumber();
-        ctx.varRecordSize = m_nVarRecordSize;
-        ctx.stringRecordSize = m_nStringRecordSize;
-        ctx.stringRegLength = app.m_nStringRegLength;
+    if (updateRegisters && runGathers)
         registerconfig::UpdatePageRegisters(ctx, graph, &CVELMDoc::KeepOnSave);
+    if (updateRegisters) {
         m_pView->m_arrRedo.clear();
         m_pView->m_arrDeleted.clear();
     }

@@ -84,7 +84,9 @@ public:
     // "意外的文件格式。", and the open fails.
     bool OnOpenDocument(const QString &path);
     // The save sequence: tidying and register update for a normal or popup page of the
-    // project, then the page file written through a temporary file and rename.
+    // project; the page file and the register files it changes are written all or nothing.
+    // After a failure (told once) the files are as before, or named when one could not be put
+    // back, and the view's control list is as it was.
     bool OnSaveDocument(const QString &path);
 
     // The page file's bytes for a page record and a control list.

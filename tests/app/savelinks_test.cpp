@@ -4,7 +4,8 @@
 // writer: a chain ending inside the folder is an alias and is written through, also when the
 // project was opened through a linked folder; a chain ending outside is refused with a message
 // naming the link, and nothing outside is created or changed. A chain inside the folder is followed
-// as far as the system follows one (40 links) and no further.
+// as far as the system follows one (40 links) and no further. A refused register file fails the
+// whole save: the page file stays as it was.
 
 #include "shell_fixture.h"
 
@@ -85,11 +86,13 @@ TEST_P(SaveAllThroughLinks, TheEndOfTheChainDecides)
     ASSERT_TRUE(frame->m_pCommands->Execute(ID_SAVE_ALL));
     QCoreApplication::processEvents();
 
-    // The page itself is saved either way.
+    // The page is saved with its blocks, or (the register file refused) not at all: it stays
+    // as it was on disk and unsaved in its window.
     std::shared_ptr<CHuaTypeGraph> saved;
     QList<std::shared_ptr<CDrawTypeGraph>> records;
     ASSERT_TRUE(CVELMDoc::ReadPageFile(ReadAll(pagePath), &saved, &records));
-    EXPECT_EQ(records.size(), 1);
+    EXPECT_EQ(records.size(), c.endInside ? 1 : 0);
+    EXPECT_EQ(page->GetDocument()->IsModified(), !c.endInside);
     EXPECT_TRUE(QFileInfo(varPath).isSymLink());
     EXPECT_TRUE(QFileInfo(QDir(config).filePath(QStringLiteral("hop.hex"))).isSymLink());
 
@@ -159,7 +162,8 @@ TEST_P(SaveAllThroughLongChains, FortyLinksAreFollowedFortyOneAreNot)
     std::shared_ptr<CHuaTypeGraph> saved;
     QList<std::shared_ptr<CDrawTypeGraph>> records;
     ASSERT_TRUE(CVELMDoc::ReadPageFile(ReadAll(pagePath), &saved, &records));
-    EXPECT_EQ(records.size(), 1);
+    EXPECT_EQ(records.size(), links <= 40 ? 1 : 0) << "the page is saved with its blocks or not at all";
+    EXPECT_EQ(page->GetDocument()->IsModified(), links > 40);
     for (const QString &link : chain)
         EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
 

@@ -23,7 +23,6 @@
 #include "support/scriptedui.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -70,7 +69,7 @@ struct Case {
     std::function<void(OneFileFails &)> run;
 };
 
-using Snapshot = std::map<QString, QByteArray>;
+using Snapshot = testsupport::FolderSnapshot;
 
 class OneFileFails : public ::testing::TestWithParam<Case>
 {
@@ -149,19 +148,7 @@ class OneFileFails : public ::testing::TestWithParam<Case>
     }
 
     // Every file of the project folder and its bytes, but for skip.
-    Snapshot snapshot(const QString &skip = QString()) const
-    {
-        Snapshot s;
-        QDirIterator it(dir.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString p = it.next();
-            if (p == skip)
-                continue;
-            QFile f(p);
-            s[p] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-        }
-        return s;
-    }
+    Snapshot snapshot(const QString &skip = QString()) const { return testsupport::SnapshotFolder(dir.path(), skip); }
 
     // The first line of every message shown.
     QStringList headlines() const

@@ -15,11 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 using namespace testsupport;
@@ -220,17 +223,33 @@ TEST_F(SerialOnPty, OutputTheLineCannotTakeAtOnceReachesItInOrder)
 
 // Output queued behind output the line has not taken yet goes to the line as soon as the line takes
 // it, without the program going back to its event loop: at once when it is given, and the rest while
-// the program waits for the port to close (a terminal reading slowly, on its own). Output given
-// while the line is full waits its turn; the line has not failed.
+// the program waits for the port to close (a terminal reading on its own, in small pieces). Output
+// given while the line takes none waits its turn; the line has not failed. The test waits for states
+// of the line only, never for a time, so a busy machine makes it slower and nothing else.
 TEST_F(SerialOnPty, QueuedOutputReachesTheLineWithoutATurnOfTheEventLoop)
 {
-    // A second handle on the line tells whether it takes output (opened before the port, which
-    // then locks the device).
+    // A second handle on the line tells whether it takes output and stops and starts it (opened
+    // before the port, which then locks the device).
     const int slave = ::open(pty.slavePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(slave, 0);
     const auto lineTakesOutput = [slave] {
         pollfd p{slave, POLLOUT, 0};
         return ::poll(&p, 1, 0) > 0;
+    };
+    // Reads everything the line has taken so far: a read of the pseudo-terminal that finds nothing
+    // has first waited for the bytes still on their way through it.
+    const int master = pty.masterFd();
+    const auto drain = [master](QByteArray &got) {
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, n);
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                return;
+        }
     };
     platform::CMscomm1 comm;
     ASSERT_TRUE(platform::openPortSequence(comm, 5, 1228800, false));
@@ -238,36 +257,44 @@ TEST_F(SerialOnPty, QueuedOutputReachesTheLineWithoutATurnOfTheEventLoop)
     const QByteArray second(3000, 'b');
     const QByteArray third(2000, 'c');
     comm.put_Output(first);
-    for (int i = 0; i < 5000 && lineTakesOutput(); ++i)
-        ::usleep(1000);
+    // The line stops taking output (it may have room again once the pseudo-terminal has moved the
+    // bytes along, which nothing but the event loop would fill).
+    ASSERT_EQ(::tcflow(slave, TCOOFF), 0);
     ASSERT_FALSE(lineTakesOutput());
     comm.put_Output(second);
     EXPECT_FALSE(comm.lineFailed());
+    ASSERT_EQ(::tcflow(slave, TCOON), 0);
 
     QByteArray got;
-    readLine(pty.masterFd(), got, first.size()); // everything the line took; the rest waits
+    drain(got); // everything the line took; the rest waits in the port
+    ASSERT_TRUE(lineTakesOutput());
     ASSERT_LT(got.size(), first.size());
     const qsizetype taken = got.size();
     comm.put_Output(third);
-    readLine(pty.masterFd(), got, taken + 1);
+    drain(got);
     EXPECT_GT(got.size(), taken) << "queued output waited for the event loop";
 
     const QByteArray all = first + second + third;
+    std::atomic<bool> closed{false};
     std::thread terminal([&] {
-        // A slow reader: small reads with pauses, so the line takes the rest piece by piece.
+        // Small reads as the bytes come, until all are there or the port has let the line go:
+        // then what is on its way is all there will be.
         char buf[512];
-        for (int idle = 0; got.size() < all.size() && idle < 3000;) {
-            const ssize_t n = ::read(pty.masterFd(), buf, sizeof buf);
-            if (n > 0) {
-                got.append(buf, n);
-                idle = 0;
-            } else {
-                ++idle;
+        while (got.size() < all.size()) {
+            if (closed) {
+                drain(got);
+                return;
             }
-            ::usleep(1000);
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0)
+                got.append(buf, n);
         }
     });
     comm.put_PortOpen(false);
+    closed = true;
     terminal.join();
     ::close(slave);
     EXPECT_EQ(got.size(), all.size());

@@ -48,12 +48,12 @@ void setWritable(const QString &dir, bool writable)
 
 } // namespace
 
-FullDisk::FullDisk()
+FullDisk::FullDisk(rlim_t room)
 {
     m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     getrlimit(RLIMIT_FSIZE, &m_old);
     rlimit none = m_old;
-    none.rlim_cur = 0;
+    none.rlim_cur = room;
     setrlimit(RLIMIT_FSIZE, &none);
 }
 
@@ -130,6 +130,20 @@ SmallTmpfs::~SmallTmpfs()
 {
     if (m_mounted)
         umount2(QFile::encodeName(m_dir).constData(), MNT_DETACH);
+}
+
+FolderSnapshot SnapshotFolder(const QString &dir, const QString &skip)
+{
+    FolderSnapshot s;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (p == skip)
+            continue;
+        QFile f(p);
+        s[p] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    return s;
 }
 
 } // namespace testsupport

@@ -3,7 +3,10 @@
 // that cannot be changed, and a small file system that fills up. The writers under test run
 // their real code against them; nothing is simulated above the operating system.
 
+#include <QByteArray>
 #include <QString>
+
+#include <map>
 
 #include <sys/resource.h>
 
@@ -14,10 +17,12 @@ namespace testsupport
 // size limit is 0, so write() fails with EFBIG; SIGXFSZ is ignored). Files can still be
 // created, renamed and removed, as on a full disk. Data that fits an application's buffer is
 // only written at its final flush, which is where a careless writer misses the failure.
+// With room given, a file may still grow to that many bytes: smaller files are written, larger
+// ones fail.
 class FullDisk
 {
   public:
-    FullDisk();
+    explicit FullDisk(rlim_t room = 0);
     ~FullDisk();
     FullDisk(const FullDisk &) = delete;
     FullDisk &operator=(const FullDisk &) = delete;
@@ -79,5 +84,11 @@ class SmallTmpfs
     QString m_dir;
     bool m_mounted = false;
 };
+
+// Every file below dir (links, hidden and system files included) and its bytes, but for skip;
+// a file that cannot be read holds "<unreadable>". Tests compare these before and after a
+// failed save.
+using FolderSnapshot = std::map<QString, QByteArray>;
+FolderSnapshot SnapshotFolder(const QString &dir, const QString &skip = QString());
 
 } // namespace testsupport
