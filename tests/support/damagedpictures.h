@@ -3,6 +3,7 @@
 // byte to cut short.
 
 #include <QByteArray>
+#include <QList>
 
 #include <array>
 #include <cstdint>
@@ -59,5 +60,17 @@ int bitmapStride(int width, int bits);
 // word) of several lengths, an end of line after each line but the last and an end of picture.
 // Pixel values stay below `colours`.
 QByteArray runLengthStream(int width, int height, bool fourBits, int colours);
+
+// Pictures to size: 24-bit bitmaps the program decodes that a reader of their headers alone sizes
+// wrongly or not at all (rows stored top-down, information headers of 16, 52 and 56 bytes), each
+// followed by a file the program refuses (width and height 0) though its headers give a size,
+// or that is no picture at all.
+struct PictureToSize {
+    const char *name;
+    QByteArray file;
+    int width;
+    int height;
+};
+QList<PictureToSize> picturesToSize();
 
 } // namespace testsupport
