@@ -146,21 +146,6 @@ bool Reader::skip(qsizetype n)
 
 namespace {
 
-// Reads into data[got..] until it is full or the file ends; false on a read error.
-template <typename ReadSome>
-bool readInto(QByteArray &data, qsizetype &got, ReadSome readSome)
-{
-    while (got < data.size()) {
-        const qint64 n = readSome(data.data() + got, data.size() - got);
-        if (n < 0)
-            return false;
-        if (n == 0)
-            break;
-        got += qsizetype(n);
-    }
-    return true;
-}
-
 // The whole of a file already open, of `size` bytes as the file system reported it, when that
 // fits maxSize. A file that grew meanwhile is read on, one piece at a time so that the buffer
 // grows with what arrives, until it ends or passes the limit; one that shrank gives what it holds.
@@ -170,27 +155,30 @@ std::optional<QByteArray> readOpened(qint64 size, qsizetype maxSize, ReadSome re
     if (size < 0 || size > maxSize)
         return std::nullopt;
     QByteArray data(qsizetype(size), Qt::Uninitialized);
-    qsizetype got = 0;
-    if (!readInto(data, got, readSome))
-        return std::nullopt;
-    if (got < data.size()) {
-        data.truncate(got);
-        return data;
+    for (qsizetype got = 0; got < data.size();) {
+        const qint64 n = readSome(data.data() + got, data.size() - got);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0) {
+            data.truncate(got);
+            return data;
+        }
+        got += qsizetype(n);
     }
-    // Reading one byte more tells a file that grew beyond its reported size.
+    // Reading one byte more tells a file that grew beyond its reported size. What arrives then is
+    // read into a piece apart and appended, so the buffer grows with what arrives only.
     constexpr qsizetype kPiece = 64 * 1024;
+    char piece[kPiece];
     for (;;) {
         const qsizetype room = maxSize + 1 - data.size();
         if (room <= 0)
             return std::nullopt;
-        got = data.size();
-        data.resize(got + qMin(room, kPiece));
-        if (!readInto(data, got, readSome))
+        const qint64 n = readSome(piece, qMin(room, kPiece));
+        if (n < 0)
             return std::nullopt;
-        if (got < data.size()) {
-            data.truncate(got);
-            return data.size() > maxSize ? std::nullopt : std::optional<QByteArray>(std::move(data));
-        }
+        if (n == 0)
+            return data;
+        data.append(piece, qsizetype(n));
     }
 }
 
