@@ -153,18 +153,20 @@ TEST(Binio, ANameSwappedForAPipeIsNotReadAsAFile)
         }
     });
     int files = 0, refused = 0;
+    std::optional<QByteArray> wrong;
     // Enough reads for many of them to meet a swap; each must be the file's bytes or nothing.
-    while ((files < 2000 || refused < 2000 || swaps < 4000) && files + refused < 200000) {
+    while ((files < 2000 || refused < 2000 || swaps < 4000) && files + refused < 200000 && !wrong) {
         const std::optional<QByteArray> got = binio::readFile(name, 4096);
-        if (got) {
-            ++files;
-            ASSERT_EQ(*got, QByteArray("bytes"));
-        } else {
+        if (!got)
             ++refused;
-        }
+        else if (*got == "bytes")
+            ++files;
+        else
+            wrong = got;
     }
     stop = true;
     swapper.join();
+    EXPECT_FALSE(wrong.has_value()) << "read as the file: \"" << wrong->toStdString() << '"';
     EXPECT_GE(files, 2000);
     EXPECT_GE(refused, 2000);
     EXPECT_FALSE(releaser.fired());

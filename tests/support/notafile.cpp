@@ -85,9 +85,14 @@ void PipeReleaser::run(std::chrono::milliseconds after)
         return;
     do {
 #ifdef Q_OS_UNIX
-        // Without blocking, a writer's open succeeds only while a reader holds the pipe open.
+        // Without blocking, a writer's open succeeds only while a reader holds the pipe open. A
+        // name that is no pipe (now) is left alone.
         for (const QString &pipe : m_pipes) {
-            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            const QByteArray name = QFile::encodeName(pipe);
+            struct stat info;
+            if (::stat(name.constData(), &info) != 0 || !S_ISFIFO(info.st_mode))
+                continue;
+            const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
             if (fd >= 0) {
                 m_fired = true;
                 ::close(fd);

@@ -28,9 +28,10 @@ bool makeNotAFile(NotAFile kind, const QString &path);
 // devices and pipes included; nullopt where the system does not tell.
 std::optional<qint64> bytesReadByProcess();
 
-// From `after` on, and until it is destroyed, comes as a writer to each pipe that a reader holds
-// open, and leaves at once: a reader waiting in open() goes on and reads the end of the data.
-// fired() tells whether any reader had to be released so.
+// From `after` on, and until it is destroyed, comes as a writer to each of the named pipes that a
+// reader holds open, and leaves at once: a reader waiting in open() goes on and reads the end of
+// the data. Names that are no pipe are left alone. fired() tells whether any reader had to be
+// released so.
 class PipeReleaser {
 public:
     explicit PipeReleaser(QStringList pipes, std::chrono::milliseconds after = std::chrono::seconds(20));
