@@ -100,15 +100,24 @@ TEST(Binio, OnlyRegularFilesAreReadOrCopied)
     ASSERT_TRUE(binio::copyFile(alias, dir.filePath("copied.bin")));
     EXPECT_EQ(binio::readFile(dir.filePath("copied.bin")), QByteArray("bytes"));
 
-    QStringList names;
+    QStringList names, unopened;
     for (const testsupport::NotAFile kind : testsupport::kNotAFiles) {
         names << dir.filePath(QString::fromLatin1(testsupport::notAFileLabel(kind)).remove('/'));
         EXPECT_TRUE(testsupport::makeNotAFile(kind, names.last())) << testsupport::notAFileLabel(kind);
+        if (kind != testsupport::NotAFile::LinkToZeroDevice) // the device is the machine's
+            unopened << names.last();
     }
     if (QFileInfo::exists(QStringLiteral("/dev/null")))
         names << QStringLiteral("/dev/null");
     // Should anything wait on the pipe, a writer comes after 20 s and the test fails.
     testsupport::PipeReleaser releaser(names);
+    // The pipe and the folder are not even opened (opening a device may act on it). The watch
+    // sees a folder opened to be listed.
+    testsupport::OpenWatch watch(unopened);
+    if (watch.available()) {
+        QDir(unopened.last()).entryList();
+        EXPECT_EQ(watch.opened(), QStringList{unopened.last()});
+    }
     const std::optional<qint64> readBefore = testsupport::bytesReadByProcess();
     const QString copy = dir.filePath("copy.bin");
     for (const QString &name : names) {
@@ -123,7 +132,27 @@ TEST(Binio, OnlyRegularFilesAreReadOrCopied)
     }
     if (const std::optional<qint64> readAfter = testsupport::bytesReadByProcess(); readBefore && readAfter)
         EXPECT_LT(*readAfter - *readBefore, qint64(1) << 20);
+    if (watch.available())
+        EXPECT_EQ(watch.opened(), QStringList());
     EXPECT_FALSE(releaser.fired()) << "a read waited for a writer to the pipe";
+}
+
+// A file larger than the bound is refused by its size, unread: a sparse file of 64 GiB is neither
+// allocated nor read.
+TEST(Binio, AFileAboveTheBoundIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.bmp");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    if (!f.resize(qint64(64) << 30))
+        GTEST_SKIP() << "no sparse files here";
+    f.close();
+    const std::optional<qint64> readBefore = testsupport::bytesReadByProcess();
+    EXPECT_FALSE(binio::readFile(path, 4096).has_value());
+    EXPECT_FALSE(platform::readPictureFile(path).has_value());
+    if (const std::optional<qint64> readAfter = testsupport::bytesReadByProcess(); readBefore && readAfter)
+        EXPECT_LT(*readAfter - *readBefore, qint64(1) << 20);
 }
 
 // The name is checked again on the opened descriptor: a name swapped for a pipe between the check

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#ifdef Q_OS_LINUX
+#include <sys/inotify.h>
+#endif
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,6 +64,51 @@ std::optional<qint64> bytesReadByProcess()
         }
     }
     return std::nullopt;
+}
+
+OpenWatch::OpenWatch(const QStringList &paths)
+{
+#ifdef Q_OS_LINUX
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    for (const QString &path : paths) {
+        const int wd = m_fd < 0 ? -1 : ::inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_OPEN | IN_DONT_FOLLOW);
+        if (wd < 0) {
+            if (m_fd >= 0)
+                ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        m_watches.insert(wd, path);
+    }
+#else
+    Q_UNUSED(paths);
+#endif
+}
+
+OpenWatch::~OpenWatch()
+{
+#ifdef Q_OS_UNIX
+    if (m_fd >= 0)
+        ::close(m_fd);
+#endif
+}
+
+QStringList OpenWatch::opened()
+{
+    QStringList names;
+#ifdef Q_OS_LINUX
+    // A notice is queued as the file is opened, so it is here once the opening call has returned.
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; m_fd >= 0 && (n = ::read(m_fd, buffer, sizeof buffer)) > 0;) {
+        for (ssize_t at = 0; at < n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if ((event->mask & IN_OPEN) && !names.contains(m_watches.value(event->wd)))
+                names << m_watches.value(event->wd);
+            at += ssize_t(sizeof(inotify_event)) + event->len;
+        }
+    }
+#endif
+    return names;
 }
 
 PipeReleaser::PipeReleaser(QStringList pipes, std::chrono::milliseconds after)

@@ -4,6 +4,7 @@
 // in open() until a writer comes; PipeReleaser comes as that writer after a generous time, so a
 // test of a program held there ends (and fails) instead of hanging.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,23 @@ bool makeNotAFile(NotAFile kind, const QString &path);
 // The bytes this process has read through read() and its kin so far (rchar of /proc/self/io),
 // devices and pipes included; nullopt where the system does not tell.
 std::optional<qint64> bytesReadByProcess();
+
+// Tells whether anything opened one of the named files (a pipe, a folder: not what a link names)
+// since it was made; where the system gives no such notice, available() is false.
+class OpenWatch {
+public:
+    explicit OpenWatch(const QStringList &paths);
+    ~OpenWatch();
+    OpenWatch(const OpenWatch &) = delete;
+    OpenWatch &operator=(const OpenWatch &) = delete;
+    bool available() const { return m_fd >= 0; }
+    // The names opened since the last call.
+    QStringList opened();
+
+private:
+    int m_fd = -1;
+    QHash<int, QString> m_watches;
+};
 
 // From `after` on, and until it is destroyed, comes as a writer to each of the named pipes that a
 // reader holds open, and leaves at once: a reader waiting in open() goes on and reads the end of
