@@ -8,6 +8,7 @@
 #include "support/notafile.h"
 
 #include <QImage>
+#include <QImageReader>
 
 using namespace testsupport;
 
@@ -72,4 +73,40 @@ TEST_F(NotAFileShellTest, CompilePageAndPreviewTakeNoFileAsAMissingPicture)
     EXPECT_TRUE(CompileSucceeds());
     EXPECT_EQ(EditorDrawing(view, *record, "pic_a.bmp"), drawn);
     EXPECT_EQ(PreviewDrawing(*record, "pic_a.bmp"), previewed);
+}
+
+// A file larger than any picture may be is refused by its size, unread, as a file that is no
+// picture is refused: the compile, the page and the preview read none of it.
+TEST_F(NotAFileShellTest, AFileLargerThanAnyPictureIsRefusedUnread)
+{
+    // With an allocation limit of 1 MiB no picture file is above 18 MiB.
+    const struct Restore {
+        int limit = QImageReader::allocationLimit();
+        ~Restore() { QImageReader::setAllocationLimit(limit); }
+    } restore;
+    QImageReader::setAllocationLimit(1);
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    auto record = StaticPicture({0, 0, 40, 40}, "pic_a.bmp");
+    view->m_arrGraph.append(record);
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+
+    WriteFile(Picture("pic_a.bmp"), "no picture");
+    const QStringList refused = ErrorLines(Compile());
+    ASSERT_FALSE(refused.isEmpty());
+    const QImage notDrawn = EditorDrawing(view, *record, "pic_a.bmp");
+    const QImage notPreviewed = PreviewDrawing(*record, "pic_a.bmp");
+
+    // A bitmap's header and 24 MiB of nothing, written sparse.
+    QFile big(Picture("pic_a.bmp"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(big.write("BM"), 2);
+    ASSERT_TRUE(big.resize(qint64(24) << 20));
+    big.close();
+    const std::optional<qint64> readBefore = bytesReadByProcess();
+    EXPECT_EQ(ErrorLines(Compile()), refused);
+    EXPECT_EQ(EditorDrawing(view, *record, "pic_a.bmp"), notDrawn);
+    EXPECT_EQ(PreviewDrawing(*record, "pic_a.bmp"), notPreviewed);
+    if (const std::optional<qint64> readAfter = bytesReadByProcess(); readBefore && readAfter)
+        EXPECT_LT(*readAfter - *readBefore, qint64(8) << 20);
 }

@@ -152,7 +152,10 @@ TEST(PictureFile, ReadPictureRefusesAFileCutShortOnDisk)
 // leaves the bound of any whole-file read.
 TEST(PictureFile, PictureFilesAreReadUpToTheirBound)
 {
-    const int limit = QImageReader::allocationLimit();
+    const struct Restore {
+        int limit = QImageReader::allocationLimit();
+        ~Restore() { QImageReader::setAllocationLimit(limit); }
+    } restore;
     QImageReader::setAllocationLimit(1);
     QTemporaryDir dir;
     const QString path = dir.filePath("big.png");
@@ -168,7 +171,6 @@ TEST(PictureFile, PictureFilesAreReadUpToTheirBound)
     EXPECT_TRUE(platform::readPicture(path).isNull());
     QImageReader::setAllocationLimit(0);
     EXPECT_EQ(platform::pictureFileMaxBytes(), platform::binio::kMaxReadBytes);
-    QImageReader::setAllocationLimit(limit);
 }
 
 // What the bound rests on: pictures of noise, which no coding shrinks, at the highest quality
