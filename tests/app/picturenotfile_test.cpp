@@ -5,6 +5,7 @@
 
 #include "pictureshell_fixture.h"
 
+#include "support/damagedpictures.h"
 #include "support/notafile.h"
 
 #include <QImage>
@@ -80,11 +81,7 @@ TEST_F(NotAFileShellTest, CompilePageAndPreviewTakeNoFileAsAMissingPicture)
 TEST_F(NotAFileShellTest, AFileLargerThanAnyPictureIsRefusedUnread)
 {
     // With an allocation limit of 1 MiB no picture file is above 18 MiB.
-    const struct Restore {
-        int limit = QImageReader::allocationLimit();
-        ~Restore() { QImageReader::setAllocationLimit(limit); }
-    } restore;
-    QImageReader::setAllocationLimit(1);
+    const testsupport::ImageAllocationLimit limit(1);
     CVELMView *view = OpenPage();
     ASSERT_NE(view, nullptr);
     auto record = StaticPicture({0, 0, 40, 40}, "pic_a.bmp");

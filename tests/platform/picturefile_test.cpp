@@ -152,11 +152,7 @@ TEST(PictureFile, ReadPictureRefusesAFileCutShortOnDisk)
 // leaves the bound of any whole-file read.
 TEST(PictureFile, PictureFilesAreReadUpToTheirBound)
 {
-    const struct Restore {
-        int limit = QImageReader::allocationLimit();
-        ~Restore() { QImageReader::setAllocationLimit(limit); }
-    } restore;
-    QImageReader::setAllocationLimit(1);
+    const testsupport::ImageAllocationLimit limit(1);
     QTemporaryDir dir;
     const QString path = dir.filePath("big.png");
     const qsizetype bound = (2 + 16) << 20;

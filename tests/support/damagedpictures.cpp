@@ -1,5 +1,7 @@
 #include "support/damagedpictures.h"
 
+#include <QImageReader>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -217,6 +219,16 @@ QList<PictureToSize> picturesToSize()
         {"header56.bmp", bitmap(56, 5, 2), 5, 2},
         {"short.bmp", bitmap(40, 9, 5).chopped(1), 0, 0},
     };
+}
+
+ImageAllocationLimit::ImageAllocationLimit(int mib) : m_before(QImageReader::allocationLimit())
+{
+    QImageReader::setAllocationLimit(mib);
+}
+
+ImageAllocationLimit::~ImageAllocationLimit()
+{
+    QImageReader::setAllocationLimit(m_before);
 }
 
 } // namespace testsupport

@@ -73,4 +73,17 @@ struct PictureToSize {
 };
 QList<PictureToSize> picturesToSize();
 
+// Sets Qt's image allocation limit (in MiB) for as long as it lives, and then puts back the one
+// that was set.
+class ImageAllocationLimit {
+public:
+    explicit ImageAllocationLimit(int mib);
+    ~ImageAllocationLimit();
+    ImageAllocationLimit(const ImageAllocationLimit &) = delete;
+    ImageAllocationLimit &operator=(const ImageAllocationLimit &) = delete;
+
+private:
+    int m_before;
+};
+
 } // namespace testsupport
