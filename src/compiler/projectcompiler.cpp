@@ -503,7 +503,7 @@ CompileOutcome ProjectCompiler::Run()
                 // The file is read only when its bytes, as the file system counts them, fit.
                 if (!ahead.empty() && bytesAhead + QFileInfo(file).size() > limits.bytes)
                     return;
-                auto data = platform::binio::readFile(file);
+                auto data = platform::readPictureFile(file);
                 if (!data) {
                     ++nextAhead; // converted in its turn, which tells why it cannot be
                     continue;

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 
 namespace fonts
 {
@@ -95,10 +94,12 @@ void ArtFontMaker::SetGlyphPicture(int slot, const QString &path, const QString 
     if (slot < 0 || slot >= kArtGlyphCount)
         return;
     if (!m_bCustomSize) {
-        const QSize size = QImageReader(path).size();
-        if (size.isValid()) {
-            m_nWidth = size.width();
-            m_nHeight = size.height();
+        // Sized by the decode that makes the glyph: a picture the program cannot decode leaves the
+        // size as it was, as a file that is no picture does.
+        const QImage picture = platform::readPicture(path);
+        if (!picture.isNull()) {
+            m_nWidth = picture.width();
+            m_nHeight = picture.height();
         }
     }
     m_arrGlyphs[size_t(slot)].m_strName = name;
@@ -228,11 +229,16 @@ FontNotices ArtFontMaker::OnMakeArtFont(const QString &widthText, const QString 
         } else {
             if (!QFileInfo::exists(g.m_strPath))
                 return fail(msg(kMsgCannotFind) + g.m_strPath);
+            // Read once through the one read of a picture's bytes: the copy and the glyph come from
+            // the same bytes, and a name that is no regular file (a pipe, a device) fails at once.
+            const std::optional<QByteArray> bytes = platform::readPictureFile(g.m_strPath);
+            if (!bytes)
+                return fail(msg(kMsgCannotOpen) + g.m_strPath);
             const QString copy = m_strFolder + g.m_strName;
-            if (!isSameFile(g.m_strPath, copy) && !platform::binio::copyFile(g.m_strPath, copy))
+            if (!isSameFile(g.m_strPath, copy) && !platform::binio::replaceFile(copy, *bytes))
                 return fail(msg(kMsgCannotOpen) + copy);
             if (blockHasPixels) {
-                const QImage picture = platform::readPicture(g.m_strPath);
+                const QImage picture = platform::decodePicture(*bytes, g.m_strPath);
                 const bool keepAlpha = g.m_strPath.endsWith(QLatin1String("png"));
                 const QImage glyph = artGlyphImage(picture, keepAlpha, m_nWidth, m_nHeight);
                 if (glyph.isNull())

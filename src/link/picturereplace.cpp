@@ -7,6 +7,7 @@
 #include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
+#include "platform/picturefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,7 +74,7 @@ bool CopyPictureIntoProject(const QString &chosen, const QString &destination)
     const QString from = QFileInfo(chosen).canonicalFilePath();
     if (!from.isEmpty() && from == QFileInfo(destination).canonicalFilePath())
         return true;
-    const auto bytes = binio::readFile(chosen);
+    const auto bytes = platform::readPictureFile(chosen);
     if (!bytes)
         return false;
     QDir().mkpath(QFileInfo(destination).absolutePath());

@@ -5,6 +5,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace platform::binio {
 
 std::optional<uint8_t> u8At(const QByteArray &data, qsizetype offset)
@@ -137,50 +144,108 @@ bool Reader::skip(qsizetype n)
     return true;
 }
 
-std::optional<QByteArray> readFile(const QString &path, qsizetype maxSize)
+namespace {
+
+// The whole of a file already open, of `size` bytes as the file system reported it, when that
+// fits maxSize. A file that grew meanwhile is read on, one piece at a time so that the buffer
+// grows with what arrives, until it ends or passes the limit; one that shrank gives what it holds.
+template <typename ReadSome>
+std::optional<QByteArray> readOpened(qint64 size, qsizetype maxSize, ReadSome readSome)
 {
-    QFile f(path);
-    if (maxSize < 0 || !f.open(QIODevice::ReadOnly))
+    if (size < 0 || size > maxSize)
         return std::nullopt;
-    const qint64 size = f.size();
-    if (size > maxSize)
-        return std::nullopt;
-    QByteArray data;
-    if (!f.isSequential()) {
-        // A regular file: exactly what it holds. Reading one byte more tells a file that grew
-        // meanwhile beyond its reported size.
-        data.resize(qsizetype(size));
-        qsizetype got = 0;
-        while (got < data.size()) {
-            const qint64 n = f.read(data.data() + got, data.size() - got);
-            if (n <= 0)
-                break;
-            got += qsizetype(n);
-        }
-        if (f.error() != QFileDevice::NoError)
+    QByteArray data(qsizetype(size), Qt::Uninitialized);
+    for (qsizetype got = 0; got < data.size();) {
+        const qint64 n = readSome(data.data() + got, data.size() - got);
+        if (n < 0)
             return std::nullopt;
-        data.truncate(got);
-        if (got < size)
+        if (n == 0) {
+            data.truncate(got);
             return data;
+        }
+        got += qsizetype(n);
     }
-    // A device or pipe reports no size (and a regular file may have grown): read in chunks,
-    // stopping one byte past the limit, so the buffer grows with what arrives.
-    constexpr qsizetype kChunk = 64 * 1024;
-    char chunk[kChunk];
+    // Reading one byte more tells a file that grew beyond its reported size. What arrives then is
+    // read into a piece apart and appended, so the buffer grows with what arrives only.
+    constexpr qsizetype kPiece = 64 * 1024;
+    char piece[kPiece];
     for (;;) {
         const qsizetype room = maxSize + 1 - data.size();
         if (room <= 0)
-            break;
-        const qint64 n = f.read(chunk, qMin(room, kChunk));
+            return std::nullopt;
+        const qint64 n = readSome(piece, qMin(room, kPiece));
         if (n < 0)
             return std::nullopt;
         if (n == 0)
-            break;
-        data.append(chunk, qsizetype(n));
+            return data;
+        data.append(piece, qsizetype(n));
     }
-    if (f.error() != QFileDevice::NoError || data.size() > maxSize)
+}
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The descriptor of path opened for reading, when path names a regular file; -1 otherwise. The
+// name is asked first, so that a device is not even opened (opening one may act on it, as a
+// serial line raises its control lines); then the opened descriptor is asked again, because that
+// is what is read: a name swapped meanwhile for a pipe or a device is refused all the same.
+// Opening without blocking keeps a pipe with no writer from holding the caller in open().
+int openRegularFile(const QString &path, qint64 *size)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (name.isEmpty() || ::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return -1;
+    int fd;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return -1;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    if (size)
+        *size = qint64(info.st_size);
+    return fd;
+}
+
+} // namespace
+#endif
+
+std::optional<QByteArray> readFile(const QString &path, qsizetype maxSize)
+{
+    if (maxSize < 0)
         return std::nullopt;
+#ifdef Q_OS_UNIX
+    qint64 size = -1;
+    const int fd = openRegularFile(path, &size);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> data = readOpened(size, maxSize, [fd](char *to, qsizetype room) -> qint64 {
+        for (;;) {
+            const ssize_t n = ::read(fd, to, size_t(room));
+            if (n >= 0 || errno != EINTR)
+                return qint64(n);
+        }
+    });
+    ::close(fd);
     return data;
+#else
+    // Elsewhere the name is asked and the file opened through Qt: a name that is no regular file
+    // is refused before it is opened.
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.isSequential())
+        return std::nullopt;
+    return readOpened(f.size(), maxSize, [&f](char *to, qsizetype room) { return f.read(to, room); });
+#endif
 }
 
 namespace {
@@ -310,10 +375,21 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error)
 
 bool copyFile(const QString &source, const QString &target, QString *error)
 {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    // Only a regular file is copied, opened as readFile opens it: a pipe or a device never holds
+    // the copy.
+    QFile in;
+#ifdef Q_OS_UNIX
+    const int fd = openRegularFile(source, nullptr);
+    const bool opened = fd >= 0 && in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (fd >= 0 && !opened)
+        ::close(fd);
+#else
+    in.setFileName(source);
+    const bool opened = QFileInfo(source).isFile() && in.open(QIODevice::ReadOnly);
+#endif
+    if (!opened) {
         if (error)
-            *error = in.errorString();
+            *error = QStringLiteral("无法读取：不是普通文件或无权读取");
         return false;
     }
     FileReplacer out(target);

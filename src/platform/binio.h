@@ -52,10 +52,14 @@ private:
     bool m_ok = true;
 };
 
-// Reads a whole file of at most maxSize bytes. Fails (nullopt) when missing, unreadable or larger;
-// a device or pipe that delivers more than maxSize bytes counts as larger. Only what the file
-// holds is allocated, never the limit.
-std::optional<QByteArray> readFile(const QString &path, qsizetype maxSize = qsizetype(1) << 30);
+// Reads a whole regular file of at most maxSize bytes; every read of a file's bytes goes through
+// here. Fails (nullopt) at once when the name is missing or unreadable, names no regular file (a
+// pipe, a device, a folder, or a link to one of them) or a file larger than maxSize. The check is
+// made on the opened descriptor, opened without blocking, so a name swapped for a pipe between
+// the check and the open cannot hold the caller. Only what the file holds is allocated, never the
+// limit; a file that grows while it is read is read on up to the limit.
+constexpr qsizetype kMaxReadBytes = qsizetype(1) << 30; // the bound of a read that names none
+std::optional<QByteArray> readFile(const QString &path, qsizetype maxSize = kMaxReadBytes);
 
 // The one safe writer of whole files. The bytes go to a temporary file beside the target, which
 // replaces the target only when every write and the final flush succeeded: a failed write (full
@@ -92,7 +96,7 @@ private:
 bool replaceFile(const QString &path, const QByteArray &data, QString *error = nullptr);
 
 // Copies source over target through FileReplacer, in pieces: a failed read or write leaves the old
-// target byte for byte.
+// target byte for byte. A source that is no regular file is refused as readFile refuses it.
 bool copyFile(const QString &source, const QString &target, QString *error = nullptr);
 
 // The message shown when a file could not be written: "无法写入文件" and the path, with the

@@ -1,6 +1,7 @@
 #include "platform/bmp.h"
 
 #include "platform/binio.h"
+#include "platform/picturefile.h"
 
 #include <cstdint>
 
@@ -172,7 +173,7 @@ std::optional<QImage> decode(const QByteArray &data)
 
 std::optional<QImage> read(const QString &path)
 {
-    const auto data = binio::readFile(path, qsizetype(1) << 30);
+    const auto data = readPictureFile(path);
     if (!data)
         return std::nullopt;
     return decode(*data);

@@ -501,7 +501,7 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
     // pictures meanwhile.
     // A stamp is only had for a file; without one the file system is asked.
     const bool isFile = stamp || QFileInfo(path).isFile();
-    const auto data = isFile ? binio::readFile(path) : std::nullopt;
+    const auto data = isFile ? readPictureFile(path) : std::nullopt;
     if (!data) {
         QMutexLocker lock(&s.mutex);
         s.drop(path);
@@ -542,7 +542,7 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
 
 QImage PictureCache::Find(const QString &path, qint64 maxPixels)
 {
-    const auto data = QFileInfo(path).isFile() ? binio::readFile(path) : std::nullopt;
+    const auto data = readPictureFile(path);
     if (!data)
         return {};
     return Find(path, *data, maxPixels);

@@ -111,9 +111,22 @@ QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixe
     return image;
 }
 
+qsizetype pictureFileMaxBytes()
+{
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    if (limit <= 0)
+        return binio::kMaxReadBytes;
+    return qsizetype(2 * limit + (qint64(16) << 20));
+}
+
+std::optional<QByteArray> readPictureFile(const QString &path)
+{
+    return binio::readFile(path, pictureFileMaxBytes());
+}
+
 QImage readPicture(const QString &path, qint64 maxPixels)
 {
-    const auto data = binio::readFile(path);
+    const auto data = readPictureFile(path);
     if (!data)
         return {};
     return decodePicture(*data, path, maxPixels);

@@ -30,8 +30,23 @@ struct PictureExtent {
 };
 std::optional<PictureExtent> pictureDecodeExtent(const QByteArray &data);
 
-// The decoded picture, or a null image when the file cannot be decoded or is damaged as above.
-// With maxPixels above 0, a file that claims more pixels than that is not decoded (null image).
+// The most bytes a picture file may hold: twice the largest decode Qt's image allocation limit
+// allows (which the bitmap and JPEG readers keep as well), and 16 MiB for headers, colour tables
+// and metadata. A picture's data never take much more than its decode: uncompressed bitmap rows
+// take at most the bytes of their decoded rows, a run-length stream at most two bytes for a
+// one-byte pixel, and PNG and JPEG streams, even of noise at the highest quality, stay within
+// twice their decode. A larger file cannot be decoded, so reading it would only cost memory. With
+// the limit lifted (0) the bound is that of any whole-file read (binio::kMaxReadBytes).
+qsizetype pictureFileMaxBytes();
+
+// The bytes of the picture file at path; every read of a picture's bytes goes through here. Fails
+// (nullopt) at once as binio::readFile does for a name that is missing or no regular file (a
+// pipe, a device, a folder), and for a file larger than pictureFileMaxBytes().
+std::optional<QByteArray> readPictureFile(const QString &path);
+
+// The decoded picture, or a null image when the file cannot be read (readPictureFile) or decoded,
+// or is damaged as above. With maxPixels above 0, a file that claims more pixels than that is not
+// decoded (null image).
 QImage readPicture(const QString &path, qint64 maxPixels = 0);
 
 // The same for the bytes of a picture file already read; the name's suffix tells the format of

@@ -3,12 +3,16 @@
 #include "fonts/makeyishuzidlg.h"
 #include "fonts/userhzkadddlg.h"
 #include "fonts/userhzkdlg.h"
+#include "platform/binio.h"
+#include "support/damagedpictures.h"
+#include "support/notafile.h"
 #include "support/scriptedui.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,6 +216,74 @@ TEST(ArtFontDialog, SlotsOptionsAndGeneration)
     dlg.openButton()->click();
     EXPECT_EQ(dlg.glyphLabel(3)->text(), "3 d3.png");
     EXPECT_EQ(dlg.maker().m_arrGlyphs[3].m_strPath, dir.path() + "/big/d3.png");
+}
+
+// A glyph picture is sized by the decode that makes the glyph, not by a reader of its headers
+// alone: a top-down bitmap and bitmaps with 16-, 52- and 56-byte headers give their size, and a
+// picture the program refuses leaves the size as a file that is no picture does.
+TEST(ArtFontDialog, GlyphPictureIsSizedByTheDecodeTheProgramMakes)
+{
+    testsupport::ScriptedUi ui;
+    QTemporaryDir dir;
+    CMakeYishuZiDlg dlg(false);
+    // A picture the program refuses leaves the size of the one before.
+    int width = 0, height = 0;
+    for (const testsupport::PictureToSize &c : testsupport::picturesToSize()) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(c.name);
+        ASSERT_TRUE(platform::binio::replaceFile(path, c.file));
+        ui.files.push_back(path);
+        dlg.glyphFrame(4)->click();
+        if (c.width != 0) {
+            width = c.width;
+            height = c.height;
+        }
+        EXPECT_EQ(dlg.glyphLabel(4)->text(), "4 " + QString::fromLatin1(c.name));
+        EXPECT_EQ(dlg.widthEdit()->text(), QString::number(width));
+        EXPECT_EQ(dlg.heightEdit()->text(), QString::number(height));
+    }
+    EXPECT_TRUE(ui.messages.isEmpty());
+}
+
+// A glyph picture's name that is no regular file is neither waited for nor read without end: it
+// gives no size and no drawing, and generating the font fails at once on it.
+TEST(ArtFontDialog, GlyphNameThatIsNoFileFailsAtOnce)
+{
+    testsupport::ScriptedUi ui;
+    QTemporaryDir dir;
+    QImage img(6, 9, QImage::Format_ARGB32);
+    img.fill(0xFFFFFFFF);
+    ASSERT_TRUE(img.save(dir.filePath("d3.png")));
+    for (const testsupport::NotAFile kind : testsupport::kNotAFiles) {
+        SCOPED_TRACE(testsupport::notAFileLabel(kind));
+        const QString path = dir.filePath("nofile.png");
+        if (!testsupport::makeNotAFile(kind, path)) {
+            ADD_FAILURE() << "cannot make it here";
+            continue;
+        }
+        testsupport::PipeReleaser releaser({path});
+        const std::optional<qint64> readBefore = testsupport::bytesReadByProcess();
+        CMakeYishuZiDlg dlg(false);
+        ui.messages.clear();
+        ui.files.push_back(dir.filePath("d3.png"));
+        dlg.glyphFrame(3)->click();
+        ui.files.push_back(path);
+        dlg.glyphFrame(7)->click();
+        EXPECT_EQ(dlg.glyphLabel(7)->text(), "7 nofile.png");
+        EXPECT_TRUE(dlg.glyphFrame(7)->icon().isNull());
+        EXPECT_EQ(dlg.widthEdit()->text(), "6");
+        EXPECT_EQ(dlg.heightEdit()->text(), "9");
+
+        const QString font = dir.filePath(QStringLiteral("art%1.yzk").arg(int(kind)));
+        ui.files.push_back(font);
+        dlg.fileNameButton()->click();
+        dlg.makeButton()->click();
+        EXPECT_EQ(ui.messageTexts(), QStringList{u("无法打开") + path});
+        EXPECT_FALSE(QFileInfo::exists(dlg.pathEdit()->text()));
+        if (const std::optional<qint64> readAfter = testsupport::bytesReadByProcess(); readBefore && readAfter)
+            EXPECT_LT(*readAfter - *readBefore, qint64(64) << 20);
+        EXPECT_FALSE(releaser.fired()) << "the maker waited for a writer to the pipe";
+    }
 }
 
 TEST(FontCommands, EnabledOnlyWithAProjectOpen)

@@ -10,6 +10,7 @@
 #include "platform/binio.h"
 #include "platform/gbk.h"
 
+#include "support/notafile.h"
 #include "support/pty.h"
 #include "support/simterminal.h"
 
@@ -157,13 +158,20 @@ TEST(PictureReplace, ChosenFileReplacesThePictureOfItsNameWithoutEverLosingOne)
         {"the picture itself through a linked folder", dir.filePath(QStringLiteral("linked/n.bmp")), true,
          "old picture"},
         {"a file that cannot be read", dir.filePath(QStringLiteral("gone.bmp")), false, "old picture"},
+        {"a pipe no one writes to", dir.filePath(QStringLiteral("pipe.bmp")), false, "old picture"},
+        {"a link to a device that never ends", dir.filePath(QStringLiteral("zero.bmp")), false, "old picture"},
     };
+    ASSERT_TRUE(testsupport::makeNotAFile(testsupport::NotAFile::PipeWithoutWriter, cases[4].chosen));
+    ASSERT_TRUE(testsupport::makeNotAFile(testsupport::NotAFile::LinkToZeroDevice, cases[5].chosen));
+    // Should the copy wait on the pipe, a writer comes after 20 s and the test fails.
+    testsupport::PipeReleaser releaser({cases[4].chosen});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(write(destination, "old picture"));
         EXPECT_EQ(CopyPictureIntoProject(c.chosen, destination), c.ok);
         EXPECT_EQ(read(destination), c.after);
     }
+    EXPECT_FALSE(releaser.fired());
 }
 
 TEST(PictureReplace, ReplacingARowAgainKeepsOneEntryWithTheLastName)

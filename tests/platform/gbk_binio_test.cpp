@@ -1,12 +1,22 @@
 #include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
+#include "platform/picturefile.h"
+#include "support/notafile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using namespace platform;
 
@@ -76,14 +86,120 @@ TEST(Binio, LittleEndianAndBoundedReads)
     EXPECT_EQ(d, before);
 }
 
-TEST(Binio, ReadFileStopsAtItsLimitOnDevicesWithoutSize)
+// Only a regular file is read or copied, and at once: a pipe that no one writes to, a link to a
+// device that never ends, a folder and a device that is empty all fail as a missing file does,
+// without waiting for a writer or reading the device. A link to a regular file is read through.
+TEST(Binio, OnlyRegularFilesAreReadOrCopied)
 {
-    // A character device reports size 0 and never ends; a name in a file may point at one.
-    if (!QFile::exists(QStringLiteral("/dev/zero")))
-        GTEST_SKIP() << "no /dev/zero";
-    EXPECT_FALSE(binio::readFile(QStringLiteral("/dev/zero"), 4096).has_value());
-    if (QFile::exists(QStringLiteral("/dev/null")))
-        EXPECT_EQ(binio::readFile(QStringLiteral("/dev/null"), 4096), QByteArray());
+    QTemporaryDir dir;
+    const QString real = dir.filePath("real.bin");
+    ASSERT_TRUE(binio::replaceFile(real, "bytes"));
+    const QString alias = dir.filePath("alias.bin");
+    ASSERT_TRUE(QFile::link(real, alias));
+    EXPECT_EQ(binio::readFile(alias), QByteArray("bytes"));
+    ASSERT_TRUE(binio::copyFile(alias, dir.filePath("copied.bin")));
+    EXPECT_EQ(binio::readFile(dir.filePath("copied.bin")), QByteArray("bytes"));
+
+    QStringList names, unopened;
+    for (const testsupport::NotAFile kind : testsupport::kNotAFiles) {
+        names << dir.filePath(QString::fromLatin1(testsupport::notAFileLabel(kind)).remove('/'));
+        EXPECT_TRUE(testsupport::makeNotAFile(kind, names.last())) << testsupport::notAFileLabel(kind);
+        if (kind != testsupport::NotAFile::LinkToZeroDevice) // the device is the machine's
+            unopened << names.last();
+    }
+    if (QFileInfo::exists(QStringLiteral("/dev/null")))
+        names << QStringLiteral("/dev/null");
+    // Should anything wait on the pipe, a writer comes after 20 s and the test fails.
+    testsupport::PipeReleaser releaser(names);
+    // The pipe and the folder are not even opened (opening a device may act on it). The watch
+    // sees a folder opened to be listed.
+    testsupport::OpenWatch watch(unopened);
+    if (watch.available()) {
+        QDir(unopened.last()).entryList();
+        EXPECT_EQ(watch.opened(), QStringList{unopened.last()});
+    }
+    const std::optional<qint64> readBefore = testsupport::bytesReadByProcess();
+    const QString copy = dir.filePath("copy.bin");
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(binio::readFile(name, 4096).has_value());
+        EXPECT_FALSE(binio::readFile(name).has_value());
+        EXPECT_FALSE(platform::readPictureFile(name).has_value());
+        QString error;
+        EXPECT_FALSE(binio::copyFile(name, copy, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(copy));
+    }
+    if (const std::optional<qint64> readAfter = testsupport::bytesReadByProcess(); readBefore && readAfter)
+        EXPECT_LT(*readAfter - *readBefore, qint64(1) << 20);
+    if (watch.available())
+        EXPECT_EQ(watch.opened(), QStringList());
+    EXPECT_FALSE(releaser.fired()) << "a read waited for a writer to the pipe";
+}
+
+// A file larger than the bound is refused by its size, unread: a sparse file of 64 GiB is neither
+// allocated nor read.
+TEST(Binio, AFileAboveTheBoundIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.bmp");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    if (!f.resize(qint64(64) << 30))
+        GTEST_SKIP() << "no sparse files here";
+    f.close();
+    const std::optional<qint64> readBefore = testsupport::bytesReadByProcess();
+    EXPECT_FALSE(binio::readFile(path, 4096).has_value());
+    EXPECT_FALSE(platform::readPictureFile(path).has_value());
+    if (const std::optional<qint64> readAfter = testsupport::bytesReadByProcess(); readBefore && readAfter)
+        EXPECT_LT(*readAfter - *readBefore, qint64(1) << 20);
+}
+
+// The name is checked again on the opened descriptor: a name swapped for a pipe between the check
+// and the open gives no bytes, never the pipe's empty data taken for the file.
+TEST(Binio, ANameSwappedForAPipeIsNotReadAsAFile)
+{
+#ifndef Q_OS_UNIX
+    GTEST_SKIP() << "named pipes are a Unix matter";
+#else
+    QTemporaryDir dir;
+    const QString name = dir.filePath("pic.bmp");
+    const QString file = dir.filePath("file.src"), pipe = dir.filePath("pipe.src");
+    ASSERT_TRUE(binio::replaceFile(file, "bytes"));
+    ASSERT_TRUE(testsupport::makeNotAFile(testsupport::NotAFile::PipeWithoutWriter, pipe));
+    ASSERT_TRUE(binio::replaceFile(name, "bytes"));
+    testsupport::PipeReleaser releaser({name, pipe});
+    std::atomic<bool> stop{false};
+    std::atomic<int> swaps{0};
+    // Puts the file and the pipe in turn under the name, each in one step (a rename over it).
+    std::thread swapper([&] {
+        const QByteArray to = QFile::encodeName(name);
+        const QByteArray step = QFile::encodeName(dir.filePath("step"));
+        for (int i = 0; !stop; ++i) {
+            const QByteArray from = QFile::encodeName(i % 2 ? pipe : file);
+            if (::link(from.constData(), step.constData()) == 0 && ::rename(step.constData(), to.constData()) == 0)
+                ++swaps;
+        }
+    });
+    int files = 0, refused = 0;
+    std::optional<QByteArray> wrong;
+    // Enough reads for many of them to meet a swap; each must be the file's bytes or nothing.
+    while ((files < 2000 || refused < 2000 || swaps < 4000) && files + refused < 200000 && !wrong) {
+        const std::optional<QByteArray> got = binio::readFile(name, 4096);
+        if (!got)
+            ++refused;
+        else if (*got == "bytes")
+            ++files;
+        else
+            wrong = got;
+    }
+    stop = true;
+    swapper.join();
+    EXPECT_FALSE(wrong.has_value()) << "read as the file: \"" << wrong->toStdString() << '"';
+    EXPECT_GE(files, 2000);
+    EXPECT_GE(refused, 2000);
+    EXPECT_FALSE(releaser.fired());
+#endif
 }
 
 TEST(Binio, ReplaceFileKeepsOldFileOnFailure)

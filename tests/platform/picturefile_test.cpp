@@ -3,10 +3,14 @@
 // otherwise fill the missing rows with whatever memory held.
 
 #include "platform/picturefile.h"
+#include "platform/binio.h"
 #include "support/damagedpictures.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -141,4 +145,74 @@ TEST(PictureFile, ReadPictureRefusesAFileCutShortOnDisk)
         f.close();
         EXPECT_EQ(platform::readPicture(path).isNull(), bytes.size() < whole.size());
     }
+}
+
+// A picture file is read up to twice the largest decode Qt's allocation limit allows, with 16 MiB
+// for headers and metadata; a larger file is refused without being read. A limit of 0 (none)
+// leaves the bound of any whole-file read.
+TEST(PictureFile, PictureFilesAreReadUpToTheirBound)
+{
+    const testsupport::ImageAllocationLimit limit(1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.png");
+    const qsizetype bound = (2 + 16) << 20;
+    EXPECT_EQ(platform::pictureFileMaxBytes(), bound);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize(bound));
+    f.close();
+    EXPECT_EQ(platform::readPictureFile(path).value_or(QByteArray()).size(), bound);
+    ASSERT_TRUE(f.resize(bound + 1));
+    EXPECT_FALSE(platform::readPictureFile(path).has_value());
+    EXPECT_TRUE(platform::readPicture(path).isNull());
+    QImageReader::setAllocationLimit(0);
+    EXPECT_EQ(platform::pictureFileMaxBytes(), platform::binio::kMaxReadBytes);
+}
+
+// What the bound rests on: pictures of noise, which no coding shrinks, at the highest quality
+// take no more than twice the bytes of their decode, and run-length bitmaps of one-pixel runs
+// two bytes for each byte of it.
+TEST(PictureFile, NoiseTakesAtMostTwiceItsDecode)
+{
+    QImage noise(256, 256, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    struct Case {
+        const char *what;
+        QImage image;
+        const char *format;
+    } const cases[] = {
+        {"colour JPEG", noise, "jpeg"},
+        {"grey JPEG", noise.convertToFormat(QImage::Format_Grayscale8), "jpeg"},
+        {"colour PNG", noise, "png"},
+        {"PNG of 16-bit samples", noise.convertToFormat(QImage::Format_RGBA64), "png"},
+        {"grey PNG", noise.convertToFormat(QImage::Format_Grayscale8), "png"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, c.format);
+        writer.setQuality(100);
+        writer.setCompression(0);
+        ASSERT_TRUE(writer.write(c.image));
+        const QImage decoded = decodePicture(buffer.data(), QStringLiteral("n.") + c.format);
+        ASSERT_FALSE(decoded.isNull());
+        EXPECT_LE(buffer.data().size(), 2 * decoded.sizeInBytes() + (64 << 10));
+    }
+    // Eight lines of 64 pixels, each pixel its own encoded run, as RLE8.
+    QByteArray runs;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 64; ++x)
+            runs.append('\x01').append(char((x * 7 + y) & 0xFF));
+        runs.append(y == 7 ? QByteArray::fromHex("0001") : QByteArray::fromHex("0000"));
+    }
+    const QByteArray rle = bitmapFile(8, 64, 8, 1, runs, 256);
+    const QImage decoded = decodePicture(rle, "r.bmp");
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_LE(runs.size(), 2 * decoded.sizeInBytes() + 2 * 8);
 }

@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -200,6 +201,38 @@ QByteArray runLengthStream(int width, int height, bool fourBits, int colours)
     }
     s.append('\0').append('\x01');
     return s;
+}
+
+QList<PictureToSize> picturesToSize()
+{
+    auto bitmap = [](int headerSize, int width, int height) {
+        BitmapLayout l;
+        l.headerSize = headerSize;
+        l.width = width;
+        l.height = height;
+        l.pixels = pattern(bitmapStride(width, 24) * std::abs(height));
+        return bitmapFile(l);
+    };
+    return {
+        {"topdown.bmp", bitmap(40, 9, -5), 9, 5},
+        {"colour200.bmp", damagedIndexedBmp(false), 0, 0},
+        {"header16.bmp", bitmap(16, 7, 3), 7, 3},
+        {"cut.bmp", damagedIndexedBmp(true), 0, 0},
+        {"header52.bmp", bitmap(52, 6, 4), 6, 4},
+        {"text.bmp", QByteArray("no picture"), 0, 0},
+        {"header56.bmp", bitmap(56, 5, 2), 5, 2},
+        {"short.bmp", bitmap(40, 9, 5).chopped(1), 0, 0},
+    };
+}
+
+ImageAllocationLimit::ImageAllocationLimit(int mib) : m_before(QImageReader::allocationLimit())
+{
+    QImageReader::setAllocationLimit(mib);
+}
+
+ImageAllocationLimit::~ImageAllocationLimit()
+{
+    QImageReader::setAllocationLimit(m_before);
 }
 
 } // namespace testsupport

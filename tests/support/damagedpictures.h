@@ -104,5 +104,29 @@ struct PngLayout {
     QList<QByteArray> after;
 };
 QByteArray pngFile(const PngLayout &layout);
+// Pictures to size: 24-bit bitmaps the program decodes that a reader of their headers alone sizes
+// wrongly or not at all (rows stored top-down, information headers of 16, 52 and 56 bytes), each
+// followed by a file the program refuses (width and height 0) though its headers give a size,
+// or that is no picture at all.
+struct PictureToSize {
+    const char *name;
+    QByteArray file;
+    int width;
+    int height;
+};
+QList<PictureToSize> picturesToSize();
+
+// Sets Qt's image allocation limit (in MiB) for as long as it lives, and then puts back the one
+// that was set.
+class ImageAllocationLimit {
+public:
+    explicit ImageAllocationLimit(int mib);
+    ~ImageAllocationLimit();
+    ImageAllocationLimit(const ImageAllocationLimit &) = delete;
+    ImageAllocationLimit &operator=(const ImageAllocationLimit &) = delete;
+
+private:
+    int m_before;
+};
 
 } // namespace testsupport

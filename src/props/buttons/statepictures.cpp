@@ -3,6 +3,7 @@
 #include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
+#include "platform/picturefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,7 +121,7 @@ QList<unsigned> StatePicturesValues::AddPictures(const QStringList &paths, const
             // that fails is not reported; the state still takes the name.
             const bool existed = QFileInfo::exists(target);
             QDir().mkpath(pictureDir);
-            if (const auto bytes = platform::binio::readFile(path, kPictureFileMaxBytes)) {
+            if (const auto bytes = platform::readPictureFile(path)) {
                 if (!platform::binio::replaceFile(target, *bytes) && existed) {
                     *message = QStringLiteral("无法替换 %1").arg(QDir::toNativeSeparators(target));
                     return changed;

@@ -20,8 +20,6 @@ using StateRows = QList<std::shared_ptr<CKongjianZhuangtaiGraph>>;
 
 // Longest picture file name, in GBK bytes (it must fit a record's name slot).
 constexpr int kPictureNameMaxBytes = 25;
-// Largest picture file taken into the picture folder.
-constexpr qsizetype kPictureFileMaxBytes = qsizetype(256) << 20;
 
 struct StatePicturesValues {
     StateRows m_arrState;

@@ -4,44 +4,17 @@
 #include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
+#include "platform/picturefile.h"
 #include "platform/ui.h"
 #include "props/text/staticchecks.h"
 #include "props/text/staticdlgparts.h"
 
 #include <QCheckBox>
 #include <QDir>
-#include "platform/binio.h"
-
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace
-{
-
-bool sameContent(const QString &a, const QString &b)
-{
-    QFile fa(a), fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    while (!fa.atEnd()) {
-        if (fa.read(1 << 16) != fb.read(1 << 16))
-            return false;
-    }
-    return true;
-}
-
-// Copies source over destination through the safe writer, so that a failed copy leaves the
-// picture that was there.
-bool replaceWithCopy(const QString &source, const QString &destination)
-{
-    return platform::binio::copyFile(source, destination);
-}
-
-} // namespace
 
 CJingtaiTuPianDlg::CJingtaiTuPianDlg(QWidget *parent) : QDialog(parent)
 {
@@ -110,10 +83,15 @@ void CJingtaiTuPianDlg::OnOpenPicture()
     const QString folder = theApp().PictureDir();
     QDir().mkpath(folder);
     const QString destination = folder + QLatin1Char('/') + name;
+    // The chosen picture is read once, through the one read of a picture's bytes: what is compared,
+    // copied and sized are the same bytes, and a name that is no regular file (a pipe, a device)
+    // fails at once instead of holding the dialog.
+    const std::optional<QByteArray> bytes = platform::readPictureFile(chosen);
     const QFileInfo source(chosen), target(destination);
     const bool same = target.exists() && source.canonicalFilePath() == target.canonicalFilePath();
     if (!same) {
-        if (target.exists() && !sameContent(chosen, destination)) {
+        const std::optional<QByteArray> held = target.exists() ? platform::readPictureFile(destination) : std::nullopt;
+        if (bytes && target.exists() && held != bytes) {
             // Another picture of this name may be shown by other controls: replace it only
             // when the user says so.
             const int answer = platform::ui::Ask(
@@ -123,20 +101,20 @@ void CJingtaiTuPianDlg::OnOpenPicture()
             if (answer != platform::ui::IDYES)
                 return;
         }
-        if (!target.exists() || !sameContent(chosen, destination)) {
-            if (!replaceWithCopy(chosen, destination)) {
-                platform::ui::WarningBox(
-                    QStringLiteral("无法复制图片到 %1").arg(QDir::toNativeSeparators(folder)), this);
-                return;
-            }
+        // Written through the safe writer, so that a failed copy leaves the picture that was there.
+        if (!bytes || (held != bytes && !platform::binio::replaceFile(destination, *bytes))) {
+            platform::ui::WarningBox(QStringLiteral("无法复制图片到 %1").arg(QDir::toNativeSeparators(folder)),
+                                     this);
+            return;
         }
     }
     m_strPicture = name;
     m_editPicture->setText(name);
-    QImageReader reader(destination);
-    const QSize size = reader.size();
-    m_nWidth = size.isValid() ? unsigned(size.width()) : 0;
-    m_nHeight = size.isValid() ? unsigned(size.height()) : 0;
+    // Sized by the decode the page's drawing and the compile make of the same bytes: a picture the
+    // program cannot decode is sized 0 x 0, as a file that is no picture.
+    const QImage picture = bytes ? platform::decodePicture(*bytes, destination) : QImage();
+    m_nWidth = picture.isNull() ? 0 : unsigned(picture.width());
+    m_nHeight = picture.isNull() ? 0 : unsigned(picture.height());
     m_editWidth->setText(QString::number(m_nWidth));
     m_editHeight->setText(QString::number(m_nHeight));
 }

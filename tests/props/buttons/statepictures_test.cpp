@@ -4,9 +4,11 @@
 #include "buttonsfixture.h"
 
 #include "props/buttons/weizhishitupiandlg.h"
+#include "support/notafile.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableWidget>
 
 using namespace props::buttons;
@@ -93,6 +95,32 @@ TEST_F(StatePicturesTest, SeveralFilesFillConsecutiveStatesUpToTheLast)
     EXPECT_EQ(page.pictureNames(), (QStringList{"", "1.bmp", "2.bmp"}));
     EXPECT_EQ(page.m_nCurState, 2u);
     EXPECT_FALSE(QFile::exists(pictureDir() + QStringLiteral("3.bmp")));
+}
+
+// A chosen name that is no regular file is not copied, at once: the state takes the name, as it
+// does when a copy fails, and nothing waits on a pipe or reads a device without end.
+TEST_F(StatePicturesTest, NameThatIsNoFileIsNotCopied)
+{
+    QStringList chosen;
+    int n = 0;
+    for (const testsupport::NotAFile kind : testsupport::kNotAFiles) {
+        chosen << m_dir.path() + QStringLiteral("/nofile%1.bmp").arg(++n);
+        ASSERT_TRUE(testsupport::makeNotAFile(kind, chosen.last())) << testsupport::notAFileLabel(kind);
+    }
+    testsupport::PipeReleaser releaser(chosen);
+    CWeiZhishiTupianDlg page;
+    page.m_arrState = {row(""), row(""), row("")};
+    page.OnInitDialog();
+    ui.fileLists.push_back(chosen);
+    page.OnBatchAddPictures();
+    QStringList names;
+    for (const QString &path : chosen) {
+        names << QFileInfo(path).fileName();
+        EXPECT_FALSE(QFileInfo::exists(pictureDir() + names.last())) << names.last().toStdString();
+    }
+    EXPECT_EQ(page.pictureNames(), names);
+    EXPECT_TRUE(ui.messages.isEmpty());
+    EXPECT_FALSE(releaser.fired()) << "the copy waited for a writer to the pipe";
 }
 
 TEST_F(StatePicturesTest, LongNameStopsTheAddAndKeepsEarlierFiles)

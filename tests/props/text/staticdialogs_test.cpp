@@ -10,6 +10,9 @@
 #include "props/text/tuoyuandlg.h"
 
 #include "app/velm.h"
+#include "platform/binio.h"
+#include "support/damagedpictures.h"
+#include "support/notafile.h"
 #include "support/scriptedui.h"
 
 #include <QCheckBox>
@@ -439,6 +442,69 @@ TEST_F(PictureFixture, LongNameIsRefusedAndNothingCopied)
     CJingtaiTuPianDlg ok;
     EXPECT_EQ(choose(ok), platform::ui::IDOK);
     EXPECT_EQ(ok.m_strPicture, name);
+}
+
+// The picture is sized by the decode the page's drawing and the compile make of it, not by a
+// reader of its headers alone: a top-down bitmap (a negative height in its header) and bitmaps
+// with 16-, 52- and 56-byte headers have their size, and a picture the program refuses is sized
+// as a file that is no picture, which OK then refuses.
+TEST_F(PictureFixture, PictureIsSizedByTheDecodeTheProgramMakes)
+{
+    for (const testsupport::PictureToSize &c : testsupport::picturesToSize()) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        const QString path = outside.filePath(c.name);
+        ASSERT_TRUE(platform::binio::replaceFile(path, c.file));
+        ui.files.push_back(path);
+        CJingtaiTuPianDlg dlg;
+        QString width, height;
+        ui.dialogHandlers.push_back([&](QDialog *d) {
+            dlg.OnOpenPicture();
+            width = dlg.m_editWidth->text();
+            height = dlg.m_editHeight->text();
+            return pressOk(d);
+        });
+        const bool decodes = c.width != 0;
+        EXPECT_EQ(dlg.DoModal(), decodes ? platform::ui::IDOK : platform::ui::IDCANCEL);
+        EXPECT_EQ(width, QString::number(c.width));
+        EXPECT_EQ(height, QString::number(c.height));
+        EXPECT_EQ(ui.messageTexts(),
+                  decodes ? QStringList() : QStringList{QStringLiteral("请输入一个 1 至 65535 之间的整数。")});
+        if (decodes) {
+            EXPECT_EQ(dlg.m_nWidth, unsigned(c.width));
+            EXPECT_EQ(dlg.m_nHeight, unsigned(c.height));
+        }
+        EXPECT_EQ(dlg.m_strPicture, QString::fromLatin1(c.name));
+    }
+}
+
+// A chosen name that is no regular file fails at once, as a picture that cannot be copied does:
+// the dialog neither waits for a writer to a pipe nor copies a device that never ends.
+TEST_F(PictureFixture, ChosenNameThatIsNoFileIsNotCopied)
+{
+    const QString copyFailed =
+        QStringLiteral("无法复制图片到 %1").arg(QDir::toNativeSeparators(theApp().PictureDir()));
+    for (const testsupport::NotAFile kind : testsupport::kNotAFiles) {
+        SCOPED_TRACE(testsupport::notAFileLabel(kind));
+        ui.messages.clear();
+        const QString path = outside.filePath(QStringLiteral("nofile.bmp"));
+        if (!testsupport::makeNotAFile(kind, path)) {
+            ADD_FAILURE() << "cannot make it here";
+            continue;
+        }
+        testsupport::PipeReleaser releaser({path});
+        ui.files.push_back(path);
+        CJingtaiTuPianDlg dlg;
+        ui.dialogHandlers.push_back([&](QDialog *d) {
+            dlg.OnOpenPicture();
+            return d->result();
+        });
+        EXPECT_EQ(dlg.DoModal(), platform::ui::IDCANCEL);
+        EXPECT_EQ(ui.messageTexts(), QStringList{copyFailed});
+        EXPECT_TRUE(dlg.m_strPicture.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(theApp().PictureDir() + QStringLiteral("/nofile.bmp")));
+        EXPECT_FALSE(releaser.fired()) << "the dialog waited for a writer to the pipe";
+    }
 }
 
 } // namespace
