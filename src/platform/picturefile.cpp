@@ -70,10 +70,21 @@ std::optional<PictureExtent> pictureDecodeExtent(const QByteArray &data)
         return jpegExtent(data);
     if (isPng(data)) {
         // The header chunk's width and height are the decode's; 16-bit samples decode to 64-bit
-        // pixels.
+        // pixels. Besides the picture, a file with text is copied without it before it is read,
+        // and a colour profile is inflated by the PNG library (up to its limit of 8,000,000 bytes
+        // for a chunk's data) and copied by Qt's reader. A chunk's type stands in the file as its
+        // four letters, so a file in which they do not occur holds no such chunk; where they occur
+        // by chance in other data the reckoning only errs high.
         const std::optional<PngHeader> header = pngHeader(data);
-        return header ? std::optional<PictureExtent>(PictureExtent{header->size, header->bitDepth == 16 ? 8 : 4})
-                      : std::nullopt;
+        if (!header)
+            return std::nullopt;
+        constexpr qint64 kLargestProfile = 8'000'000;
+        PictureExtent extent{header->size, header->bitDepth == 16 ? 8 : 4};
+        if (data.contains("tEXt") || data.contains("zTXt") || data.contains("iTXt"))
+            extent.workingBytes += data.size();
+        if (data.contains("iCCP"))
+            extent.workingBytes += 2 * kLargestProfile;
+        return extent;
     }
     return std::nullopt;
 }

@@ -21,7 +21,8 @@ bool pixelsWithinColourTable(const QImage &image);
 // The picture decodePicture makes of data, known from its headers before any pixel is decoded: a
 // bitmap, a JPEG or a PNG decodes to exactly this size, at no more than this many bytes a pixel
 // (four, eight for a PNG of 16-bit samples), and its decoder holds workingBytes more while it
-// decodes (a JPEG's coefficients when its scans send them in steps or a component at a time).
+// decodes (a JPEG's coefficients when its scans send them in steps or a component at a time; a
+// PNG's copy without its text and its colour profile).
 // nullopt for other formats, whose headers only claim a size, and for headers the decode refuses.
 struct PictureExtent {
     QSize size;

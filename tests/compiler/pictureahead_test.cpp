@@ -43,10 +43,10 @@ QImage filled(int w, int h, QRgb colour)
 
 // The PNG with a private ancillary chunk of `extra` bytes after its header: readers skip it, and
 // the file is that much larger than its pixels.
-QByteArray pngWithPrivateChunk(const QImage &image, qsizetype extra)
+QByteArray pngWithPrivateChunk(const QImage &image, qsizetype extra, const char *type = "prVt")
 {
     QByteArray png = pngOf(image);
-    png.insert(8 + 25, testsupport::pngChunk("prVt", QByteArray(extra, 'q'))); // after the header chunk
+    png.insert(8 + 25, testsupport::pngChunk(type, QByteArray(extra, 'q'))); // after the header chunk
     return png;
 }
 
@@ -101,7 +101,8 @@ protected:
 // size all four would fit at once. Pictures that hold that little go four at a time; a file of
 // 2 MiB, a decode of 4 MB, a decode of 16-bit samples and an icon that claims 16 x 16 around a
 // picture of 400 x 400 each go alone, and the bytes counted are at least those the file and its
-// decode hold. A progressive CMYK JPEG holds 8 bytes a pixel of coefficients besides its decode
+// decode hold. A PNG with text is copied without it before it is read, and one with a colour profile
+// has it inflated and copied: those bytes are counted too. A progressive CMYK JPEG holds 8 bytes a pixel of coefficients besides its decode
 // until its last scan is read: it goes alone where its baseline twin goes three at a time. The
 // image is the one pictures converted one at a time make. A file is read ahead only when its
 // bytes fit beside those in flight: the bytes counted stay within the bound, or within what one
@@ -118,6 +119,14 @@ TEST_F(PictureAheadTest, WhatAPictureHoldsIsReckonedFromItsFile)
         {"pictures of their boxes' size", pngOf(filled(16, 16, qRgb(10, 200, 30))), 4, 16 * 16 * 4},
         {"2 MiB of chunks around 16 x 16 pixels", pngWithPrivateChunk(filled(16, 16, qRgb(1, 2, 3)), 2 << 20), 1,
          (2 << 20) + 16 * 16 * 4},
+        // Copied without its text before it is read: twice its bytes, where three would fit at
+        // once.
+        {"300 KB of text around 16 x 16 pixels", pngWithPrivateChunk(filled(16, 16, qRgb(4, 5, 6)), 300'000, "tEXt"),
+         1, 2 * 300'000},
+        // A colour profile (here one the PNG library finds damaged and drops) may inflate to
+        // 8,000,000 bytes, which Qt's reader copies.
+        {"a colour profile around 16 x 16 pixels", pngWithPrivateChunk(filled(16, 16, qRgb(7, 5, 3)), 40, "iCCP"), 1,
+         16'000'000},
         {"a picture of 1,000 x 1,000 in its box", pngOf(filled(1000, 1000, qRgb(90, 0, 90))), 1, 1000 * 1000 * 4},
         // Eight bytes a pixel: two would fit at four.
         {"a PNG of 16-bit samples, 250 x 200",
