@@ -641,6 +641,34 @@ TEST(JpegDecoder, AFileTooShortForItsBlocksTakesNoPictureMemory)
         EXPECT_GT(largest, 0u);
         EXPECT_LT(largest, size_t(1) << 20);
     }
+    // Just short: a grey file whose one scan holds between a sixteenth and an eighth of a byte
+    // for each block it claims is refused before its picture (over 1 MiB) is allocated.
+    {
+        QByteArray file = qtWrite(pattern(64, 64, QImage::Format_Grayscale8), {90, false, false});
+        const qsizetype sof = file.indexOf("\xFF\xC0");
+        const qsizetype sos = file.indexOf("\xFF\xDA");
+        ASSERT_GT(sof, 0);
+        ASSERT_GT(sos, sof);
+        ASSERT_EQ(uchar(file[sof + 9]), 1u); // one component
+        const qsizetype dataStart = sos + 2 + (uchar(file[sos + 2]) << 8 | uchar(file[sos + 3]));
+        ASSERT_TRUE(file.endsWith("\xFF\xD9"));
+        const qint64 dataBytes = file.size() - 2 - dataStart;
+        constexpr int kWidth = 2048; // 256 blocks a row of blocks
+        const qint64 rows = (12 * dataBytes + 255) / 256; // twelve blocks for each byte of data
+        ASSERT_LT(rows * 8, 65536);
+        const int height = int(rows * 8);
+        file[sof + 5] = char(height >> 8);
+        file[sof + 6] = char(height & 0xFF);
+        file[sof + 7] = char(kWidth >> 8);
+        file[sof + 8] = char(kWidth & 0xFF);
+        ASSERT_GT(rows * 256, 8 * dataBytes);
+        ASSERT_LT(rows * 256, 16 * dataBytes);
+        ASSERT_GT(qint64(kWidth) * height, qint64(1) << 20);
+        QImage decoded;
+        const size_t largest = largestAllocationIn([&] { decoded = decodeJpeg(file, 0, 0x55); });
+        EXPECT_TRUE(decoded.isNull());
+        EXPECT_LT(largest, size_t(1) << 20);
+    }
     // A whole file of that many pixels takes its picture's memory: the watch sees it.
     QImage tallPicture(257, 4000, QImage::Format_RGB32);
     tallPicture.fill(Qt::darkCyan);
