@@ -172,7 +172,7 @@ StartPageList BuildStartPageList(const QString &projectFile, const QString &proj
         const QString fileName = gbk::toUnicode(p.name) + QStringLiteral(".kvx");
         const QString path = projectDir + QLatin1Char('/') + fileName;
         QFile f(path);
-        if (!isBareFileName(fileName) || !f.open(QIODevice::ReadOnly)) {
+        if (!isBareFileName(fileName) || !platform::binio::openForReading(f)) {
             list.missingPath = path;
             return list;
         }

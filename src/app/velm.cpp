@@ -842,7 +842,7 @@ void CVELMApp::HandOverPageRecord(const QString &path)
     QByteArray head;
     {
         QFile f(path);
-        if (f.open(QIODevice::ReadOnly))
+        if (platform::binio::openForReading(f))
             head = f.read(67);
     }
     using platform::binio::u8At;

@@ -84,7 +84,7 @@ FontLists readFontLists(const QString &projectDir)
         return lists;
     lists.registryFound = true;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > fonts::kMaxUserHZKFileSize)
+    if (!platform::binio::openForReading(file) || file.size() > fonts::kMaxUserHZKFileSize)
         return lists;
     const auto contents = fonts::parseUserHZK(file.readAll());
     if (!contents)

@@ -41,7 +41,7 @@ QString pagePath(const PreviewProject &project, const QByteArray &name)
 int pageType(const QString &path)
 {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !platform::binio::openForReading(file))
         return -1;
     const QByteArray head = file.read(kPageTypeOffset + 1);
     if (head.size() <= kPageTypeOffset)

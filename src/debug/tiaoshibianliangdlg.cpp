@@ -4,6 +4,7 @@
 #include "debug/debugwidgets.h"
 #include "debug/registercommand.h"
 #include "debug/registerpages.h"
+#include "platform/binio.h"
 #include "platform/ui.h"
 
 #include <QComboBox>
@@ -49,7 +50,7 @@ CTiaoshiBianliangDlg::CTiaoshiBianliangDlg(const DebugContext &context, QWidget 
         platform::ui::PlainBox(QStringLiteral("无法找到配置文件!"), this);
     } else {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.size() <= registerconfig::kMaxFileSize)
+        if (platform::binio::openForReading(file) && file.size() <= registerconfig::kMaxFileSize)
             registerCombo->addItems(variableRows(file.readAll()));
     }
     registerCombo->setCurrentIndex(registerCombo->count() ? 0 : -1);

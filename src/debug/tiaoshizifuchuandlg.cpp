@@ -3,6 +3,7 @@
 #include "app/registerconfig.h"
 #include "debug/debugwidgets.h"
 #include "debug/registerpages.h"
+#include "platform/binio.h"
 #include "platform/ui.h"
 
 #include <QComboBox>
@@ -55,7 +56,7 @@ CTiaoshiZifuchuanDlg::CTiaoshiZifuchuanDlg(const DebugContext &context, QWidget 
         platform::ui::PlainBox(QStringLiteral("无法找到配置文件!"), this);
     } else {
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly) && file.size() <= registerconfig::kMaxFileSize) {
+        if (platform::binio::openForReading(file) && file.size() <= registerconfig::kMaxFileSize) {
             const StringRows rows = stringRows(file.readAll(), context.stringRegLength);
             registerCombo->addItems(rows.rows);
             countCombo->addItems(rows.counts);

@@ -153,7 +153,7 @@ WaveDataFile readWaveDataFile(const QString &path, qsizetype maxBytes)
     // bytes, which it holds, so the buffer is still no larger than the file.
     result.status = WaveDataFile::Unreadable;
     QFile file(path);
-    if (maxBytes < 0 || !file.open(QIODevice::ReadOnly) || file.isSequential() || file.size() <= maxBytes)
+    if (maxBytes < 0 || !platform::binio::openForReading(file) || file.isSequential() || file.size() <= maxBytes)
         return result;
     QByteArray head(maxBytes, Qt::Uninitialized);
     qsizetype got = 0;

@@ -131,7 +131,7 @@ FontNotices ArtFontMaker::OnOpenArtFont(const QString &path)
     QFile f(path);
     if (!f.exists())
         return {plainNotice(msg(kMsgCannotFind) + path)};
-    if (!f.open(QIODevice::ReadOnly))
+    if (!platform::binio::openForReading(f))
         return {plainNotice(msg(kMsgCannotOpen) + path)};
     const auto font = parseArtFontNames(f.read(kArtHeaderSize + kArtGlyphCount * 255));
     if (!font)

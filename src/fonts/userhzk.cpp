@@ -175,7 +175,7 @@ std::optional<QByteArray> buildUserHZK(const UserHZKHeader &header, std::vector<
 std::optional<FontPages> fontPageInfo(const QString &path, QString *message)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    if (!platform::binio::openForReading(f)) {
         if (message)
             *message = QString::fromUtf8(kMsgCannotOpen) + path;
         return std::nullopt;

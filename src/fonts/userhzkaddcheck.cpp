@@ -2,6 +2,7 @@
 
 #include "fonts/userhzk.h"
 #include "fonts/yzk.h"
+#include "platform/binio.h"
 #include "platform/filename.h"
 #include "platform/gbk.h"
 
@@ -62,7 +63,7 @@ FontFileChoice chooseFontFile(const QString &path, int series, int colorDepth)
         return c;
     }
     const auto header =
-        f.open(QIODevice::ReadOnly) ? ArtFontHeader::parse(f.read(kArtHeaderSize)) : std::nullopt;
+        platform::binio::openForReading(f) ? ArtFontHeader::parse(f.read(kArtHeaderSize)) : std::nullopt;
     if (!header) {
         c.notices.push_back(warningNotice(QString::fromUtf8(kMsgArtFontDamaged) + path));
         return c;

@@ -68,7 +68,7 @@ std::optional<PictureSectionStart> findPictureSection(QIODevice &image)
 std::optional<PictureSectionStart> findPictureSection(const QString &imagePath)
 {
     QFile image(imagePath);
-    if (!image.open(QIODevice::ReadOnly))
+    if (!platform::binio::openForReading(image))
         return std::nullopt;
     return findPictureSection(image);
 }
@@ -83,7 +83,7 @@ QString fontFilePath(const QString &configDir, const QString &fileName)
 std::optional<QByteArray> readFontPage(const QString &path, const FontDownloadEntry &font, qint64 index)
 {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !platform::binio::openForReading(file))
         return std::nullopt;
     qint64 offset = index * font.pageSize;
     if (font.fileName.endsWith(QStringLiteral(".yzk"))) {
@@ -136,7 +136,7 @@ QString DownloadImageFile::Generate(const QString &target, const DownloadImageOp
     if (options.project || options.pictures) {
         const QString imagePath = QDir(projectDir).filePath(QStringLiteral("HuamianBianyi.byp"));
         QFile image(imagePath);
-        if (!image.exists() || !image.open(QIODevice::ReadOnly)) {
+        if (!image.exists() || !platform::binio::openForReading(image)) {
             out.cancel();
             return kNotFound + imagePath;
         }
@@ -218,7 +218,7 @@ int DownloadImageFile::joinedColorDepth(const QStringList &paths)
 bool DownloadImageFile::holdsPictures(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!platform::binio::openForReading(file))
         return false;
     const qint64 length = file.size();
     qint64 at = 0;

@@ -2,6 +2,7 @@
 
 #include "fonts/userhzk.h"
 #include "link/downloadframe.h"
+#include "platform/binio.h"
 #include "platform/gbk.h"
 
 #include <QDir>
@@ -135,7 +136,7 @@ template <typename Place>
 bool readConfigFile(const QString &path, int minRecord, Place place)
 {
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists() || !platform::binio::openForReading(file))
         return false;
     if (file.size() > kMaxConfigFile)
         return true;
@@ -200,7 +201,7 @@ bool DownloadSectionFiles::BuildFontRegistry(const QString &configDir, const Dow
 {
     fonts.clear();
     QFile file(QDir(configDir).filePath(QStringLiteral("UserHZK.hex")));
-    if (!file.exists() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxConfigFile)
+    if (!file.exists() || !platform::binio::openForReading(file) || file.size() > kMaxConfigFile)
         return false;
     const QByteArray data = file.readAll();
     if (data.size() < 10)

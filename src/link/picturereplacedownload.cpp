@@ -23,7 +23,7 @@ QString u(const char *text)
 std::optional<QByteArray> readAt(const QString &path, qint64 offset, qint64 size)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+    if (!platform::binio::openForReading(file) || !file.seek(offset))
         return std::nullopt;
     return file.read(size);
 }

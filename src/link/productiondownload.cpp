@@ -3,6 +3,7 @@
 #include "link/downloadframe.h"
 #include "link/downloadlink.h"
 #include "link/projectdownload.h"
+#include "platform/binio.h"
 #include "platform/serial.h"
 
 #include <QFile>
@@ -82,7 +83,7 @@ QByteArray ProductionDownload::readUnit(qint64 size)
 {
     QByteArray unit;
     QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly) && m_position < file.size() && file.seek(m_position))
+    if (platform::binio::openForReading(file) && m_position < file.size() && file.seek(m_position))
         unit = file.read(size);
     unit.append(QByteArray(size - unit.size(), '\0')); // bytes past the end read as zeros
     return unit;

@@ -130,7 +130,7 @@ QFile *ProjectDownload::fileForReading(const QString &path)
     if (!m_readFile.isOpen() || m_readFile.fileName() != path) {
         closeReadFile();
         m_readFile.setFileName(path);
-        if (!m_readFile.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        if (!platform::binio::openForReading(m_readFile, QIODevice::Unbuffered))
             return nullptr;
     }
     return &m_readFile;

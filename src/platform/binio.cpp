@@ -373,21 +373,30 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error)
     return false;
 }
 
+bool openForReading(QFile &file, QIODevice::OpenMode mode)
+{
+    if (file.isOpen())
+        return false;
+#ifdef Q_OS_UNIX
+    const int fd = openRegularFile(file.fileName(), nullptr);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, QIODevice::ReadOnly | mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly | mode) && !file.isSequential();
+#endif
+}
+
 bool copyFile(const QString &source, const QString &target, QString *error)
 {
     // Only a regular file is copied, opened as readFile opens it: a pipe or a device never holds
     // the copy.
-    QFile in;
-#ifdef Q_OS_UNIX
-    const int fd = openRegularFile(source, nullptr);
-    const bool opened = fd >= 0 && in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
-    if (fd >= 0 && !opened)
-        ::close(fd);
-#else
-    in.setFileName(source);
-    const bool opened = QFileInfo(source).isFile() && in.open(QIODevice::ReadOnly);
-#endif
-    if (!opened) {
+    QFile in(source);
+    if (!openForReading(in)) {
         if (error)
             *error = QStringLiteral("无法读取：不是普通文件或无权读取");
         return false;

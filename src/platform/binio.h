@@ -3,6 +3,7 @@
 // data, and whole-file replacement that never leaves a half-written file behind.
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
@@ -60,6 +61,11 @@ private:
 // limit; a file that grows while it is read is read on up to the limit.
 constexpr qsizetype kMaxReadBytes = qsizetype(1) << 30; // the bound of a read that names none
 std::optional<QByteArray> readFile(const QString &path, qsizetype maxSize = kMaxReadBytes);
+
+// Opens file (named by its fileName()) for reading in pieces, as readFile opens what it reads:
+// false at once, the file left closed, when the name is missing or unreadable or names no
+// regular file. mode adds to ReadOnly (Unbuffered, say).
+bool openForReading(QFile &file, QIODevice::OpenMode mode = {});
 
 // The one safe writer of whole files. The bytes go to a temporary file beside the target, which
 // replaces the target only when every write and the final flush succeeded: a failed write (full

@@ -86,7 +86,7 @@ TEST(Binio, LittleEndianAndBoundedReads)
     EXPECT_EQ(d, before);
 }
 
-// Only a regular file is read or copied, and at once: a pipe that no one writes to, a link to a
+// Only a regular file is read, opened for reading in pieces or copied, and at once: a pipe that no one writes to, a link to a
 // device that never ends, a folder and a device that is empty all fail as a missing file does,
 // without waiting for a writer or reading the device. A link to a regular file is read through.
 TEST(Binio, OnlyRegularFilesAreReadOrCopied)
@@ -99,6 +99,15 @@ TEST(Binio, OnlyRegularFilesAreReadOrCopied)
     EXPECT_EQ(binio::readFile(alias), QByteArray("bytes"));
     ASSERT_TRUE(binio::copyFile(alias, dir.filePath("copied.bin")));
     EXPECT_EQ(binio::readFile(dir.filePath("copied.bin")), QByteArray("bytes"));
+    {
+        // Opened for reading in pieces: seeks and reads as a file opened by its name does.
+        QFile piecewise(alias);
+        ASSERT_TRUE(binio::openForReading(piecewise, QIODevice::Unbuffered));
+        EXPECT_EQ(piecewise.size(), 5);
+        EXPECT_TRUE(piecewise.seek(2));
+        EXPECT_EQ(piecewise.readAll(), QByteArray("tes"));
+        EXPECT_FALSE(binio::openForReading(piecewise)); // already open
+    }
 
     QStringList names, unopened;
     for (const testsupport::NotAFile kind : testsupport::kNotAFiles) {
@@ -125,6 +134,9 @@ TEST(Binio, OnlyRegularFilesAreReadOrCopied)
         EXPECT_FALSE(binio::readFile(name, 4096).has_value());
         EXPECT_FALSE(binio::readFile(name).has_value());
         EXPECT_FALSE(platform::readPictureFile(name).has_value());
+        QFile piecewise(name);
+        EXPECT_FALSE(binio::openForReading(piecewise));
+        EXPECT_FALSE(piecewise.isOpen());
         QString error;
         EXPECT_FALSE(binio::copyFile(name, copy, &error));
         EXPECT_FALSE(error.isEmpty());

@@ -2,6 +2,7 @@
 
 #include "app/velm.h"
 #include "fonts/userhzk.h"
+#include "platform/binio.h"
 
 #include <QFile>
 
@@ -74,7 +75,7 @@ FontRegistry FontRegistry::fromBytes(const QByteArray &data)
 FontRegistry FontRegistry::load()
 {
     QFile file(theApp().ConfigDir() + QLatin1Char('/') + QLatin1String(fonts::kUserHZKFileName));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > fonts::kMaxUserHZKFileSize)
+    if (!platform::binio::openForReading(file) || file.size() > fonts::kMaxUserHZKFileSize)
         return {};
     return fromBytes(file.read(fonts::kMaxUserHZKFileSize));
 }
