@@ -20,6 +20,7 @@
 #include "fonts/userhzk.h"
 #include "platform/binio.h"
 
+#include "support/notafile.h"
 #include "support/pty.h"
 #include "support/scriptedui.h"
 #include "support/simregister.h"
@@ -596,6 +597,33 @@ TEST_F(DebugOverPty, SystemRegisterWritesThroughThePage)
         EXPECT_FALSE(page->bitCombo[n]->isEnabled());
     EXPECT_TRUE(peer.errors().isEmpty()) << peer.errors().join('\n').toStdString();
     EXPECT_TRUE(ui.messageTexts().isEmpty()) << ui.messageTexts().join('|').toStdString();
+}
+
+// Register files and a font registry that name no regular file (a pipe no one writes to, a link
+// to a device that never ends, a folder) fill no list of the linked dialog's pages: it opens at
+// once, waiting for no writer and reading nothing of the device.
+TEST(DebugRegisterFiles, NamesThatAreNoFileFillNoListAndHoldNothing)
+{
+    for (const NotAFile kind : kNotAFiles) {
+        SCOPED_TRACE(notAFileLabel(kind));
+        ScriptedUi ui;
+        EmptyProject project;
+        const QString config = project.dir.filePath(QStringLiteral("Configuration"));
+        const QStringList names{registerconfig::VariableFilePath(config), registerconfig::StringFilePath(config),
+                                QDir(config).filePath(QStringLiteral("UserHZK.hex"))};
+        for (const QString &name : names)
+            ASSERT_TRUE(makeNotAFile(kind, name));
+        PipeReleaser releaser(names);
+        const std::optional<qint64> readBefore = bytesReadByProcess();
+        {
+            CLianjiTiaoshiDlg dlg(project.context);
+            EXPECT_EQ(dlg.variablePage->registerCombo->count(), 0);
+            EXPECT_EQ(dlg.stringPage->registerCombo->count(), 0);
+        }
+        if (const std::optional<qint64> readAfter = bytesReadByProcess(); readBefore && readAfter)
+            EXPECT_LT(*readAfter - *readBefore, qint64(1) << 20);
+        EXPECT_FALSE(releaser.fired()) << "the dialog waited for a writer to a pipe";
+    }
 }
 
 // Byte, word, double-word and float registers written and read back through the variable page.
