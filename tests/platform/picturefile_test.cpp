@@ -175,11 +175,11 @@ TEST(PictureFile, PictureFilesAreReadUpToTheirBound)
 TEST(PictureFile, NoiseTakesAtMostTwiceItsDecode)
 {
     QImage noise(256, 256, QImage::Format_RGB32);
-    quint32 seed = 12345;
+    quint32 noiseState = 12345;
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x) {
-            seed = seed * 1103515245u + 12345u;
-            noise.setPixel(x, y, seed >> 8);
+            noiseState = noiseState * 1103515245u + 12345u;
+            noise.setPixel(x, y, noiseState >> 8);
         }
     struct Case {
         const char *what;
