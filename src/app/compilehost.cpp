@@ -52,16 +52,14 @@ std::optional<compiler::CompilePage> CShellCompileHost::OpenPage(const QString &
 bool CShellCompileHost::SavePage(const QString &path)
 {
     // Saved through the document the run compiles, looked up by its file. A failed save has told
-    // the user why; its window keeps the unsaved edits.
+    // the user why; its window keeps the unsaved edits. The document counts itself saved once
+    // the run's register files are written too.
     CVELMDoc *doc = nullptr;
     if (const auto held = m_documents.find(path); held != m_documents.end())
         doc = held->second.doc.get();
     else if (CChildFrame *frame = HeldFrame(path))
         doc = frame->GetDocument();
-    if (!doc || !doc->OnSaveDocument(path))
-        return false;
-    doc->SetModifiedFlag(false);
-    return true;
+    return doc && doc->OnSaveDocument(path);
 }
 
 void CShellCompileHost::ClearBuildList()

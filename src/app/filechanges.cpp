@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace filechanges
 {
 
@@ -27,6 +29,8 @@ bool putBack(const Replacement &file, QString *error)
     *error = f.errorString();
     return false;
 }
+
+Group *g_active = nullptr;
 
 } // namespace
 
@@ -69,6 +73,90 @@ QString ChangedFilesNote(const QStringList &changed)
     for (const QString &path : changed)
         text += QLatin1Char('\n') + QDir::toNativeSeparators(path);
     return text;
+}
+
+QString NotSavedMessage(const QStringList &pages, const Outcome &written)
+{
+    // The page file itself failed: the writer's message names it. Any other file: the pages are
+    // named first, so that nobody takes them for saved.
+    QString text = QStringLiteral("保存文档失败。\n");
+    if (!pages.isEmpty() && !pages.contains(written.failed)) {
+        constexpr qsizetype kNamed = 10;
+        if (pages.size() == 1) {
+            text += QStringLiteral("画面文件 %1 未保存。\n").arg(QDir::toNativeSeparators(pages.first()));
+        } else {
+            text += QStringLiteral("以下画面文件未保存：\n");
+            for (qsizetype i = 0; i < pages.size() && i < kNamed; ++i)
+                text += QDir::toNativeSeparators(pages[i]) + QLatin1Char('\n');
+            if (pages.size() > kNamed)
+                text += QStringLiteral("……（共 %1 个）\n").arg(pages.size());
+        }
+    }
+    text += platform::binio::writeFailedMessage(written.failed, written.error);
+    if (!written.changed.isEmpty())
+        text += QLatin1Char('\n') + ChangedFilesNote(written.changed);
+    return text;
+}
+
+Group::Group()
+{
+    if (!g_active) {
+        g_active = this;
+        m_active = true;
+    }
+}
+
+Group::~Group()
+{
+    if (m_active)
+        g_active = nullptr;
+    for (const Member &m : std::exchange(m_joined, {}))
+        if (m.settle)
+            m.settle(true);
+}
+
+Group *Group::Active()
+{
+    return g_active;
+}
+
+void Group::Join(Replacement written, Settle settle)
+{
+    m_joined.append({std::move(written), std::move(settle)});
+}
+
+QStringList Group::Joined() const
+{
+    QStringList paths;
+    for (const Member &m : m_joined)
+        paths << m.file.path;
+    return paths;
+}
+
+Outcome Group::Finish(const QList<Replacement> &last)
+{
+    if (m_active) {
+        g_active = nullptr;
+        m_active = false;
+    }
+    Outcome outcome = ReplaceAll(last);
+    // Taken out first: what a settling runs meanwhile finds nothing joined.
+    const QList<Member> joined = std::exchange(m_joined, {});
+    if (!outcome.ok) {
+        // Written before the last files: put back after them, the last written first, and named
+        // before them when they stay changed.
+        for (qsizetype j = joined.size() - 1; j >= 0; --j) {
+            QString error;
+            if (putBack(joined[j].file, &error))
+                continue;
+            outcome.changed.prepend(joined[j].file.path);
+            outcome.changeErrors.prepend(error);
+        }
+    }
+    for (const Member &m : joined)
+        if (m.settle)
+            m.settle(outcome.ok);
+    return outcome;
 }
 
 } // namespace filechanges

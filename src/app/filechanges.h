@@ -3,7 +3,8 @@
 // of them is written, and when one write fails every file already written gets its old bytes
 // back (a file that did not exist before is removed again). A page save (page file and register
 // files), renumbering a page and deleting a page (project file and register files) write
-// through it. It shows nothing: each command tells the user in its own words, and
+// through it, and the Compile command's page saves and register writes stand or fall as one
+// Group. It shows nothing: each command tells the user in its own words, and
 // ChangedFilesNote names the files that could not be put back.
 
 #include <QByteArray>
@@ -49,5 +50,49 @@ bool Keep(const QString &path, qsizetype maxSize, std::optional<QByteArray> *bef
 
 // "以下文件已更改，无法恢复原状：" and the files, one path a line.
 QString ChangedFilesNote(const QStringList &changed);
+
+// The box of a page save that did not stand: "保存文档失败。", the pages not saved when the
+// file that failed is not one of them, the writer's message for that file, and the files that
+// could not be put back.
+QString NotSavedMessage(const QStringList &pages, const Outcome &written);
+
+// A run of saves that stands or falls as one (the Compile command saves every page of the
+// project, then writes the register files those saves changed). Each save of the run writes its
+// file at once and joins the run with what the file held and what to do once the run is settled.
+// Finish writes the run's last files; when one cannot be written, every file of the run gets its
+// old bytes back, the last written first, and each save learns that it did not stand.
+class Group
+{
+  public:
+    // What a joined save does once the run is settled: true when its file keeps the change.
+    using Settle = std::function<void(bool stands)>;
+
+    // The saves made while it lives join it (unless another group is in effect already).
+    Group();
+    // A run that never finished stands as written.
+    ~Group();
+    Group(const Group &) = delete;
+    Group &operator=(const Group &) = delete;
+
+    // The group in effect, or null.
+    static Group *Active();
+
+    // A file written by a save of the run: what it held and holds now, and its settling.
+    void Join(Replacement written, Settle settle);
+    // The files joined so far, in the order they were written.
+    QStringList Joined() const;
+    // Writes the last files through ReplaceAll. When one cannot be written, the files joined are
+    // put back as well, after those of last; Outcome::changed then lists every file of the run
+    // that could not be put back. Every joined save is settled, and no save joins any more.
+    Outcome Finish(const QList<Replacement> &last);
+
+  private:
+    struct Member {
+        Replacement file;
+        Settle settle;
+    };
+    QList<Member> m_joined;
+    bool m_active = false;
+};
 
 } // namespace filechanges

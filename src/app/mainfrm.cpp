@@ -439,14 +439,40 @@ void CMainFrame::SaveState()
     settings.setValue(QStringLiteral("Workspace/State"), saveState());
 }
 
+bool CMainFrame::ClosePageWindows(UnsavedPages how)
+{
+    const QList<CChildFrame *> frames = ChildFrames();
+    switch (how) {
+    case UnsavedPages::Ask:
+        for (CChildFrame *frame : frames)
+            if (!frame->SaveModified())
+                return false;
+        break;
+    case UnsavedPages::Save:
+        theApp().OnSaveAll();
+        // A page whose save failed still holds its changes: it is not given up.
+        for (CChildFrame *frame : frames)
+            if (frame->GetDocument()->IsModified())
+                return false;
+        break;
+    case UnsavedPages::Discard:
+        break;
+    }
+    // Gone at once, so that the open-page count is right when the caller goes on.
+    for (CChildFrame *frame : frames) {
+        frame->CloseWithoutPrompt();
+        delete frame;
+    }
+    return true;
+}
+
 void CMainFrame::closeEvent(QCloseEvent *event)
 {
-    // Every page frame asks its own question; a cancel keeps the program running.
-    for (CChildFrame *frame : ChildFrames()) {
-        if (!frame->close()) {
-            event->ignore();
-            return;
-        }
+    // Every page frame asks its own question; a cancel, or a page that could not be saved, keeps
+    // the program running.
+    if (!ClosePageWindows(UnsavedPages::Ask)) {
+        event->ignore();
+        return;
     }
     // So does every open modeless window owned by the main window (a macro program with changed
     // text asks before it goes); they would otherwise be destroyed with it without a word.

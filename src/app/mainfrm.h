@@ -43,6 +43,18 @@ public:
     // Adds a page frame to the document area and shows it.
     void AddChildFrame(CChildFrame *frame);
 
+    // What closing every page window does with pages that hold unsaved changes.
+    enum class UnsavedPages {
+        Ask,     // each modified page asks whether to save it (Yes, No, Cancel)
+        Save,    // every page is saved first, as Save All saves it
+        Discard, // the changes are given up
+    };
+    // Closes every page window. When a modified page is not let go (its question cancelled, or its
+    // save failed and the user was told why), no page window closes and the result is false: each
+    // page not saved stays in its window, modified. Leaving the program and the project commands
+    // close the pages through here.
+    bool ClosePageWindows(UnsavedPages how);
+
     // The window text.
     void SetWindowText(const QString &text) { setWindowTitle(text); }
 

@@ -111,8 +111,5 @@ QList<CChildFrame *> CPageDocTemplate::Frames() const
 
 void CPageDocTemplate::CloseAllDocuments()
 {
-    for (CChildFrame *frame : Frames()) {
-        frame->CloseWithoutPrompt();
-        delete frame;
-    }
+    m_pFrame->ClosePageWindows(CMainFrame::UnsavedPages::Discard);
 }

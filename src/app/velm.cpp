@@ -480,6 +480,21 @@ void ClearProjectPanes(CMainFrame *frame, const QString &rootText)
     frame->m_wndProjectPane->SetRootText(rootText);
 }
 
+// The project's question before its page windows close, "是否保存当前工程？": Yes saves every
+// page, No gives their changes up. False (no window closed) when a page with unsaved changes
+// could not be saved: the user has been told which.
+bool CloseProjectPages(CVELMApp &app)
+{
+    using namespace platform;
+    const bool save = ui::Ask(QStringLiteral("是否保存当前工程？"), ui::Buttons::YesNo, ui::IDYES, ui::Icon::Question,
+                              app.m_pMainWnd) == ui::IDYES;
+    if (!app.m_pMainWnd) {
+        app.CloseAllPages();
+        return true;
+    }
+    return app.m_pMainWnd->ClosePageWindows(save ? CMainFrame::UnsavedPages::Save : CMainFrame::UnsavedPages::Discard);
+}
+
 bool WriteWholeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     return platform::binio::replaceFile(path, bytes, error);
@@ -510,12 +525,9 @@ void CVELMApp::OnNewProject()
 {
     const ProjectSnapshot before = ProjectSnapshot::Take(*this);
 
-    if (m_bProjectOpen && m_nOpenPages != 0) {
-        if (platform::ui::Ask(QStringLiteral("是否保存当前工程？"), platform::ui::Buttons::YesNo, platform::ui::IDYES,
-                              platform::ui::Icon::Question, m_pMainWnd) == platform::ui::IDYES)
-            OnSaveAll();
-        CloseAllPages();
-    }
+    // A page that could not be saved keeps the project open: no wizard runs.
+    if (m_bProjectOpen && m_nOpenPages != 0 && !CloseProjectPages(*this))
+        return;
 
     m_strProjectName.clear();
     m_strProjectLocation = DefaultProjectLocation();
@@ -604,7 +616,10 @@ void CVELMApp::OnNewProject()
 
 void CVELMApp::OnOpenProject()
 {
+    // Goes on only once the project is closed: a page that could not be saved keeps it open.
     OnCloseProject();
+    if (m_bProjectOpen)
+        return;
 
     const QString path = platform::ui::current().openFileName(m_pMainWnd, QStringLiteral("打开"), QString(),
                                                               QStringLiteral("QK7700工程文件(*.kvgc)"));
@@ -678,12 +693,10 @@ bool CVELMApp::OpenProjectFile(const QString &path)
 
 void CVELMApp::OnCloseProject()
 {
-    if (m_nOpenPages != 0) {
-        if (platform::ui::Ask(QStringLiteral("是否保存当前工程？"), platform::ui::Buttons::YesNo, platform::ui::IDYES,
-                              platform::ui::Icon::Question, m_pMainWnd) == platform::ui::IDYES)
-            OnSaveAll();
-    }
-    CloseAllPages();
+    if (m_nOpenPages == 0)
+        CloseAllPages();
+    else if (!CloseProjectPages(*this))
+        return; // a page that could not be saved keeps the project open
     m_bProjectOpen = false;
     m_nOpenPages = 0;
     ClearProjectPanes(m_pMainWnd, QStringLiteral("工程"));

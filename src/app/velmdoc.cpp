@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <utility>
 
@@ -299,8 +300,10 @@ bool CVELMDoc::OnSaveDocument(const QString &path)
     ctx.stringRecordSize = m_nStringRecordSize;
     ctx.stringRegLength = app.m_nStringRegLength;
     // A run of saves (the Compile command) gathers the register writes and makes them once after
-    // its last page; a page joins it only once its file is written.
+    // its last page; a page joins it only once its file is written. The page file joins the run's
+    // group with its old bytes, so that it is put back when the register files cannot be written.
     const bool runGathers = registerconfig::DeferredWrites::Active() != nullptr;
+    filechanges::Group *const group = filechanges::Group::Active();
     // Otherwise the page file first, then the register files the update changed, all or nothing:
     // when one cannot be written, those already written get their old bytes back.
     QList<filechanges::Replacement> files{{path, std::nullopt, PageFileBytes(page, graph)}};
@@ -314,33 +317,44 @@ bool CVELMDoc::OnSaveDocument(const QString &path)
             graph = shown;
             return false;
         }
-        if (files.size() > 1 && !filechanges::Keep(path, kMaxPageFileSize, &files.first().before)) {
-            platform::ui::WarningBox(QStringLiteral("无法读取文件 %1").arg(path));
-            graph = shown;
-            return false;
-        }
+    }
+    if ((files.size() > 1 || group) && !filechanges::Keep(path, kMaxPageFileSize, &files.first().before)) {
+        platform::ui::WarningBox(QStringLiteral("无法读取文件 %1").arg(path));
+        graph = shown;
+        return false;
     }
     const filechanges::Outcome written = filechanges::ReplaceAll(files);
     if (!written.ok) {
-        // Told once: why the save failed and, when some file could not be put back, which files
-        // now hold the page as it was to be saved.
-        QString text = platform::binio::writeFailedMessage(written.failed, written.error);
-        if (written.failed == path)
-            text = QStringLiteral("保存文档失败。\n") + text;
-        if (!written.changed.isEmpty())
-            text += QLatin1Char('\n') + filechanges::ChangedFilesNote(written.changed);
-        platform::ui::WarningBox(text);
+        platform::ui::WarningBox(filechanges::NotSavedMessage({path}, written));
         graph = shown;
         return false;
     }
     if (updateRegisters && runGathers)
         registerconfig::UpdatePageRegisters(ctx, graph, &CVELMDoc::KeepOnSave);
-    if (updateRegisters) {
-        m_pView->m_arrRedo.clear();
-        m_pView->m_arrDeleted.clear();
+    // What a save that stands leaves: the undo stores emptied when the registers were updated,
+    // the path taken, the document unmodified.
+    auto saved = [path, updateRegisters](CVELMDoc &doc) {
+        if (updateRegisters && doc.m_pView) {
+            doc.m_pView->m_arrRedo.clear();
+            doc.m_pView->m_arrDeleted.clear();
+        }
+        if (path != doc.m_strPathName)
+            doc.SetPathName(path);
+        doc.SetModifiedFlag(false);
+    };
+    if (group) {
+        // Saved once the run's register files are written too; put back, the page keeps its
+        // changes and its control list as it was.
+        group->Join(files.first(), [self = QPointer<CVELMDoc>(this), shown, saved](bool stands) {
+            if (!self)
+                return;
+            if (stands)
+                saved(*self);
+            else if (self->m_pView)
+                self->m_pView->m_arrGraph = shown;
+        });
+        return true;
     }
-    if (path != m_strPathName)
-        SetPathName(path);
-    SetModifiedFlag(false);
+    saved(*this);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "compiler/projectcompiler.h"
 
 #include "app/drawtypegraph.h"
+#include "app/filechanges.h"
 #include "app/huatypegraph.h"
 #include "app/projectfile.h"
 #include "app/registerconfig.h"
@@ -343,9 +344,13 @@ CompileOutcome ProjectCompiler::Run()
     image.WriteScreenRegistry(S);
 
     // 8. Pages. Every page is saved, and each save updates the register files; the run writes
-    // each register file once, after the last page.
+    // each register file once, after the last page. The page files saved and the register files
+    // stand or fall together: when a register file cannot be written, the page files get their old
+    // bytes back and the pages stay unsaved, so the files never hold pages whose registers are
+    // missing.
     const QString pictureDir = path(u("图片文件"));
     unsigned startBlock = 0;
+    filechanges::Group pageSaves;
     registerconfig::DeferredWrites registerWrites;
     for (unsigned slot = 0; slot < S; ++slot) {
         if (!slotUsed(slot))
@@ -433,8 +438,15 @@ CompileOutcome ProjectCompiler::Run()
             log.Error(u("1>error: 画面 %1 数据超过255块！\r\n").arg(page4(slot)));
         startBlock += blocks;
     }
-    if (!registerWrites.Commit())
+    const QStringList savedPages = pageSaves.Joined();
+    const filechanges::Outcome registersWritten = pageSaves.Finish(registerWrites.TakeChanges());
+    if (!registersWritten.ok) {
         log.Error(u("1>error: 寄存器配置文件无法写入！\r\n"));
+        for (const QString &page : savedPages)
+            if (!registersWritten.changed.contains(page))
+                log.Line(u("1> 画面文件“\\%1”已恢复原状，未保存。\r\n").arg(QFileInfo(page).fileName()));
+        m_host.MessageBox(filechanges::NotSavedMessage(savedPages, registersWritten));
+    }
     storeRecord();
     storePictureTable();
 

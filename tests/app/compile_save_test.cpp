@@ -1,32 +1,12 @@
 // The Compile command through the running shell on a project whose page file cannot be written:
 // the run fails with the error line naming the page file, writes no image, leaves the page's
-// register blocks as they were, and the failed save tells its reason in one box.
+// register blocks as they were, and the failed save tells its reason in one box. When a register
+// file cannot be written, the page files the run saved get their old bytes back and the pages
+// stay unsaved; once the file can be written, the next run writes pages and registers in step.
 
-#include "shell_fixture.h"
-
-#include "app/drawtypegraph.h"
-#include "app/huatypegraph.h"
-#include "app/projectfile.h"
-#include "app/registerconfig.h"
-#include "platform/binio.h"
-#include "support/failingdisk.h"
+#include "unsavedpage_fixture.h"
 
 using namespace platform::cmd;
-
-namespace {
-
-std::shared_ptr<CDrawTypeGraph> BitButton(QPoint a, QPoint b, int32_t address, const QByteArray &name)
-{
-    std::array<int32_t, 30> attr{};
-    attr[0] = 0x69;
-    attr[8] = address;
-    attr[29] = 1;
-    auto r = std::make_shared<CDrawTypeGraph>(a, b, attr, std::array<uint32_t, 10>{});
-    r->SetTextSlot(0, name);
-    return r;
-}
-
-} // namespace
 
 TEST_F(ShellTest, CompileWhosePageCannotBeSavedFailsAndKeepsTheRegisterBlocks)
 {
@@ -94,4 +74,78 @@ TEST_F(ShellTest, CompileWhosePageCannotBeSavedFailsAndKeepsTheRegisterBlocks)
     const QString text = ui.messages[0].text;
     EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
     EXPECT_GT(text.size(), head.size()) << "no reason given";
+}
+
+TEST_F(UnsavedPageTest, CompileWhoseRegisterFileCannotBeWrittenPutsThePageFilesBack)
+{
+    OpenUnsavedPage();
+    CVELMApp &app = theApp();
+    // Page 1, in no window, holds a rectangle and a record of no size, which the run's save tidies
+    // away: its save writes other bytes.
+    const QString otherPath = app.PageFilePath(QStringLiteral("P1"));
+    ASSERT_TRUE(projectfile::WriteSlot(app.m_strProjectFile, 1, true, "P1"));
+    std::array<int32_t, 30> rect{};
+    rect[0] = 0x31;
+    const QByteArray otherOld = CVELMDoc::PageFileBytes(
+        CHuaTypeGraph::Make(1, 0, 0, 0xFFFFFF, 0),
+        {std::make_shared<CDrawTypeGraph>(QPoint(5, 5), QPoint(50, 50), rect, std::array<uint32_t, 10>{}),
+         std::make_shared<CDrawTypeGraph>(QPoint(70, 70), QPoint(70, 70), rect, std::array<uint32_t, 10>{})});
+    ASSERT_TRUE(platform::binio::replaceFile(otherPath, otherOld));
+    std::map<QString, QByteArray> registersBefore;
+    for (const QString &f : registerFiles)
+        registersBefore[f] = ReadAll(f);
+    const QString imagePath = QDir(app.m_strProjectDir).filePath(QStringLiteral("HuamianBianyi.byp"));
+
+    ui.messages.clear();
+    {
+        testsupport::ReadOnlyFile ro(registerFiles[0]);
+        if (!ro.active())
+            GTEST_SKIP() << "no file can be made read-only here";
+        ASSERT_TRUE(frame->m_pCommands->Execute(ID_COMPILE));
+        QCoreApplication::processEvents();
+    }
+
+    // Both page files byte for byte as before, the register files too, no image.
+    EXPECT_EQ(ReadAll(pagePath), oldPage);
+    EXPECT_EQ(ReadAll(otherPath), otherOld);
+    for (const QString &f : registerFiles)
+        EXPECT_EQ(ReadAll(f), registersBefore[f]) << f.toStdString();
+    EXPECT_FALSE(QFile::exists(imagePath));
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_TRUE(doc->GetView()->m_arrGraph == shown) << "the window keeps every control";
+
+    const QStringList lines = BuildLines(frame);
+    const QString all = lines.join(QLatin1Char('|'));
+    for (const QString &expected :
+         {QStringLiteral("1>error: 寄存器配置文件无法写入！"), QStringLiteral("1> 画面文件“\\P0.kvx”已恢复原状，未保存。"),
+          QStringLiteral("1> 画面文件“\\P1.kvx”已恢复原状，未保存。"), QStringLiteral("1> 生成失败。")})
+        EXPECT_TRUE(lines.contains(expected)) << expected.toStdString() << " in " << all.toStdString();
+    EXPECT_EQ(app.m_nBuildSucceeded, 0u);
+
+    // One box: the pages not saved, then the file that could not be written with the reason.
+    ASSERT_EQ(ui.messages.size(), 1) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    const QString head = QStringLiteral("保存文档失败。\n以下画面文件未保存：\n%1\n%2\n无法写入文件 %3\n")
+                             .arg(QDir::toNativeSeparators(pagePath), QDir::toNativeSeparators(otherPath),
+                                  QDir::toNativeSeparators(registerFiles[0]));
+    const QString text = ui.messages[0].text;
+    EXPECT_TRUE(text.startsWith(head)) << text.toStdString();
+    EXPECT_GT(text.size(), head.size()) << "no reason given";
+
+    // 退出 asks for the unsaved page; Cancel keeps the program.
+    ui.messages.clear();
+    ui.answers.push_back(platform::ui::IDCANCEL);
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("是否保存对 P0.kvx 的更改?")});
+
+    // The file writable again: the next run saves both pages and the registers of both buttons.
+    ui.messages.clear();
+    ASSERT_TRUE(frame->m_pCommands->Execute(ID_COMPILE));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ui.messages.isEmpty()) << ui.messageTexts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(BuildLines(frame).contains(QStringLiteral("1> 生成成功。"))) << BuildLines(frame).join('|').toStdString();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(PageFileAddresses(pagePath), (QList<int32_t>{100, 999}));
+    EXPECT_EQ(PageFileAddresses(otherPath), QList<int32_t>{0});
+    EXPECT_EQ(PageVariables(registerFiles[0]),
+              (QList<std::pair<uint32_t, uint32_t>>{{100, kTypedInitial}, {999, 0}}));
 }

@@ -3,8 +3,9 @@
 // blocks of the page and of another page. One register file cannot be written (a read-only bind
 // mount over it, a real failure of the operating system): every file the save wrote before it
 // gets its old bytes back, a file the save made is removed again, the user is told once, and the
-// page stays in its window, modified, with every control. Once the file can be written, the same
-// command saves. When a file cannot be put back either, the message names it.
+// page stays in its window, modified, with every control; the message names the page as not
+// saved. Once the file can be written, the same command saves. When a file cannot be put back
+// either, the message names it.
 
 #include "shell_fixture.h"
 
@@ -160,9 +161,12 @@ TEST_P(PageSaveWithAStuckFile, EveryFileAsBeforeToldOnceAndThePageKept)
         EXPECT_EQ(texts.takeFirst(), QStringLiteral("重新生成 波形寄存器配置.hex 文件，请重新配置！"));
     }
     ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
+    // The page named as not saved, then the register file and the reason.
     const QStringList lines = texts[0].split(QLatin1Char('\n'));
-    EXPECT_EQ(lines[0], QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(stuck));
-    EXPECT_EQ(lines.size(), 2) << "the reason only: " << texts[0].toStdString();
+    ASSERT_EQ(lines.size(), 4) << "the reason only: " << texts[0].toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("保存文档失败。"));
+    EXPECT_EQ(lines[1], QStringLiteral("画面文件 %1 未保存。").arg(QDir::toNativeSeparators(pagePath)));
+    EXPECT_EQ(lines[2], QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(stuck));
     EXPECT_FALSE(lines.contains(kChangedLine));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_TRUE(list == shown) << "the window keeps every control";
@@ -234,9 +238,11 @@ TEST_F(PageSave, APageFileThatCannotBePutBackIsNamed)
     const QStringList texts = ui.messageTexts();
     ASSERT_EQ(texts.size(), 1) << texts.join('|').toStdString();
     const QStringList lines = texts[0].split(QLatin1Char('\n'));
-    EXPECT_EQ(lines.value(0), QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(path(Stuck::Variables)));
+    EXPECT_EQ(lines.value(0), QStringLiteral("保存文档失败。"));
+    EXPECT_EQ(lines.value(1), QStringLiteral("画面文件 %1 未保存。").arg(QDir::toNativeSeparators(pagePath)));
+    EXPECT_EQ(lines.value(2), QStringLiteral("无法写入文件 ") + QDir::toNativeSeparators(path(Stuck::Variables)));
     const qsizetype at = lines.indexOf(kChangedLine);
-    ASSERT_EQ(at, 2) << texts[0].toStdString();
+    ASSERT_EQ(at, 4) << texts[0].toStdString();
     EXPECT_EQ(lines.mid(at + 1), QStringList{QDir::toNativeSeparators(pagePath)});
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(list.size(), 1);
