@@ -134,6 +134,7 @@ TEST_F(UnsavedPageTest, CompileWhoseRegisterFileCannotBeWrittenPutsThePageFilesB
     // 退出 asks for the unsaved page; Cancel keeps the program.
     ui.messages.clear();
     ui.answers.push_back(platform::ui::IDCANCEL);
+    frame->show();
     EXPECT_FALSE(frame->close());
     EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("是否保存对 P0.kvx 的更改?")});
 

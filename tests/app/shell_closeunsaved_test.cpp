@@ -55,6 +55,7 @@ class CloseWithUnsavedPage : public UnsavedPageTest, public ::testing::WithParam
             ASSERT_TRUE(frame->m_pCommands->Execute(ID_OPEN_PROJECT));
             break;
         case Command::Exit:
+            frame->show();
             exitClosed = frame->close();
             break;
         }
