@@ -91,6 +91,10 @@ TEST_F(UnsavedPageTest, CompileWhoseRegisterFileCannotBeWrittenPutsThePageFilesB
         {std::make_shared<CDrawTypeGraph>(QPoint(5, 5), QPoint(50, 50), rect, std::array<uint32_t, 10>{}),
          std::make_shared<CDrawTypeGraph>(QPoint(70, 70), QPoint(70, 70), rect, std::array<uint32_t, 10>{})});
     ASSERT_TRUE(platform::binio::replaceFile(otherPath, otherOld));
+    // Page 0's window also holds a record of no size, which the save takes out of its list.
+    doc->GetView()->m_arrGraph.append(
+        std::make_shared<CDrawTypeGraph>(QPoint(80, 80), QPoint(80, 80), rect, std::array<uint32_t, 10>{}));
+    shown = doc->GetView()->m_arrGraph;
     std::map<QString, QByteArray> registersBefore;
     for (const QString &f : registerFiles)
         registersBefore[f] = ReadAll(f);
