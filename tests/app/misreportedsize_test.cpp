@@ -12,6 +12,7 @@
 #include "support/notafile.h"
 
 #include <QFileInfo>
+#include <QTableWidget>
 
 using namespace testsupport;
 using namespace platform::cmd;
@@ -65,16 +66,17 @@ TEST_F(MisreportedSizeTest, APictureFailsTheCompileAtOnce)
     auto record = StaticPicture({0, 0, 40, 40}, "pic_a.bmp");
     view->m_arrGraph.append(record);
     Frames()[0]->GetDocument()->SetModifiedFlag(true);
-    // The lines of a picture that is missing.
-    const QStringList missing = ErrorLines(Compile());
-    ASSERT_FALSE(missing.isEmpty());
+    // The lines of a picture file that cannot be taken.
+    WriteFile(Picture("pic_a.bmp"), "no picture");
+    const QStringList refused = ErrorLines(Compile());
+    ASSERT_FALSE(refused.isEmpty());
     const QImage notDrawn = EditorDrawing(view, *record, "pic_a.bmp");
 
     for (const auto &[label, target] : files) {
         SCOPED_TRACE(label);
         ASSERT_TRUE(LinkInPlace(target, Picture("pic_a.bmp")));
         const std::optional<qint64> readBefore = bytesReadByProcess();
-        EXPECT_EQ(ErrorLines(Compile()), missing);
+        EXPECT_EQ(ErrorLines(Compile()), refused);
         EXPECT_FALSE(QFileInfo::exists(ImagePath()));
         EXPECT_EQ(EditorDrawing(view, *record, "pic_a.bmp"), notDrawn);
         if (const std::optional<qint64> readAfter = bytesReadByProcess(); readBefore && readAfter)
