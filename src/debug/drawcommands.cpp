@@ -83,10 +83,10 @@ FontLists readFontLists(const QString &projectDir)
     if (!QFile::exists(path))
         return lists;
     lists.registryFound = true;
-    QFile file(path);
-    if (!platform::binio::openForReading(file) || file.size() > fonts::kMaxUserHZKFileSize)
+    const std::optional<QByteArray> bytes = platform::binio::readFile(path, fonts::kMaxUserHZKFileSize);
+    if (!bytes)
         return lists;
-    const auto contents = fonts::parseUserHZK(file.readAll());
+    const auto contents = fonts::parseUserHZK(*bytes);
     if (!contents)
         return lists;
     for (const auto &rec : contents->records) {

@@ -49,9 +49,8 @@ CTiaoshiBianliangDlg::CTiaoshiBianliangDlg(const DebugContext &context, QWidget 
     if (!QFile::exists(path)) {
         platform::ui::PlainBox(QStringLiteral("无法找到配置文件!"), this);
     } else {
-        QFile file(path);
-        if (platform::binio::openForReading(file) && file.size() <= registerconfig::kMaxFileSize)
-            registerCombo->addItems(variableRows(file.readAll()));
+        if (const std::optional<QByteArray> bytes = platform::binio::readFile(path, registerconfig::kMaxFileSize))
+            registerCombo->addItems(variableRows(*bytes));
     }
     registerCombo->setCurrentIndex(registerCombo->count() ? 0 : -1);
     setMode(0);

@@ -55,9 +55,8 @@ CTiaoshiZifuchuanDlg::CTiaoshiZifuchuanDlg(const DebugContext &context, QWidget 
     if (!QFile::exists(path)) {
         platform::ui::PlainBox(QStringLiteral("无法找到配置文件!"), this);
     } else {
-        QFile file(path);
-        if (platform::binio::openForReading(file) && file.size() <= registerconfig::kMaxFileSize) {
-            const StringRows rows = stringRows(file.readAll(), context.stringRegLength);
+        if (const std::optional<QByteArray> bytes = platform::binio::readFile(path, registerconfig::kMaxFileSize)) {
+            const StringRows rows = stringRows(*bytes, context.stringRegLength);
             registerCombo->addItems(rows.rows);
             countCombo->addItems(rows.counts);
         }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 
 namespace devicelink {
@@ -135,23 +136,24 @@ void placeString(QByteArray &image, const QByteArray &rec, unsigned L, unsigned 
 template <typename Place>
 bool readConfigFile(const QString &path, int minRecord, Place place)
 {
-    QFile file(path);
-    if (!file.exists() || !platform::binio::openForReading(file))
+    const QFileInfo info(path);
+    if (!info.exists())
         return false;
-    if (file.size() > kMaxConfigFile)
+    if (info.size() > kMaxConfigFile)
         return true;
+    const std::optional<QByteArray> data = platform::binio::readFile(path, kMaxConfigFile);
+    if (!data)
+        return false;
+    platform::binio::Reader file(*data);
     while (!file.atEnd()) {
-        const QByteArray header = file.read(6);
-        if (header.size() != 6)
+        const QByteArray header = file.bytes(6);
+        if (!file.ok())
             break;
         const int count = le16(header, 2);
         const int size = le16(header, 4);
-        const qint64 bytes = qint64(count) * size;
-        if (bytes > file.size() - file.pos())
+        const QByteArray records = file.bytes(qsizetype(count) * size);
+        if (!file.ok())
             break; // a block that runs past the end of the file: the file is damaged
-        const QByteArray records = file.read(bytes);
-        if (records.size() != bytes)
-            break;
         if (size < minRecord)
             continue;
         for (int i = 0; i < count; ++i)
@@ -200,10 +202,11 @@ bool DownloadSectionFiles::BuildFontRegistry(const QString &configDir, const Dow
                                              QByteArray &registry, QList<FontDownloadEntry> &fonts)
 {
     fonts.clear();
-    QFile file(QDir(configDir).filePath(QStringLiteral("UserHZK.hex")));
-    if (!file.exists() || !platform::binio::openForReading(file) || file.size() > kMaxConfigFile)
+    const std::optional<QByteArray> read =
+        platform::binio::readFile(QDir(configDir).filePath(QStringLiteral("UserHZK.hex")), kMaxConfigFile);
+    if (!read)
         return false;
-    const QByteArray data = file.readAll();
+    const QByteArray &data = *read;
     if (data.size() < 10)
         return false;
     const int R = le16(data, 2);

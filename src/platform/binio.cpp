@@ -5,8 +5,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
+
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -147,8 +148,11 @@ bool Reader::skip(qsizetype n)
 namespace {
 
 // The whole of a file already open, of `size` bytes as the file system reported it, when that
-// fits maxSize. A file that grew meanwhile is read on, one piece at a time so that the buffer
-// grows with what arrives, until it ends or passes the limit; one that shrank gives what it holds.
+// fits maxSize. One byte more than reported is asked for: a file that gives it holds more than its
+// size tells (a /proc file that reports nothing and reads on without end, a file growing while it
+// is read) and is refused at once, unread beyond that byte, as a file that cannot be read. One that
+// holds fewer bytes than reported (a sysfs file, a file cut while it is read) gives exactly what
+// it holds.
 template <typename ReadSome>
 std::optional<QByteArray> readOpened(qint64 size, qsizetype maxSize, ReadSome readSome)
 {
@@ -165,21 +169,10 @@ std::optional<QByteArray> readOpened(qint64 size, qsizetype maxSize, ReadSome re
         }
         got += qsizetype(n);
     }
-    // Reading one byte more tells a file that grew beyond its reported size. What arrives then is
-    // read into a piece apart and appended, so the buffer grows with what arrives only.
-    constexpr qsizetype kPiece = 64 * 1024;
-    char piece[kPiece];
-    for (;;) {
-        const qsizetype room = maxSize + 1 - data.size();
-        if (room <= 0)
-            return std::nullopt;
-        const qint64 n = readSome(piece, qMin(room, kPiece));
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            return data;
-        data.append(piece, qsizetype(n));
-    }
+    char beyond;
+    if (readSome(&beyond, 1) != 0)
+        return std::nullopt;
+    return data;
 }
 
 } // namespace
@@ -309,10 +302,21 @@ FileReplacer::~FileReplacer()
 bool FileReplacer::fail(const QString &error)
 {
     if (!m_failed)
-        m_error = error;
+        m_error = reasonText(error);
     m_failed = true;
     cancel();
     return false;
+}
+
+bool FileReplacer::failWrite(int systemError)
+{
+    // Qt keeps no reason for a write cut short (a disk that fills up midway: the last write()
+    // fails after others went through) and says "Unknown error"; the system's, taken right after
+    // the call, tells why.
+    const QFileDevice &f = m_impl->file;
+    if (systemError != 0 && f.errorString() == QFile().errorString())
+        return fail(reasonText(systemError));
+    return fail(f.errorString());
 }
 
 bool FileReplacer::open()
@@ -331,8 +335,9 @@ bool FileReplacer::write(const QByteArray &data)
 {
     if (m_failed || !m_impl)
         return false;
+    errno = 0;
     if (m_impl->file.write(data) != data.size())
-        return fail(m_impl->file.errorString());
+        return failWrite(errno);
     return true;
 }
 
@@ -344,10 +349,12 @@ bool FileReplacer::commit()
     // Qt versions ignores a failure of this last flush and renames a short file over the old
     // one, so the flush is made and checked first.
     QSaveFile &f = m_impl->file;
+    errno = 0;
     if (!f.flush() || f.error() != QFileDevice::NoError)
-        return fail(f.errorString());
+        return failWrite(errno);
+    errno = 0;
     if (!f.commit())
-        return fail(f.errorString());
+        return failWrite(errno);
     delete m_impl;
     m_impl = nullptr;
     return true;
@@ -394,29 +401,83 @@ bool openForReading(QFile &file, QIODevice::OpenMode mode)
 bool copyFile(const QString &source, const QString &target, QString *error)
 {
     // Only a regular file is copied, opened as readFile opens it: a pipe or a device never holds
-    // the copy.
+    // the copy. The source is read as readFile reads: its reported size and one byte more, which
+    // refuses a file that holds more than it tells.
     QFile in(source);
-    if (!openForReading(in)) {
+    if (!openForReading(in, QIODevice::Unbuffered)) {
         if (error)
             *error = QStringLiteral("无法读取：不是普通文件或无权读取");
         return false;
     }
+    const auto readFailed = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false; // the replacer drops its temporary file when it goes out of scope
+    };
     FileReplacer out(target);
-    bool ok = out.open();
-    while (ok && !in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 20);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            if (error)
-                *error = in.errorString();
-            return false; // the replacer drops its temporary file when it goes out of scope
-        }
-        ok = out.write(chunk);
+    if (!out.open())
+        return readFailed(out.errorString());
+    constexpr qint64 kPiece = qint64(1) << 20;
+    QByteArray chunk(kPiece, Qt::Uninitialized);
+    for (qint64 left = in.size();;) {
+        // Past the reported size, one byte tells whether the file holds more.
+        const qint64 n = in.read(chunk.data(), left > 0 ? qMin(left, kPiece) : 1);
+        if (n < 0)
+            return readFailed(reasonText(in.errorString()));
+        if (n == 0)
+            break;
+        if (left <= 0)
+            return readFailed(QStringLiteral("无法读取：文件大小与所报大小不符"));
+        left -= n;
+        if (!out.write(QByteArray::fromRawData(chunk.constData(), qsizetype(n))))
+            return readFailed(out.errorString());
     }
-    if (ok && in.error() == QFileDevice::NoError && out.commit())
+    if (out.commit())
         return true;
-    if (error)
-        *error = out.errorString().isEmpty() ? in.errorString() : out.errorString();
-    return false;
+    return readFailed(out.errorString());
+}
+
+namespace {
+
+struct SystemReason {
+    int error;
+    const char *text;
+};
+
+// The reasons a user meets when a file cannot be read or written; others keep the system's words.
+constexpr SystemReason kReasons[] = {
+    {EACCES, "没有权限"},
+    {EPERM, "没有权限"},
+    {EROFS, "只读文件系统"},
+    {ENOSPC, "磁盘已满"},
+#ifdef EDQUOT
+    {EDQUOT, "磁盘已满（超出配额）"},
+#endif
+    {ENOENT, "文件或文件夹不存在"},
+    {EIO, "输入/输出错误"},
+    {EFBIG, "文件过大"},
+};
+
+} // namespace
+
+QString reasonText(int systemError)
+{
+    for (const SystemReason &reason : kReasons)
+        if (reason.error == systemError)
+            return QString::fromUtf8(reason.text);
+    return qt_error_string(systemError);
+}
+
+QString reasonText(const QString &errorString)
+{
+    // Qt words a system failure as the system does (strerror), alone or after a note of its own.
+    QString text = errorString;
+    for (const SystemReason &reason : kReasons) {
+        const QString system = qt_error_string(reason.error);
+        if (!system.isEmpty() && text.contains(system))
+            text.replace(system, QString::fromUtf8(reason.text));
+    }
+    return text;
 }
 
 QString writeFailedMessage(const QString &path, const QString &error)

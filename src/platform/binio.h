@@ -91,6 +91,7 @@ public:
 
 private:
     bool fail(const QString &error);
+    bool failWrite(int systemError);
     QString m_path;
     QString m_error;
     struct Impl;
@@ -104,6 +105,14 @@ bool replaceFile(const QString &path, const QByteArray &data, QString *error = n
 // Copies source over target through FileReplacer, in pieces: a failed read or write leaves the old
 // target byte for byte. A source that is no regular file is refused as readFile refuses it.
 bool copyFile(const QString &source, const QString &target, QString *error = nullptr);
+
+// The reason a file operation failed, as the user reads it: the common reasons the system gives
+// (no permission, read-only file system, disk full, no such file, I/O error, file too large) in
+// Chinese, any other as the system words it. The first takes an errno value; the second the
+// reason a QFile, QSaveFile or the safe writer gave (its errorString()), with the system's words
+// for a common reason replaced.
+QString reasonText(int systemError);
+QString reasonText(const QString &errorString);
 
 // The message shown when a file could not be written: "无法写入文件" and the path, with the
 // reason on a second line when there is one.

@@ -214,6 +214,59 @@ TEST(Binio, ANameSwappedForAPipeIsNotReadAsAFile)
 #endif
 }
 
+// A file that holds more than it reports is refused at once, whole or copied: read up to its size
+// and one byte more, never on to the bound. A /proc file that reports nothing and reads on
+// without end costs no time and no memory, and one that holds a few lines is no file to take.
+TEST(Binio, AFileHoldingMoreThanItReportsIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    QStringList names;
+    for (const QString &misreporting : {testsupport::endlessFileReportingNothing(), testsupport::fileHoldingMoreThanReported()}) {
+        if (misreporting.isEmpty())
+            continue;
+        names << dir.filePath(QFileInfo(misreporting).fileName() + QStringLiteral(".bin"));
+        ASSERT_TRUE(QFile::link(misreporting, names.last()));
+    }
+    if (names.isEmpty())
+        GTEST_SKIP() << "no file here misreports its size";
+    const QString copy = dir.filePath("copy.bin");
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const std::optional<qint64> readBefore = testsupport::bytesReadByProcess();
+        EXPECT_FALSE(binio::readFile(name).has_value());
+        EXPECT_FALSE(binio::readFile(name, 4096).has_value());
+        EXPECT_FALSE(platform::readPictureFile(name).has_value());
+        QString error;
+        EXPECT_FALSE(binio::copyFile(name, copy, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        if (const std::optional<qint64> readAfter = testsupport::bytesReadByProcess(); readBefore && readAfter)
+            EXPECT_LT(*readAfter - *readBefore, 4096);
+    }
+}
+
+// A file that holds fewer bytes than it reports (a sysfs file reports a whole page) gives exactly
+// the bytes it holds, whole or copied: nothing past them, no tail of the size it reported.
+TEST(Binio, AFileHoldingLessThanItReportsGivesExactlyItsBytes)
+{
+    const QString shortFile = testsupport::fileHoldingLessThanReported();
+    if (shortFile.isEmpty())
+        GTEST_SKIP() << "no file here reports more than it holds";
+    QFile plain(shortFile);
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    QByteArray held;
+    for (QByteArray piece; !(piece = plain.read(4096)).isEmpty();)
+        held += piece;
+    ASSERT_LT(held.size(), QFileInfo(shortFile).size());
+    QTemporaryDir dir;
+    const QString alias = dir.filePath("short.bin");
+    ASSERT_TRUE(QFile::link(shortFile, alias));
+    EXPECT_EQ(binio::readFile(alias), held);
+    EXPECT_EQ(binio::readFile(alias, QFileInfo(shortFile).size()), held);
+    ASSERT_TRUE(binio::copyFile(alias, dir.filePath("copy.bin")));
+    EXPECT_EQ(binio::readFile(dir.filePath("copy.bin")), held);
+}
+
 TEST(Binio, ReplaceFileKeepsOldFileOnFailure)
 {
     QTemporaryDir dir;

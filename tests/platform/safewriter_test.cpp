@@ -7,9 +7,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <iostream>
+#include <optional>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -144,4 +154,151 @@ TEST(SafeReader, AllocatesWhatTheFileHolds)
     EXPECT_EQ(*binio::readFile(path, 246), QByteArray(246, '\x42'));
     if (QFile::exists(QStringLiteral("/dev/zero")))
         EXPECT_FALSE(binio::readFile(QStringLiteral("/dev/zero"), qsizetype(1) << 40 >> 20).has_value());
+}
+
+namespace
+{
+
+// While it lives, this thread's file accesses are checked as an ordinary user's, root's power to
+// ignore permissions set aside (the file-system user id is per thread); nothing changes for
+// others. active() is false where that cannot be done and permissions would not stop the caller.
+class FilesAsOrdinaryUser
+{
+  public:
+    FilesAsOrdinaryUser()
+    {
+        if (::geteuid() != 0) {
+            m_active = true;
+            return;
+        }
+        m_old = ::setfsuid(kNobody);
+        m_active = int(::setfsuid(kNobody)) == int(kNobody);
+    }
+    ~FilesAsOrdinaryUser()
+    {
+        if (::geteuid() == 0)
+            ::setfsuid(m_old);
+    }
+    FilesAsOrdinaryUser(const FilesAsOrdinaryUser &) = delete;
+    FilesAsOrdinaryUser &operator=(const FilesAsOrdinaryUser &) = delete;
+    bool active() const { return m_active; }
+    static constexpr uid_t kNobody = 65534;
+
+  private:
+    uid_t m_old = 0;
+    bool m_active = false;
+};
+
+struct ReasonCase
+{
+    const char *label;
+    int error;              // the errno the system gives
+    const char *reason;     // the reason the user reads
+    // Makes the failure happen for real in dir and gives the reason the writer or copy reported;
+    // nullopt when it cannot be made here.
+    std::function<std::optional<QString>(const QString &dir)> fail;
+};
+
+} // namespace
+
+// A write or copy that fails gives the system's reason in Chinese, in the message the user is
+// shown: each failure made for real, as far as this machine can make it.
+TEST(SafeWriter, TheCommonFailureReasonsAreGivenInChinese)
+{
+    const QByteArray data(100, 'x');
+    const ReasonCase cases[] = {
+        {"read-only file system", EROFS, "只读文件系统",
+         [&](const QString &dir) -> std::optional<QString> {
+             // Only root gets a read-only mount; others get a folder without write permission.
+             testsupport::ReadOnlyFolder ro(dir);
+             QString error;
+             if (::geteuid() != 0 || !ro.active() || binio::replaceFile(dir + "/a.kvx", data, &error))
+                 return std::nullopt;
+             return error;
+         }},
+        {"a folder without write permission", EACCES, "没有权限",
+         [&](const QString &dir) -> std::optional<QString> {
+             if (!QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther))
+                 return std::nullopt;
+             QString error;
+             bool written = true;
+             {
+                 FilesAsOrdinaryUser user;
+                 written = !user.active() || binio::replaceFile(dir + "/a.kvx", data, &error);
+             }
+             QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             return written ? std::nullopt : std::optional<QString>(error);
+         }},
+        {"another user's file in a shared folder", EPERM, "没有权限",
+         [&](const QString &dir) -> std::optional<QString> {
+             // A folder every user may write, where only a file's owner may replace it (as /tmp).
+             const QString target = dir + "/theirs.kvx";
+             if (::geteuid() != 0 || !binio::replaceFile(target, "theirs")
+                 || ::chmod(QFile::encodeName(dir).constData(), 01777) != 0
+                 || ::chmod(QFile::encodeName(target).constData(), 0666) != 0)
+                 return std::nullopt;
+             QString error;
+             bool written = true;
+             {
+                 FilesAsOrdinaryUser user;
+                 written = !user.active() || binio::replaceFile(target, data, &error);
+             }
+             ::chmod(QFile::encodeName(dir).constData(), 0700);
+             return written ? std::nullopt : std::optional<QString>(error);
+         }},
+        {"a full disk", ENOSPC, "磁盘已满",
+         [&](const QString &dir) -> std::optional<QString> {
+             testsupport::SmallTmpfs fs(dir, 16);
+             QString error;
+             if (!fs.active() || binio::replaceFile(dir + "/big.kvx", QByteArray(64 * 1024, 'x'), &error))
+                 return std::nullopt;
+             return error;
+         }},
+        {"a file larger than the system allows", EFBIG, "文件过大",
+         [&](const QString &dir) -> std::optional<QString> {
+             testsupport::FullDisk full;
+             QString error;
+             if (binio::replaceFile(dir + "/a.kvx", data, &error))
+                 return std::nullopt;
+             return error;
+         }},
+        {"a missing folder", ENOENT, "文件或文件夹不存在",
+         [&](const QString &dir) -> std::optional<QString> {
+             QString error;
+             if (binio::replaceFile(dir + "/missing/a.kvx", data, &error))
+                 return std::nullopt;
+             return error;
+         }},
+        {"a read the device fails", EIO, "输入/输出错误",
+         [&](const QString &dir) -> std::optional<QString> {
+             // This process's memory from address 0, which nothing maps: the read fails.
+             QString error;
+             if (!QFileInfo(QStringLiteral("/proc/self/mem")).isFile()
+                 || binio::copyFile(QStringLiteral("/proc/self/mem"), dir + "/copy.bin", &error))
+                 return std::nullopt;
+             return error;
+         }},
+    };
+    for (const ReasonCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString english = qt_error_string(c.error);
+        const QString chinese = QString::fromUtf8(c.reason);
+        EXPECT_EQ(binio::reasonText(c.error), chinese);
+        EXPECT_EQ(binio::reasonText(english), chinese);
+        QTemporaryDir dir;
+        const std::optional<QString> error = c.fail(dir.path());
+        if (!error) {
+            std::cout << "[ SKIPPED  ] " << c.label << ": cannot be made here\n";
+            continue;
+        }
+        const QString box = binio::writeFailedMessage(dir.filePath("a.kvx"), *error);
+        EXPECT_TRUE(box.contains(chinese)) << box.toStdString();
+        EXPECT_FALSE(box.contains(english)) << box.toStdString();
+    }
+    // Reasons met too rarely to make here are given in Chinese as well; any other keeps the
+    // system's words.
+    EXPECT_EQ(binio::reasonText(EDQUOT), QStringLiteral("磁盘已满（超出配额）"));
+    EXPECT_EQ(binio::reasonText(QStringLiteral("Cannot open: ") + qt_error_string(EDQUOT)),
+              QStringLiteral("Cannot open: 磁盘已满（超出配额）"));
+    EXPECT_EQ(binio::reasonText(EXDEV), qt_error_string(EXDEV));
 }

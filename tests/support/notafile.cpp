@@ -50,6 +50,52 @@ bool makeNotAFile(NotAFile kind, const QString &path)
     return false;
 }
 
+namespace {
+
+// The bytes a plain read of path gives, up to limit.
+QByteArray plainRead(const QString &path, qint64 limit)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    QByteArray all;
+    for (QByteArray piece; all.size() < limit && !(piece = f.read(4096)).isEmpty();)
+        all += piece;
+    return all;
+}
+
+} // namespace
+
+QString endlessFileReportingNothing()
+{
+    const QString path = QStringLiteral("/proc/self/pagemap");
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == 0 && plainRead(path, 1 << 16).size() >= (1 << 16) ? path : QString();
+}
+
+QString fileHoldingMoreThanReported()
+{
+    const QString path = QStringLiteral("/proc/self/status");
+    const QFileInfo info(path);
+    return info.isFile() && info.size() == 0 && !plainRead(path, 1 << 16).isEmpty() ? path : QString();
+}
+
+QString fileHoldingLessThanReported()
+{
+    for (const char *name : {"/sys/kernel/mm/transparent_hugepage/enabled", "/sys/kernel/profiling",
+                             "/sys/devices/system/cpu/online", "/sys/devices/system/cpu/possible",
+                             "/sys/power/state"}) {
+        const QString path = QString::fromLatin1(name);
+        const QFileInfo info(path);
+        if (!info.isFile())
+            continue;
+        const QByteArray held = plainRead(path, info.size() + 1);
+        if (!held.isEmpty() && held.size() < info.size())
+            return path;
+    }
+    return {};
+}
+
 std::optional<qint64> bytesReadByProcess()
 {
     QFile io(QStringLiteral("/proc/self/io"));

@@ -25,6 +25,14 @@ const char *notAFileLabel(NotAFile kind);
 // cannot, as where it has no named pipes or no /dev/zero.
 bool makeNotAFile(NotAFile kind, const QString &path);
 
+// Files of the system whose reported size is not what they hold; empty where the system has none.
+// One that reports 0 bytes and reads on without end (a /proc file such as pagemap):
+QString endlessFileReportingNothing();
+// one that reports 0 bytes and holds a few hundred (a /proc text file):
+QString fileHoldingMoreThanReported();
+// one that reports more bytes than it holds (a sysfs file reports a whole page).
+QString fileHoldingLessThanReported();
+
 // The bytes this process has read through read() and its kin so far (rchar of /proc/self/io),
 // devices and pipes included; nullopt where the system does not tell.
 std::optional<qint64> bytesReadByProcess();

@@ -74,10 +74,11 @@ FontRegistry FontRegistry::fromBytes(const QByteArray &data)
 
 FontRegistry FontRegistry::load()
 {
-    QFile file(theApp().ConfigDir() + QLatin1Char('/') + QLatin1String(fonts::kUserHZKFileName));
-    if (!platform::binio::openForReading(file) || file.size() > fonts::kMaxUserHZKFileSize)
+    const std::optional<QByteArray> bytes = platform::binio::readFile(
+        theApp().ConfigDir() + QLatin1Char('/') + QLatin1String(fonts::kUserHZKFileName), fonts::kMaxUserHZKFileSize);
+    if (!bytes)
         return {};
-    return fromBytes(file.read(fonts::kMaxUserHZKFileSize));
+    return fromBytes(*bytes);
 }
 
 QString fontItemText(int number, const QString &name)

@@ -101,10 +101,17 @@ void CJingtaiTuPianDlg::OnOpenPicture()
             if (answer != platform::ui::IDYES)
                 return;
         }
+        if (!bytes) {
+            platform::ui::WarningBox(QStringLiteral("无法读取图片 %1").arg(QDir::toNativeSeparators(chosen)), this);
+            return;
+        }
         // Written through the safe writer, so that a failed copy leaves the picture that was there.
-        if (!bytes || (held != bytes && !platform::binio::replaceFile(destination, *bytes))) {
-            platform::ui::WarningBox(QStringLiteral("无法复制图片到 %1").arg(QDir::toNativeSeparators(folder)),
-                                     this);
+        QString error;
+        if (held != bytes && !platform::binio::replaceFile(destination, *bytes, &error)) {
+            QString text = QStringLiteral("无法复制图片到 %1").arg(QDir::toNativeSeparators(folder));
+            if (!error.isEmpty())
+                text += QLatin1Char('\n') + error;
+            platform::ui::WarningBox(text, this);
             return;
         }
     }

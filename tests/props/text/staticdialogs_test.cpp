@@ -12,6 +12,7 @@
 #include "app/velm.h"
 #include "platform/binio.h"
 #include "support/damagedpictures.h"
+#include "support/failingdisk.h"
 #include "support/notafile.h"
 #include "support/scriptedui.h"
 
@@ -27,6 +28,10 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <unistd.h>
 
 using namespace props;
 
@@ -478,17 +483,34 @@ TEST_F(PictureFixture, PictureIsSizedByTheDecodeTheProgramMakes)
     }
 }
 
-// A chosen name that is no regular file fails at once, as a picture that cannot be copied does:
-// the dialog neither waits for a writer to a pipe nor copies a device that never ends.
+// A chosen name that is no regular file, or a file that holds more than it reports, fails at
+// once and is named as the source that cannot be read: the dialog neither waits for a writer to a
+// pipe nor copies a device or a /proc file that never ends.
 TEST_F(PictureFixture, ChosenNameThatIsNoFileIsNotCopied)
 {
-    const QString copyFailed =
-        QStringLiteral("无法复制图片到 %1").arg(QDir::toNativeSeparators(theApp().PictureDir()));
+    const QString path = outside.filePath(QStringLiteral("nofile.bmp"));
+    const QString readFailed = QStringLiteral("无法读取图片 %1").arg(QDir::toNativeSeparators(path));
+    QList<std::function<bool()>> makers;
+    QStringList labels;
     for (const testsupport::NotAFile kind : testsupport::kNotAFiles) {
-        SCOPED_TRACE(testsupport::notAFileLabel(kind));
+        labels << QString::fromLatin1(testsupport::notAFileLabel(kind));
+        makers << [kind, path] { return testsupport::makeNotAFile(kind, path); };
+    }
+    for (const QString &misreporting : {testsupport::endlessFileReportingNothing(), testsupport::fileHoldingMoreThanReported()}) {
+        if (misreporting.isEmpty())
+            continue;
+        labels << QStringLiteral("a link to ") + misreporting;
+        makers << [misreporting, path] {
+            if (QFileInfo(path).isDir())
+                QDir(path).removeRecursively();
+            QFile::remove(path);
+            return QFile::link(misreporting, path);
+        };
+    }
+    for (qsizetype i = 0; i < makers.size(); ++i) {
+        SCOPED_TRACE(labels[i].toStdString());
         ui.messages.clear();
-        const QString path = outside.filePath(QStringLiteral("nofile.bmp"));
-        if (!testsupport::makeNotAFile(kind, path)) {
+        if (!makers[i]()) {
             ADD_FAILURE() << "cannot make it here";
             continue;
         }
@@ -500,11 +522,32 @@ TEST_F(PictureFixture, ChosenNameThatIsNoFileIsNotCopied)
             return d->result();
         });
         EXPECT_EQ(dlg.DoModal(), platform::ui::IDCANCEL);
-        EXPECT_EQ(ui.messageTexts(), QStringList{copyFailed});
+        EXPECT_EQ(ui.messageTexts(), QStringList{readFailed});
         EXPECT_TRUE(dlg.m_strPicture.isEmpty());
         EXPECT_FALSE(QFileInfo::exists(theApp().PictureDir() + QStringLiteral("/nofile.bmp")));
         EXPECT_FALSE(releaser.fired()) << "the dialog waited for a writer to the pipe";
     }
+}
+
+// A picture that can be read but not written into the picture folder names the folder, and says
+// why in Chinese.
+TEST_F(PictureFixture, APictureFolderThatCannotBeWrittenIsNamedWithTheReason)
+{
+    ui.files.push_back(makePng(outside.path(), QStringLiteral("pic.png"), 48, 27, qRgb(1, 2, 3)));
+    testsupport::ReadOnlyFolder ro(theApp().PictureDir());
+    if (!ro.active())
+        GTEST_SKIP() << "no folder can be made read-only here";
+    CJingtaiTuPianDlg dlg;
+    ui.dialogHandlers.push_back([&](QDialog *d) {
+        dlg.OnOpenPicture();
+        return d->result();
+    });
+    EXPECT_EQ(dlg.DoModal(), platform::ui::IDCANCEL);
+    const QString reason = ::geteuid() == 0 ? QStringLiteral("只读文件系统") : QStringLiteral("没有权限");
+    EXPECT_EQ(ui.messageTexts(),
+              QStringList{QStringLiteral("无法复制图片到 %1\n%2").arg(QDir::toNativeSeparators(theApp().PictureDir()), reason)});
+    EXPECT_TRUE(dlg.m_strPicture.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(theApp().PictureDir() + QStringLiteral("/pic.png")));
 }
 
 } // namespace
