@@ -41,4 +41,8 @@ struct JpegEncode {
 
 QByteArray jpegFile(const JpegEncode &e);
 
+// The file with `count` fill bytes (0xFF) put before each of its markers whose second byte is in
+// `markers` (any marker after the start marker, restart markers within a scan's data included).
+QByteArray withFillBytes(const QByteArray &jpeg, int count, const QByteArray &markers);
+
 } // namespace testsupport
