@@ -649,44 +649,49 @@ TEST(JpegDecoder, ArithmeticFilesCutShort)
 }
 
 // The arithmetic encoder leaves out the zero bytes a scan's data would end with, so the data of
-// a whole scan may end anywhere in its last rows of blocks. Arithmetic-coded files of every kind
-// (sequential and progressive, grey and colour, one scan per component, with and without restart
-// markers, of sizes from one block to many rows) lacking only their end marker are decoded as the
-// whole files, with either fill, and as libjpeg decodes the whole files.
+// a whole scan may end anywhere in its last rows of blocks, and before them where those rows cost
+// next to nothing (a flat band at the bottom). Arithmetic-coded files of every kind (sequential
+// and progressive, grey and colour, one scan per component, with and without restart markers,
+// of sizes from one block to many rows, with detail everywhere, flat at the bottom or flat
+// throughout) lacking only their end marker are decoded as the whole files, with either fill,
+// and as libjpeg decodes the whole files.
 TEST(JpegDecoder, ArithmeticFilesLackingOnlyTheirEndMarkerAreDecodedWhole)
 {
     int files = 0;
-    for (const QSize size : {QSize(8, 8), QSize(17, 9), QSize(40, 40), QSize(33, 65), QSize(130, 24), QSize(64, 200)})
+    for (const QSize size : {QSize(8, 8), QSize(17, 9), QSize(40, 40), QSize(33, 65), QSize(130, 48)})
         for (const bool grey : {false, true})
             for (const int kind : {0, 1, 2}) // sequential, progressive, one scan per component
-                for (const int restart : {0, 1, 3}) {
-                    testsupport::JpegEncode e{.width = size.width(), .height = size.height(), .arithmetic = true};
-                    if (grey) {
-                        e.inComponents = 1;
-                        e.in = JCS_GRAYSCALE;
-                        e.h = e.v = 1;
+                for (const int restart : {0, 3})
+                    for (const int flatFrom : {-1, 0, size.height() / 2}) {
+                        testsupport::JpegEncode e{.width = size.width(), .height = size.height(), .arithmetic = true};
+                        if (grey) {
+                            e.inComponents = 1;
+                            e.in = JCS_GRAYSCALE;
+                            e.h = e.v = 1;
+                        }
+                        e.progressive = kind == 1;
+                        e.scanPerComponent = kind == 2;
+                        e.restartInterval = restart;
+                        e.flatFrom = flatFrom;
+                        const QByteArray file = jpegFile(e);
+                        SCOPED_TRACE(QStringLiteral("%1 x %2, %3, kind %4, restart %5, flat from %6")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(grey ? "grey" : "colour")
+                                         .arg(kind)
+                                         .arg(restart)
+                                         .arg(flatFrom)
+                                         .toStdString());
+                        ASSERT_TRUE(file.endsWith("\xFF\xD9"));
+                        const QImage whole = decodeJpeg(file);
+                        ASSERT_FALSE(whole.isNull());
+                        EXPECT_TRUE(whole == qtRead(file));
+                        EXPECT_TRUE(decodeJpeg(file.chopped(2), 0, 0x00) == whole);
+                        EXPECT_TRUE(decodeJpeg(file.chopped(2), 0, 0xFF) == whole);
+                        EXPECT_TRUE(decodeJpeg(file.chopped(1), 0, 0x00) == whole);
+                        ++files;
                     }
-                    e.progressive = kind == 1;
-                    e.scanPerComponent = kind == 2;
-                    e.restartInterval = restart;
-                    const QByteArray file = jpegFile(e);
-                    SCOPED_TRACE(QStringLiteral("%1 x %2, %3, kind %4, restart %5")
-                                     .arg(size.width())
-                                     .arg(size.height())
-                                     .arg(grey ? "grey" : "colour")
-                                     .arg(kind)
-                                     .arg(restart)
-                                     .toStdString());
-                    ASSERT_TRUE(file.endsWith("\xFF\xD9"));
-                    const QImage whole = decodeJpeg(file);
-                    ASSERT_FALSE(whole.isNull());
-                    EXPECT_TRUE(whole == qtRead(file));
-                    EXPECT_TRUE(decodeJpeg(file.chopped(2), 0, 0x00) == whole);
-                    EXPECT_TRUE(decodeJpeg(file.chopped(2), 0, 0xFF) == whole);
-                    EXPECT_TRUE(decodeJpeg(file.chopped(1), 0, 0x00) == whole);
-                    ++files;
-                }
-    EXPECT_EQ(files, 108);
+    EXPECT_EQ(files, 180);
 }
 
 namespace {

@@ -94,7 +94,7 @@ QByteArray jpegFile(const JpegEncode &e)
         const int y = int(c.next_scanline);
         for (int x = 0; x < e.width; ++x)
             for (int k = 0; k < e.inComponents; ++k)
-                row[size_t(x * e.inComponents + k)] = JSAMPLE(e.flat ? 60 + 40 * k : jpegSample(x, y, k, e.width));
+                row[size_t(x * e.inComponents + k)] = JSAMPLE(e.flat || (e.flatFrom >= 0 && y >= e.flatFrom) ? 60 + 40 * k : jpegSample(x, y, k, e.width));
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&c, &r, 1);
     }

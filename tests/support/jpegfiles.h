@@ -37,6 +37,7 @@ struct JpegEncode {
     bool comment = false;
     bool profile = false;
     bool flat = false; // every sample of component k is 60 + 40 k instead of the gradient
+    int flatFrom = -1; // when 0 or more, the rows from this one on are flat as above
 };
 
 QByteArray jpegFile(const JpegEncode &e);
