@@ -316,9 +316,10 @@ TEST(JpegDecoder, DamageIsJudgedByWhetherPixelsAreMadeUp)
 // Any number of fill bytes (0xFF) may stand before a marker; libjpeg (and Qt's reader) skip them
 // without a warning. Files with one and with seven before each restart marker, before the other
 // markers (tables, scan headers, the end) and before all of them are decoded as the same files
-// without them: among them an 8 x 4000 grey and a 2400 x 1800 colour picture with a restart every
-// row of blocks, each of whose scans ends, to a count that stops at the first fill byte, at its
-// first restart marker.
+// without them, and as libjpeg decodes them: among them an 8 x 4000 grey and a 2400 x 1800 colour
+// picture with a restart every row of blocks (filled before their restart markers, and before
+// all), each of whose scans ends, to a count that stops at the first fill byte, at its first
+// restart marker.
 TEST(JpegDecoder, FillBytesBeforeMarkersAreSkipped)
 {
     const QByteArray restarts = QByteArray("\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7");
