@@ -872,15 +872,42 @@ QByteArray claimingTallPicture(bool progressive)
 // The same claims as above, watched in any build through the memory a child process holds: a
 // file of a few hundred bytes that claims 257 x 65,281 pixels (67 MB decoded, and as much again
 // in coefficients when progressive) is refused, baseline or progressive, while the child's memory
-// grows by less than 8 MiB. Decoded with a fill, the picture would take its whole size at once. The
-// watch sees a whole file's picture of 257 x 20,000 (20 MB).
+// grows by less than 8 MiB. Decoded with a fill, the picture would take its whole size at once. So
+// is a grey file whose one scan holds between a sixteenth and an eighth of a byte for each of the
+// blocks of the 2048 x 22,000 or so pixels it claims (some 45 MB). The watch sees a whole file's
+// picture of 257 x 20,000 (20 MB).
 TEST(JpegDecoder, AFileTooShortForItsBlocksIsRefusedBeforeItsPictureTakesMemory)
 {
+    std::vector<std::pair<const char *, QByteArray>> files;
     for (bool progressive : {false, true}) {
-        SCOPED_TRACE(progressive);
         const QByteArray file = claimingTallPicture(progressive);
         ASSERT_LT(file.size(), 1200);
         ASSERT_EQ(jpegSize(file), std::optional<QSize>(QSize(257, 65281)));
+        files.emplace_back(progressive ? "progressive, 257 x 65,281" : "baseline, 257 x 65,281", file);
+    }
+    {
+        QByteArray file = qtWrite(pattern(512, 512, QImage::Format_Grayscale8), {90, false, false});
+        const qsizetype sof = file.indexOf("\xFF\xC0");
+        const qsizetype sos = file.indexOf("\xFF\xDA");
+        ASSERT_GT(sof, 0);
+        ASSERT_GT(sos, sof);
+        const qsizetype dataStart = sos + 2 + (uchar(file[sos + 2]) << 8 | uchar(file[sos + 3]));
+        const qint64 dataBytes = file.size() - 2 - dataStart - file.mid(dataStart).count(QByteArray("\xFF\x00", 2));
+        constexpr int kWidth = 2048; // 256 blocks a row of blocks
+        const qint64 rows = (12 * dataBytes + 255) / 256; // twelve blocks for each byte of data
+        ASSERT_LT(rows * 8, 65536);
+        const int height = int(rows * 8);
+        file[sof + 5] = char(height >> 8);
+        file[sof + 6] = char(height & 0xFF);
+        file[sof + 7] = char(kWidth >> 8);
+        file[sof + 8] = char(kWidth & 0xFF);
+        ASSERT_GT(rows * 256, 8 * dataBytes);
+        ASSERT_LT(rows * 256, 16 * dataBytes);
+        ASSERT_GT(qint64(kWidth) * height, 40 * kMiB);
+        files.emplace_back("grey, just short", file);
+    }
+    for (const auto &[name, file] : files) {
+        SCOPED_TRACE(name);
         const ChildRun run = inChild([&] { return qint64(decodeJpeg(file, 0, 0x55).isNull()); });
         ASSERT_GE(run.peakBytes, 0) << "the child's peak memory cannot be read";
         EXPECT_EQ(run.result, 1);
