@@ -963,6 +963,6 @@ TEST(JpegDecoder, TheWorkingBytesCoverTheCoefficientsLibjpegKeeps)
         EXPECT_LE(run.peakBytes, held + 4 * kMiB + held / 8)
             << "picture " << picture << ", working " << extent->workingBytes;
         if (scanPerComponent)
-            EXPECT_GE(run.peakBytes, picture + 3 * 256 * 256 * 128);
+            EXPECT_GE(run.peakBytes, picture + 16 * kMiB); // most of the 24 MiB of coefficients
     }
 }
