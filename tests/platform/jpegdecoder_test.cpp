@@ -27,6 +27,7 @@
 #include <string>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -829,6 +830,10 @@ ChildRun inChild(F f)
     if (pid == 0) {
         ::close(fds[0]);
         ChildRun run;
+        // Memory the parent freed goes back to the system, and every large block the child
+        // allocates is mapped afresh: no allocation lands on pages already resident.
+        ::malloc_trim(0);
+        ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
         const int clear = ::open("/proc/self/clear_refs", O_WRONLY);
         const bool reset = clear >= 0 && ::write(clear, "5", 1) == 1;
         if (clear >= 0)
