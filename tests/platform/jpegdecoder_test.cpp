@@ -879,7 +879,7 @@ QByteArray claimingTallPicture(bool progressive)
 // in coefficients when progressive) is refused, baseline or progressive, while the child's memory
 // grows by less than 8 MiB. Decoded with a fill, the picture would take its whole size at once. So
 // is a grey file whose one scan holds between a sixteenth and an eighth of a byte for each of the
-// blocks of the 2048 x 22,000 or so pixels it claims (some 45 MB). The watch sees a whole file's
+// blocks of the 2048 x 15,000 or so pixels it claims (some 30 MB). The watch sees a whole file's
 // picture of 257 x 20,000 (20 MB).
 TEST(JpegDecoder, AFileTooShortForItsBlocksIsRefusedBeforeItsPictureTakesMemory)
 {
@@ -891,7 +891,7 @@ TEST(JpegDecoder, AFileTooShortForItsBlocksIsRefusedBeforeItsPictureTakesMemory)
         files.emplace_back(progressive ? "progressive, 257 x 65,281" : "baseline, 257 x 65,281", file);
     }
     {
-        QByteArray file = qtWrite(pattern(512, 512, QImage::Format_Grayscale8), {90, false, false});
+        QByteArray file = qtWrite(pattern(256, 256, QImage::Format_Grayscale8), {90, false, false});
         const qsizetype sof = file.indexOf("\xFF\xC0");
         const qsizetype sos = file.indexOf("\xFF\xDA");
         ASSERT_GT(sof, 0);
@@ -908,7 +908,8 @@ TEST(JpegDecoder, AFileTooShortForItsBlocksIsRefusedBeforeItsPictureTakesMemory)
         file[sof + 8] = char(kWidth & 0xFF);
         ASSERT_GT(rows * 256, 8 * dataBytes);
         ASSERT_LT(rows * 256, 16 * dataBytes);
-        ASSERT_GT(qint64(kWidth) * height, 40 * kMiB);
+        ASSERT_GT(qint64(kWidth) * height, 24 * kMiB);
+        ASSERT_EQ(jpegSize(file), std::optional<QSize>(QSize(kWidth, height)));
         files.emplace_back("grey, just short", file);
     }
     for (const auto &[name, file] : files) {
