@@ -28,12 +28,14 @@ constexpr int kMaxScans = 500;
 //  - JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE: a code the tables do not hold; the decoder puts a
 //    zero in its place.
 // The end of the data (JWRN_JPEG_EOF, after which the decoder goes on as if an end marker stood
-// there) is judged by where it falls. Between scans or after the last one every block read so far
+// there) refuses nothing by itself. Between scans or after the last one every block read so far
 // came from the file, and what the scans hold decides (see wholeScans). Within a Huffman-coded
-// scan a block that needs bits beyond the data raises JWRN_HIT_MARKER, so the end alone tells
-// nothing more. Arithmetic coding reads zeros past the end of its data by rule and never says
-// that it lacked any: there the end refuses the file when it falls before the scan's last row of
-// blocks, where a whole file's data does not end.
+// scan a block that needs bits beyond the data raises JWRN_HIT_MARKER. Arithmetic coding reads
+// zeros after its data by rule, after a marker as after the end, and its encoder leaves out a
+// scan's final zero bytes: a whole scan's data may end anywhere in its last rows, and a scan cut
+// short and closed by a marker is a well-formed scan. Data that ends within an arithmetic-coded
+// scan is therefore judged as the same scan closed by a marker after its last byte; a progressive
+// file is then judged by its scans as any progressive file that lacks its end marker.
 // The other warnings leave every pixel decoded from the file's own data: bytes skipped before a
 // marker (JWRN_EXTRANEOUS_DATA), an unusual order of progressive scans (JWRN_BOGUS_PROGRESSION,
 // whose coefficients are those the file sends), sequential scans with progressive parameters
@@ -71,11 +73,6 @@ void emitMessage(j_common_ptr cinfo, int msgLevel)
     const int code = err->pub.msg_code;
     if (code == JWRN_JPEG_EOF) {
         err->dataEnded = true;
-        // Only a decompressor reads data. Its row counter stands at the scan's number of rows
-        // between scans, and at 0 before the first.
-        const auto *d = reinterpret_cast<j_decompress_ptr>(cinfo);
-        if (d->arith_code && d->input_iMCU_row + 1 < d->total_iMCU_rows)
-            std::longjmp(err->jump, 1);
     } else if (makesPixelsUp(code)) {
         std::longjmp(err->jump, 1);
     }
@@ -213,9 +210,10 @@ bool acceptHeader(jpeg_decompress_struct &cinfo, Header &header)
 // whose data is shorter than an eighth of its blocks cannot be whole. Scans of the AC
 // coefficients alone may send a whole band of blocks in one run, and arithmetic coding may send a
 // block in a fraction of a bit: those are not judged here. The walk stops where libjpeg stops
-// reading (the end marker) and leaves everything it cannot follow to libjpeg. Bytes that stuff
-// a zero after 0xFF and restart markers are counted with the data, which only errs towards
-// letting a scan through.
+// reading (the end marker) and leaves everything it cannot follow to libjpeg.
+// A scan's data runs to its first marker other than a restart marker. Any number of fill bytes
+// (0xFF) may come before a marker, as before 0x00, which makes the run one data byte 0xFF: the
+// data bytes counted are those the decoder reads as data, whatever fill surrounds the markers.
 bool scansHoldTheirBlocks(const QByteArray &data, const jpeg_decompress_struct &cinfo)
 {
     if (cinfo.arith_code)
@@ -259,22 +257,32 @@ bool scansHoldTheirBlocks(const QByteArray &data, const jpeg_decompress_struct &
                     break;
                 }
         }
-        // Its data runs to the first marker other than a stuffed zero or a restart marker.
         qsizetype end = segmentEnd;
+        qint64 dataBytes = 0;
         for (;;) {
             const void *ff = std::memchr(p + end, 0xFF, size_t(size - end));
-            if (!ff) {
+            const qsizetype at = ff ? static_cast<const uchar *>(ff) - p : size;
+            dataBytes += at - end;
+            end = at;
+            if (at >= size)
+                break;
+            qsizetype next = at + 1;
+            while (next < size && p[next] == 0xFF)
+                ++next;
+            if (next >= size) {
                 end = size;
                 break;
             }
-            end = static_cast<const uchar *>(ff) - p;
-            if (end + 1 < size && (p[end + 1] == 0x00 || (p[end + 1] >= 0xD0 && p[end + 1] <= 0xD7))) {
-                end += 2;
-                continue;
+            if (p[next] == 0x00) {
+                ++dataBytes;
+                end = next + 1;
+            } else if (p[next] >= 0xD0 && p[next] <= 0xD7) {
+                end = next + 1;
+            } else {
+                break; // the scan's end: `end` is at the first byte 0xFF before the marker
             }
-            break;
         }
-        if ((!cinfo.progressive_mode || firstCoefficient == 0) && (end - segmentEnd) * 8 < blocks)
+        if ((!cinfo.progressive_mode || firstCoefficient == 0) && dataBytes * 8 < blocks)
             return false;
         pos = end;
     }

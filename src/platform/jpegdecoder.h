@@ -4,7 +4,10 @@
 // in the tables or a component is never sent, libjpeg fills in the blocks it lacks and at most
 // warns; such a file is refused here. A file that lacks only its end marker is decoded: its
 // scans hold every block (for a progressive file, the scans it holds send every coefficient
-// whole). A whole file decodes as Qt's reader decodes it: grey as Format_Grayscale8, colour
+// whole). Arithmetic coding reads zeros after a scan's data by rule, and its encoder leaves out
+// a scan's final zero bytes: data that ends inside such a scan, at a marker or at the end of the
+// file, is read as a whole scan. Fill bytes (0xFF) before a marker are skipped, as the format
+// allows. A whole file decodes as Qt's reader decodes it: grey as Format_Grayscale8, colour
 // and CMYK as Format_RGB32, with the file's density and colour profile, never turned by EXIF.
 
 #include "platform/picturefile.h"

@@ -171,3 +171,51 @@ TEST_F(JpegShellTest, JpegsLackingTheirEndMarkerCompileAndThoseLackingScansFail)
     QLoggingCategory::setFilterRules(QString());
     probe.SetNameSlot(0, "a.jpg");
 }
+
+// Files libjpeg reads whole without a warning compile and draw as the files they stand for: an 8 x
+// 4000 grey JPEG with a fill byte (0xFF) before each of its restart markers, one every row of
+// blocks, as the same file without them; arithmetic-coded JPEGs whose data ends before their last
+// rows of blocks (a flat band at the bottom costs next to nothing), without their end marker, as
+// the whole files.
+TEST_F(JpegShellTest, JpegsWithFillBytesAndArithmeticJpegsLackingTheirEndMarkerCompile)
+{
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    const QByteArray grey = testsupport::jpegFile({.width = 8, .height = 4000, .inComponents = 1, .in = JCS_GRAYSCALE,
+                                                   .h = 1, .v = 1, .restartRows = 1});
+    const QByteArray filled = testsupport::withFillBytes(grey, 1, "\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7");
+    ASSERT_EQ(filled.size(), grey.size() + 499);
+    const QByteArray progressive =
+        testsupport::jpegFile({.progressive = true, .arithmetic = true, .flatFrom = 20});
+    const QByteArray sequential = testsupport::jpegFile({.width = 33, .height = 65, .inComponents = 1,
+                                                         .in = JCS_GRAYSCALE, .h = 1, .v = 1, .arithmetic = true,
+                                                         .flatFrom = 32});
+    WriteFile(Picture("junk.jpg"), "no picture");
+    WriteFile(Picture("whole1.jpg"), grey);
+    WriteFile(Picture("whole2.jpg"), progressive);
+    WriteFile(Picture("whole3.jpg"), sequential);
+    WriteFile(Picture("a.jpg"), filled);
+    WriteFile(Picture("b.jpg"), progressive.chopped(2));
+    WriteFile(Picture("c.jpg"), sequential.chopped(2));
+
+    auto records = {StaticPicture({0, 0, 40, 40}, "a.jpg"), StaticPicture({50, 0, 40, 40}, "b.jpg"),
+                    StaticPicture({100, 0, 40, 40}, "c.jpg")};
+    for (const auto &r : records)
+        view->m_arrGraph.append(r);
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    CDrawTypeGraph &probe = *view->m_arrGraph.first();
+
+    const QStringList lines = Compile();
+    EXPECT_TRUE(lines.contains(QStringLiteral("1> 生成成功。"))) << lines.join('|').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(ImagePath()));
+    const QImage junk = EditorDrawing(view, probe, "junk.jpg");
+    for (const auto &[name, whole] :
+         {std::pair{"a.jpg", "whole1.jpg"}, {"b.jpg", "whole2.jpg"}, {"c.jpg", "whole3.jpg"}}) {
+        SCOPED_TRACE(name);
+        const QImage drawing = EditorDrawing(view, probe, name);
+        EXPECT_EQ(drawing, EditorDrawing(view, probe, whole));
+        EXPECT_NE(drawing, junk);
+        EXPECT_EQ(PreviewDrawing(probe, name), PreviewDrawing(probe, whole));
+    }
+    probe.SetNameSlot(0, "a.jpg");
+}

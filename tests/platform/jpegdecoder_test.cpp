@@ -23,6 +23,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 // The sanitizers' allocation hook, present in the test build (AddressSanitizer).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
@@ -31,6 +38,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile
 using platform::decodeJpeg;
 using testsupport::jpegFile;
 using testsupport::jpegSample;
+using testsupport::withFillBytes;
 using platform::jpegSize;
 
 namespace {
@@ -306,6 +314,62 @@ TEST(JpegDecoder, DamageIsJudgedByWhetherPixelsAreMadeUp)
     QLoggingCategory::setFilterRules(QString());
 }
 
+// Any number of fill bytes (0xFF) may stand before a marker; libjpeg (and Qt's reader) skip them
+// without a warning. Files with one and with seven before each restart marker, before the other
+// markers (tables, scan headers, the end) and before all of them are decoded as the same files
+// without them, and as libjpeg decodes them: among them an 8 x 4000 grey and a 2400 x 1800 colour
+// picture with a restart every row of blocks (filled before their restart markers, and before
+// all), each of whose scans ends, to a count that stops at the first fill byte, at its first
+// restart marker.
+TEST(JpegDecoder, FillBytesBeforeMarkersAreSkipped)
+{
+    const QByteArray restarts = QByteArray("\xD0\xD1\xD2\xD3\xD4\xD5\xD6\xD7");
+    const QByteArray others = QByteArray("\xC0\xC2\xC4\xCC\xDA\xDB\xDD\xD9");
+    const struct {
+        const char *name;
+        QByteArray data;
+        bool large;
+    } files[] = {
+        {"grey 8 x 4000, a restart every row of blocks",
+         jpegFile({.width = 8, .height = 4000, .inComponents = 1, .in = JCS_GRAYSCALE, .h = 1, .v = 1,
+                   .restartRows = 1}),
+         true},
+        {"colour 2400 x 1800, a restart every row of blocks", jpegFile({.width = 2400, .height = 1800, .restartRows = 1}),
+         true},
+        {"restart every 2 blocks", jpegFile({.restartInterval = 2}), false},
+        {"progressive, a restart every row of blocks", jpegFile({.progressive = true, .restartRows = 1}), false},
+        {"one scan per component, restart every 3 blocks", jpegFile({.scanPerComponent = true, .restartInterval = 3}),
+         false},
+        {"grey progression, a restart every block",
+         jpegFile({.inComponents = 1, .in = JCS_GRAYSCALE, .h = 1, .v = 1, .progressive = true, .restartInterval = 1}),
+         false},
+        {"arithmetic, restart every 2 blocks", jpegFile({.arithmetic = true, .restartInterval = 2}), false},
+    };
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        const QImage whole = decodeJpeg(f.data);
+        ASSERT_FALSE(whole.isNull());
+        ASSERT_EQ(f.data.count(QByteArray("\xFF\xFF")), 0);
+        const int restartCount = int(withFillBytes(f.data, 1, restarts).size() - f.data.size());
+        ASSERT_GE(restartCount, f.large ? 100 : 3);
+        ASSERT_GE(withFillBytes(f.data, 1, others).size() - f.data.size(), 4);
+        for (int count : {1, 7}) {
+            for (const QByteArray &markers : {restarts, others, restarts + others}) {
+                if (f.large && markers == others)
+                    continue;
+                SCOPED_TRACE(count * 100 + markers.size());
+                const QByteArray filled = withFillBytes(f.data, count, markers);
+                const QImage zeros = decodeJpeg(filled, 0, 0x00);
+                ASSERT_FALSE(zeros.isNull());
+                EXPECT_TRUE(zeros == whole);
+                EXPECT_TRUE(decodeJpeg(filled, 0, 0xFF) == whole);
+                if (!f.large || markers != restarts)
+                    expectSameAsQt(zeros, qtRead(filled));
+            }
+        }
+    }
+}
+
 // maxPixels refuses before any pixel is decoded, a frame header that claims a picture beyond
 // Qt's allocation limit is refused from its headers, whatever data follows, and a file of more
 // scans than any encoder writes (each one a walk over the whole picture) is refused.
@@ -518,10 +582,11 @@ TEST(JpegDecoder, AComponentNoScanSendsIsRefused)
 }
 
 // Arithmetic coding reads zeros once a scan's data ends, by the coding's rule, and never says
-// that it lacked any. A file cut inside a scan, without its end marker, is refused all the same
-// where its data ends before the scan's last row of blocks. With an end marker put back after the
-// cut the file cannot be told from a whole one: libjpeg's own compressor writes exactly such a
-// file for the coefficients it holds, so it is taken.
+// that it lacked any. With an end marker put back after a cut inside a scan the file cannot be
+// told from a whole one: libjpeg's own compressor writes exactly such a file for the coefficients
+// it holds, so it is taken (unless the zeros read after the cut make a code out of range). A file
+// cut inside its scan without an end marker is judged as the same cut with one: the same picture,
+// with either fill, or refused as that one is.
 TEST(JpegDecoder, ArithmeticFilesCutShort)
 {
     const QByteArray whole = jpegFile({.width = 64, .height = 48, .arithmetic = true});
@@ -529,11 +594,14 @@ TEST(JpegDecoder, ArithmeticFilesCutShort)
     const qsizetype dataStart = scanPos + 2 + (uchar(scan[2]) << 8 | uchar(scan[3]));
     const qsizetype dataEnd = whole.size() - 2;
     ASSERT_GT(dataEnd - dataStart, 1000);
-    // The first two of the three rows of blocks take well over the first half of the data.
-    for (qsizetype n = dataStart; n < dataStart + (dataEnd - dataStart) / 2; ++n) {
-        ASSERT_TRUE(decodeJpeg(whole.left(n), 0, 0x00).isNull()) << n;
-        ASSERT_TRUE(decodeJpeg(whole.left(n), 0, 0xFF).isNull()) << n;
+    int taken = 0;
+    for (qsizetype n = dataStart; n < dataEnd; n += 3) {
+        const QImage closed = decodeJpeg(whole.left(n) + "\xFF\xD9", 0, 0x00);
+        taken += !closed.isNull();
+        ASSERT_TRUE(decodeJpeg(whole.left(n), 0, 0x00) == closed) << n;
+        ASSERT_TRUE(decodeJpeg(whole.left(n), 0, 0xFF) == closed) << n;
     }
+    EXPECT_GT(taken, (dataEnd - dataStart) / 6);
 
     // The same coefficients written again by libjpeg's compressor, with arithmetic coding.
     const auto rewritten = [](const QByteArray &data) {
@@ -580,6 +648,52 @@ TEST(JpegDecoder, ArithmeticFilesCutShort)
         ASSERT_FALSE(a == decodeJpeg(whole)) << n;
     }
     EXPECT_GT(alike, 100);
+}
+
+// The arithmetic encoder leaves out the zero bytes a scan's data would end with, so the data of
+// a whole scan may end anywhere in its last rows of blocks, and before them where those rows cost
+// next to nothing (a flat band at the bottom). Arithmetic-coded files of every kind (sequential
+// and progressive, grey and colour, one scan per component, with and without restart markers,
+// of sizes from one block to many rows, with detail everywhere, flat at the bottom or flat
+// throughout) lacking only their end marker are decoded as the whole files, with either fill,
+// and as libjpeg decodes the whole files.
+TEST(JpegDecoder, ArithmeticFilesLackingOnlyTheirEndMarkerAreDecodedWhole)
+{
+    int files = 0;
+    for (const QSize size : {QSize(8, 8), QSize(17, 9), QSize(40, 40), QSize(33, 65), QSize(130, 48)})
+        for (const bool grey : {false, true})
+            for (const int kind : {0, 1, 2}) // sequential, progressive, one scan per component
+                for (const int restart : {0, 3})
+                    for (const int flatFrom : {-1, 0, size.height() / 2}) {
+                        testsupport::JpegEncode e{.width = size.width(), .height = size.height(), .arithmetic = true};
+                        if (grey) {
+                            e.inComponents = 1;
+                            e.in = JCS_GRAYSCALE;
+                            e.h = e.v = 1;
+                        }
+                        e.progressive = kind == 1;
+                        e.scanPerComponent = kind == 2;
+                        e.restartInterval = restart;
+                        e.flatFrom = flatFrom;
+                        const QByteArray file = jpegFile(e);
+                        SCOPED_TRACE(QStringLiteral("%1 x %2, %3, kind %4, restart %5, flat from %6")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .arg(grey ? "grey" : "colour")
+                                         .arg(kind)
+                                         .arg(restart)
+                                         .arg(flatFrom)
+                                         .toStdString());
+                        ASSERT_TRUE(file.endsWith("\xFF\xD9"));
+                        const QImage whole = decodeJpeg(file);
+                        ASSERT_FALSE(whole.isNull());
+                        EXPECT_TRUE(whole == qtRead(file));
+                        EXPECT_TRUE(decodeJpeg(file.chopped(2), 0, 0x00) == whole);
+                        EXPECT_TRUE(decodeJpeg(file.chopped(2), 0, 0xFF) == whole);
+                        EXPECT_TRUE(decodeJpeg(file.chopped(1), 0, 0x00) == whole);
+                        ++files;
+                    }
+    EXPECT_EQ(files, 180);
 }
 
 namespace {
@@ -676,4 +790,185 @@ TEST(JpegDecoder, AFileTooShortForItsBlocksTakesNoPictureMemory)
     QImage decoded;
     EXPECT_GE(largestAllocationIn([&] { decoded = decodeJpeg(tall, 0, 0x55); }), size_t(257) * 4000 * 4);
     EXPECT_EQ(decoded.size(), QSize(257, 4000));
+}
+
+namespace {
+
+// A figure of /proc/self/status ("VmRSS", "VmHWM"), in bytes; -1 when it cannot be read.
+qint64 statusBytes(const char *name)
+{
+    const int fd = ::open("/proc/self/status", O_RDONLY);
+    if (fd < 0)
+        return -1;
+    char text[8192];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return -1;
+    text[n] = '\0';
+    const std::string key = std::string("\n") + name + ":";
+    const char *at = std::strstr(text, key.c_str());
+    return at ? std::atoll(at + key.size()) * 1024 : -1;
+}
+
+struct ChildRun {
+    qint64 peakBytes = -1; // the growth of the child's peak resident memory while it ran
+    qint64 result = -1;    // what it returned
+};
+
+// Runs f in a child process and measures the most memory it held at once: the child's peak
+// resident set is reset to its resident set before f runs, and read after. Memory allocated and
+// written counts, whatever allocator the build has, with or without the sanitizers.
+template <typename F>
+ChildRun inChild(F f)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ChildRun run;
+        // Memory the parent freed goes back to the system, and every large block the child
+        // allocates is mapped afresh: no allocation lands on pages already resident.
+        ::malloc_trim(0);
+        ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        const int clear = ::open("/proc/self/clear_refs", O_WRONLY);
+        const bool reset = clear >= 0 && ::write(clear, "5", 1) == 1;
+        if (clear >= 0)
+            ::close(clear);
+        const qint64 before = statusBytes("VmRSS");
+        if (reset && before > 0) {
+            run.result = f();
+            const qint64 peak = statusBytes("VmHWM");
+            if (peak > 0)
+                run.peakBytes = peak - before;
+        }
+        [[maybe_unused]] const ssize_t written = ::write(fds[1], &run, sizeof run);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    ChildRun run;
+    if (pid < 0 || ::read(fds[0], &run, sizeof run) != ssize_t(sizeof run))
+        run = {};
+    ::close(fds[0]);
+    if (pid > 0)
+        ::waitpid(pid, nullptr, 0);
+    return run;
+}
+
+constexpr qint64 kMiB = qint64(1) << 20;
+
+// A file whose frame claims 257 x 65,281 pixels around the data of a 16 x 16 picture.
+QByteArray claimingTallPicture(bool progressive)
+{
+    QByteArray file = qtWrite(pattern(16, 16), {20, false, progressive});
+    const qsizetype sof = file.indexOf(progressive ? "\xFF\xC2" : "\xFF\xC0");
+    file[sof + 5] = char(0xFF); // height 65,281
+    file[sof + 6] = char(0x01);
+    file[sof + 7] = char(0x01); // width 257
+    file[sof + 8] = char(0x01);
+    return file;
+}
+
+} // namespace
+
+// The same claims as above, watched in any build through the memory a child process holds: a
+// file of a few hundred bytes that claims 257 x 65,281 pixels (67 MB decoded, and as much again
+// in coefficients when progressive) is refused, baseline or progressive, while the child's memory
+// grows by less than 8 MiB. Decoded with a fill, the picture would take its whole size at once. So
+// is a grey file whose one scan holds between a sixteenth and an eighth of a byte for each of the
+// blocks of the 2048 x 15,000 or so pixels it claims (some 30 MB). The watch sees a whole file's
+// picture of 257 x 20,000 (20 MB).
+TEST(JpegDecoder, AFileTooShortForItsBlocksIsRefusedBeforeItsPictureTakesMemory)
+{
+    std::vector<std::pair<const char *, QByteArray>> files;
+    for (bool progressive : {false, true}) {
+        const QByteArray file = claimingTallPicture(progressive);
+        ASSERT_LT(file.size(), 1200);
+        ASSERT_EQ(jpegSize(file), std::optional<QSize>(QSize(257, 65281)));
+        files.emplace_back(progressive ? "progressive, 257 x 65,281" : "baseline, 257 x 65,281", file);
+    }
+    {
+        QByteArray file = qtWrite(pattern(256, 256, QImage::Format_Grayscale8), {90, false, false});
+        const qsizetype sof = file.indexOf("\xFF\xC0");
+        const qsizetype sos = file.indexOf("\xFF\xDA");
+        ASSERT_GT(sof, 0);
+        ASSERT_GT(sos, sof);
+        const qsizetype dataStart = sos + 2 + (uchar(file[sos + 2]) << 8 | uchar(file[sos + 3]));
+        const qint64 dataBytes = file.size() - 2 - dataStart - file.mid(dataStart).count(QByteArray("\xFF\x00", 2));
+        constexpr int kWidth = 2048; // 256 blocks a row of blocks
+        const qint64 rows = (12 * dataBytes + 255) / 256; // twelve blocks for each byte of data
+        ASSERT_LT(rows * 8, 65536);
+        const int height = int(rows * 8);
+        file[sof + 5] = char(height >> 8);
+        file[sof + 6] = char(height & 0xFF);
+        file[sof + 7] = char(kWidth >> 8);
+        file[sof + 8] = char(kWidth & 0xFF);
+        ASSERT_GT(rows * 256, 8 * dataBytes);
+        ASSERT_LT(rows * 256, 16 * dataBytes);
+        ASSERT_GT(qint64(kWidth) * height, 24 * kMiB);
+        ASSERT_EQ(jpegSize(file), std::optional<QSize>(QSize(kWidth, height)));
+        files.emplace_back("grey, just short", file);
+    }
+    for (const auto &[name, file] : files) {
+        SCOPED_TRACE(name);
+        const ChildRun run = inChild([&] { return qint64(decodeJpeg(file, 0, 0x55).isNull()); });
+        ASSERT_GE(run.peakBytes, 0) << "the child's peak memory cannot be read";
+        EXPECT_EQ(run.result, 1);
+        EXPECT_LT(run.peakBytes, 8 * kMiB);
+    }
+    QImage tallPicture(257, 20000, QImage::Format_RGB32);
+    tallPicture.fill(Qt::darkCyan);
+    const QByteArray tall = qtWrite(tallPicture, {20, false, true});
+    const ChildRun run = inChild([&] { return qint64(decodeJpeg(tall, 0, 0x55).height()); });
+    EXPECT_EQ(run.result, 20000);
+    EXPECT_GE(run.peakBytes, 257 * 20000 * 4);
+}
+
+// What the headers say a decode holds besides its picture (jpegExtent's workingBytes) covers what
+// libjpeg takes: a file that sends its components one scan each, like a progressive one, makes
+// libjpeg keep every coefficient of the picture until its last scan is read. Decoded in a child
+// process, a 2048 x 2048 colour file (16 MiB of picture, 24 MiB of coefficients) takes no more
+// than its picture and working bytes, an eighth more (the sanitizers' shadow) and 4 MiB; a file of one scan for all its components holds
+// no coefficients beyond a row of blocks. For 40 x 40 pixels at 4:2:0 the coefficients are 36
+// luminance and 2 x 9 chroma blocks of 128 bytes.
+TEST(JpegDecoder, TheWorkingBytesCoverTheCoefficientsLibjpegKeeps)
+{
+    const struct {
+        const char *name;
+        testsupport::JpegEncode encode;
+        qint64 workingBytes;
+    } cases[] = {
+        {"one scan", {.width = 40, .height = 40}, 0},
+        {"one scan per component", {.width = 40, .height = 40, .scanPerComponent = true}, 54 * 128},
+        {"progressive", {.width = 40, .height = 40, .progressive = true}, 54 * 128},
+        {"arithmetic, one scan per component", {.width = 40, .height = 40, .scanPerComponent = true, .arithmetic = true},
+         54 * 128},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<platform::PictureExtent> extent = platform::pictureDecodeExtent(jpegFile(c.encode));
+        ASSERT_TRUE(extent.has_value());
+        EXPECT_EQ(extent->size, QSize(40, 40));
+        EXPECT_EQ(extent->workingBytes, c.workingBytes);
+    }
+
+    for (const bool scanPerComponent : {false, true}) {
+        SCOPED_TRACE(scanPerComponent);
+        const QByteArray file =
+            jpegFile({.width = 2048, .height = 2048, .h = 1, .v = 1, .quality = 50, .scanPerComponent = scanPerComponent});
+        const std::optional<platform::PictureExtent> extent = platform::pictureDecodeExtent(file);
+        ASSERT_TRUE(extent.has_value());
+        const qint64 picture = qint64(extent->size.width()) * extent->size.height() * extent->bytesPerPixel;
+        const ChildRun run = inChild([&] { return qint64(decodeJpeg(file).height()); });
+        EXPECT_EQ(run.result, 2048);
+        ASSERT_GE(run.peakBytes, picture);
+        const qint64 held = picture + extent->workingBytes;
+        EXPECT_LE(run.peakBytes, held + 4 * kMiB + held / 8)
+            << "picture " << picture << ", working " << extent->workingBytes;
+        if (scanPerComponent)
+            EXPECT_GE(run.peakBytes, picture + 16 * kMiB); // most of the 24 MiB of coefficients
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <QColorSpace>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -93,7 +94,7 @@ QByteArray jpegFile(const JpegEncode &e)
         const int y = int(c.next_scanline);
         for (int x = 0; x < e.width; ++x)
             for (int k = 0; k < e.inComponents; ++k)
-                row[size_t(x * e.inComponents + k)] = JSAMPLE(e.flat ? 60 + 40 * k : jpegSample(x, y, k, e.width));
+                row[size_t(x * e.inComponents + k)] = JSAMPLE(e.flat || (e.flatFrom >= 0 && y >= e.flatFrom) ? 60 + 40 * k : jpegSample(x, y, k, e.width));
         JSAMPROW r = row.data();
         jpeg_write_scanlines(&c, &r, 1);
     }
@@ -102,6 +103,40 @@ QByteArray jpegFile(const JpegEncode &e)
     QByteArray data(reinterpret_cast<const char *>(out), qsizetype(size));
     std::free(out);
     return data;
+}
+
+QByteArray withFillBytes(const QByteArray &jpeg, int count, const QByteArray &markers)
+{
+    const auto *p = reinterpret_cast<const uchar *>(jpeg.constData());
+    const qsizetype size = jpeg.size();
+    QByteArray out = jpeg.left(2);
+    qsizetype pos = 2;
+    while (pos + 1 < size && p[pos] == 0xFF) {
+        const uchar code = p[pos + 1];
+        if (markers.contains(char(code)))
+            out.append(QByteArray(count, char(0xFF)));
+        const bool restart = code >= 0xD0 && code <= 0xD7;
+        qsizetype next = pos + 2;
+        if (code != 0xD9 && code != 0x01 && !restart) {
+            if (next + 2 > size)
+                break;
+            next += p[next] << 8 | p[next + 1];
+        }
+        if (code == 0xDA || restart) {
+            // The entropy-coded data up to the next marker (0xFF 0x00 is a data byte).
+            while (next + 1 < size && !(p[next] == 0xFF && p[next + 1] != 0x00))
+                ++next;
+            if (next + 1 >= size)
+                next = size;
+        }
+        next = std::min(next, size);
+        out.append(jpeg.mid(pos, next - pos));
+        pos = next;
+        if (code == 0xD9)
+            break;
+    }
+    out.append(jpeg.mid(pos));
+    return out;
 }
 
 } // namespace testsupport

@@ -37,8 +37,13 @@ struct JpegEncode {
     bool comment = false;
     bool profile = false;
     bool flat = false; // every sample of component k is 60 + 40 k instead of the gradient
+    int flatFrom = -1; // when 0 or more, the rows from this one on are flat as above
 };
 
 QByteArray jpegFile(const JpegEncode &e);
+
+// The file with `count` fill bytes (0xFF) put before each of its markers whose second byte is in
+// `markers` (any marker after the start marker, restart markers within a scan's data included).
+QByteArray withFillBytes(const QByteArray &jpeg, int count, const QByteArray &markers);
 
 } // namespace testsupport
