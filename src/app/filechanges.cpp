@@ -26,7 +26,7 @@ bool putBack(const Replacement &file, QString *error)
     QFile f(made);
     if (f.remove())
         return true;
-    *error = f.errorString();
+    *error = platform::binio::reasonText(f.errorString());
     return false;
 }
 
@@ -92,7 +92,7 @@ QString NotSavedMessage(const QStringList &pages, const Outcome &written)
                 text += QStringLiteral("……（共 %1 个）\n").arg(pages.size());
         }
     }
-    text += platform::binio::writeFailedMessage(written.failed, written.error);
+    text += written.failed.isEmpty() ? written.error : platform::binio::writeFailedMessage(written.failed, written.error);
     if (!written.changed.isEmpty())
         text += QLatin1Char('\n') + ChangedFilesNote(written.changed);
     return text;
@@ -133,13 +133,25 @@ QStringList Group::Joined() const
     return paths;
 }
 
+void Group::Fail(const QString &reason)
+{
+    if (!m_failure)
+        m_failure = reason;
+}
+
 Outcome Group::Finish(const QList<Replacement> &last)
 {
     if (m_active) {
         g_active = nullptr;
         m_active = false;
     }
-    Outcome outcome = ReplaceAll(last);
+    Outcome outcome;
+    if (m_failure) {
+        outcome.ok = false;
+        outcome.error = *std::exchange(m_failure, std::nullopt);
+    } else {
+        outcome = ReplaceAll(last);
+    }
     // Taken out first: what a settling runs meanwhile finds nothing joined.
     const QList<Member> joined = std::exchange(m_joined, {});
     if (!outcome.ok) {

@@ -52,8 +52,9 @@ bool Keep(const QString &path, qsizetype maxSize, std::optional<QByteArray> *bef
 QString ChangedFilesNote(const QStringList &changed);
 
 // The box of a page save that did not stand: "保存文档失败。", the pages not saved when the
-// file that failed is not one of them, the writer's message for that file, and the files that
-// could not be put back.
+// file that failed is not one of them, the writer's message for that file (or, when no file's
+// write failed, the reason the save was stopped, Outcome::error), and the files that could not
+// be put back.
 QString NotSavedMessage(const QStringList &pages, const Outcome &written);
 
 // A run of saves that stands or falls as one (the Compile command saves every page of the
@@ -81,6 +82,10 @@ class Group
     void Join(Replacement written, Settle settle);
     // The files joined so far, in the order they were written.
     QStringList Joined() const;
+    // A save of the run could not do its whole part (a register file it must update cannot be
+    // read): the run cannot stand. Finish then writes nothing and puts every joined file back;
+    // the first reason given is the outcome's error.
+    void Fail(const QString &reason);
     // Writes the last files through ReplaceAll. When one cannot be written, the files joined are
     // put back as well, after those of last; Outcome::changed then lists every file of the run
     // that could not be put back. Every joined save is settled, and no save joins any more.
@@ -93,6 +98,7 @@ class Group
     };
     QList<Member> m_joined;
     bool m_active = false;
+    std::optional<QString> m_failure;
 };
 
 } // namespace filechanges

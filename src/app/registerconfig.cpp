@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cstring>
@@ -314,14 +315,28 @@ void AppendStringRecord(QByteArray &collector, int recordSize, const OldRecords 
 
 namespace {
 
+// Where an update's caller takes the failures to tell them itself, or null.
+QString *g_failureText = nullptr;
+
+void reportFailure(const QString &text)
+{
+    if (!g_failureText) {
+        platform::ui::WarningBox(text);
+        return;
+    }
+    if (!g_failureText->isEmpty())
+        *g_failureText += QLatin1Char('\n');
+    *g_failureText += text;
+}
+
 void reportWriteFailure(const QString &path, const QString &error)
 {
-    platform::ui::WarningBox(binio::writeFailedMessage(path, error));
+    reportFailure(binio::writeFailedMessage(path, error));
 }
 
 void reportReadFailure(const QString &path)
 {
-    platform::ui::WarningBox(QStringLiteral("无法读取文件 %1").arg(path));
+    reportFailure(QStringLiteral("无法读取文件 %1").arg(path));
 }
 
 } // namespace
@@ -634,6 +649,8 @@ UpdateResult UpdatePageRegisters(const UpdateContext &ctx, QList<std::shared_ptr
                                  const KeepRule &keep)
 {
     UpdateResult result;
+    QString *const outerFailureText = std::exchange(g_failureText, ctx.failure);
+    const auto restoreFailureText = qScopeGuard([outerFailureText] { g_failureText = outerFailureText; });
     const QString wavePath = WaveformFilePath(ctx.configDir);
     const QString varPath = VariableFilePath(ctx.configDir);
     const QString strPath = StringFilePath(ctx.configDir);

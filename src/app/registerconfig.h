@@ -203,6 +203,9 @@ struct UpdateContext {
     unsigned varRecordSize = kVarRecordSize;
     unsigned stringRecordSize = kStringRecordSize;
     unsigned stringRegLength = 64; // bytes of one string register
+    // When set, why a register file could not be read or written is added here (a line each)
+    // instead of being shown: the caller tells the user in its own box, naming what it gave up.
+    QString *failure = nullptr;
 };
 
 struct UpdateResult {

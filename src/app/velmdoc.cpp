@@ -299,6 +299,9 @@ bool CVELMDoc::OnSaveDocument(const QString &path)
     ctx.varRecordSize = m_nVarRecordSize;
     ctx.stringRecordSize = m_nStringRecordSize;
     ctx.stringRegLength = app.m_nStringRegLength;
+    // A register file that stops the save is named in the save's own box, after the page.
+    QString registerFailure;
+    ctx.failure = &registerFailure;
     // A run of saves (the Compile command) gathers the register writes and makes them once after
     // its last page; a page joins it only once its file is written. The page file joins the run's
     // group with its old bytes, so that it is put back when the register files cannot be written.
@@ -311,9 +314,13 @@ bool CVELMDoc::OnSaveDocument(const QString &path)
         registerconfig::DeferredWrites gathering;
         const registerconfig::UpdateResult update = registerconfig::UpdatePageRegisters(ctx, graph, &CVELMDoc::KeepOnSave);
         files += gathering.TakeChanges();
-        // A register file that cannot be read (the user has been told which) would lose the
-        // page's initial values: nothing is written.
+        // A register file that cannot be read would lose the page's initial values: nothing is
+        // written, and the box says that the page was not saved and why.
         if (!update.ok) {
+            filechanges::Outcome refused;
+            refused.ok = false;
+            refused.error = registerFailure;
+            platform::ui::WarningBox(filechanges::NotSavedMessage({path}, refused));
             graph = shown;
             return false;
         }
@@ -329,8 +336,14 @@ bool CVELMDoc::OnSaveDocument(const QString &path)
         graph = shown;
         return false;
     }
-    if (updateRegisters && runGathers)
-        registerconfig::UpdatePageRegisters(ctx, graph, &CVELMDoc::KeepOnSave);
+    // In a run, a register file that cannot be read fails the whole run: its page files are put
+    // back, and the run names the pages it did not save.
+    if (updateRegisters && runGathers && !registerconfig::UpdatePageRegisters(ctx, graph, &CVELMDoc::KeepOnSave).ok) {
+        if (group)
+            group->Fail(registerFailure);
+        else
+            platform::ui::WarningBox(registerFailure);
+    }
     // What a save that stands leaves: the undo stores emptied when the registers were updated,
     // the path taken, the document unmodified.
     auto saved = [path, updateRegisters](CVELMDoc &doc) {
