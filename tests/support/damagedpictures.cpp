@@ -1,6 +1,7 @@
 #include "support/damagedpictures.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -235,6 +236,36 @@ ImageAllocationLimit::~ImageAllocationLimit()
     QImageReader::setAllocationLimit(m_before);
 }
 
+namespace {
+
+// A field of /proc/self/status in bytes (its value is in kB), or -1.
+qint64 statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+} // namespace
+
+std::optional<qint64> peakMemoryGrowth(const std::function<void()> &f)
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    const qint64 before = statusBytes("VmRSS:");
+    if (before < 0 || !clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return std::nullopt;
+    clear.close();
+    f();
+    const qint64 peak = statusBytes("VmHWM:");
+    if (peak < 0)
+        return std::nullopt;
+    return peak - before;
+}
+
 } // namespace testsupport
 
 namespace testsupport {
@@ -261,6 +292,39 @@ QByteArray pngChunk(const char *type, const QByteArray &data)
     return chunk + crc;
 }
 
+QByteArray pngImageData(const PngLayout &l)
+{
+    const int samples = l.colourType == 2 ? 3 : l.colourType == 4 ? 2 : l.colourType == 6 ? 4 : 1;
+    // The lines of each pass: the whole picture, or the seven passes of Adam7.
+    QList<QSize> passes;
+    if (l.interlaced) {
+        const int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
+        const int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+        for (int p = 0; p < 7; ++p)
+            passes.append(QSize((l.width - x0[p] + dx[p] - 1) / dx[p], (l.height - y0[p] + dy[p] - 1) / dy[p]));
+    } else {
+        passes.append(QSize(l.width, l.height));
+    }
+    QByteArray raw;
+    int line = 0;
+    int sample = 0;
+    for (const QSize &pass : passes) {
+        if (pass.isEmpty())
+            continue;
+        const int bytes = (pass.width() * samples * l.bitDepth + 7) / 8;
+        for (int y = 0; y < pass.height(); ++y, ++line) {
+            if (l.blank) {
+                raw.append(QByteArray(1 + bytes, '\0'));
+                continue;
+            }
+            raw.append(char(line % 5));
+            for (int i = 0; i < bytes; ++i, ++sample)
+                raw.append(char((sample * 37 + 11) & 0xFF)); // as pattern() gives them
+        }
+    }
+    return raw;
+}
+
 QByteArray pngFile(const PngLayout &l)
 {
     QByteArray header(13, '\0');
@@ -282,32 +346,9 @@ QByteArray pngFile(const PngLayout &l)
     for (const QByteArray &chunk : l.before)
         file += chunk;
 
-    const int samples = l.colourType == 2 ? 3 : l.colourType == 4 ? 2 : l.colourType == 6 ? 4 : 1;
-    // The lines of each pass: the whole picture, or the seven passes of Adam7.
-    QList<QSize> passes;
-    if (l.interlaced) {
-        const int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
-        const int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
-        for (int p = 0; p < 7; ++p)
-            passes.append(QSize((l.width - x0[p] + dx[p] - 1) / dx[p], (l.height - y0[p] + dy[p] - 1) / dy[p]));
-    } else {
-        passes.append(QSize(l.width, l.height));
-    }
-    QByteArray raw;
-    int line = 0;
-    int sample = 0;
-    for (const QSize &pass : passes) {
-        if (pass.isEmpty())
-            continue;
-        const int bytes = (pass.width() * samples * l.bitDepth + 7) / 8;
-        for (int y = 0; y < pass.height(); ++y, ++line) {
-            raw.append(char(line % 5));
-            for (int i = 0; i < bytes; ++i, ++sample)
-                raw.append(char((sample * 37 + 11) & 0xFF)); // as pattern() gives them
-        }
-    }
-    const QByteArray stream = qCompress(raw).mid(4); // the zlib stream without Qt's length prefix
-    const qsizetype part = (stream.size() + 2) / 3;
+    // The zlib stream without Qt's length prefix.
+    const QByteArray stream = l.imageData ? *l.imageData : qCompress(pngImageData(l), l.zlibLevel).mid(4);
+    const qsizetype part = std::max<qsizetype>(1, (stream.size() + l.imageDataChunks - 1) / l.imageDataChunks);
     for (qsizetype at = 0; at < stream.size(); at += part)
         file += pngChunk("IDAT", stream.mid(at, part));
     for (const QByteArray &chunk : l.after)
