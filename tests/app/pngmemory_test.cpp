@@ -124,4 +124,8 @@ TEST_F(PngMemoryShellTest, SuggestedPalettesAreNeitherHeldNorDrawn)
     EXPECT_EQ(drawing, plainDrawing);
     std::cout << "four pictures with 47 MB of suggested palettes: peak +" << (growth ? *growth >> 20 : -1)
               << " MiB, without them +" << (plainGrowth ? *plainGrowth >> 20 : -1) << " MiB\n";
+    // Above what the pictures without palettes take, no more than the bytes of two of the files;
+    // the palettes held would take more than all four files.
+    if (growth && plainGrowth)
+        EXPECT_LT(*growth, *plainGrowth + 2 * palettes.size());
 }
