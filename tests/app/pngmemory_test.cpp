@@ -16,7 +16,8 @@ using testsupport::pngChunk;
 using testsupport::pngFile;
 using testsupport::PngLayout;
 
-namespace {
+namespace
+{
 
 using PngMemoryShellTest = PictureShellTest;
 
@@ -37,7 +38,8 @@ QByteArray Picture64(bool palettes)
         QByteArray entries(1300000 * 6, '\0');
         for (qsizetype e = 0; e < entries.size(); e += 6)
             entries[e] = char(e / 6 + i);
-        l.before.append(pngChunk("sPLT", "palette" + QByteArray::number(i) + QByteArray(1, '\0') + '\x08' + entries));
+        l.before.append(
+            pngChunk("sPLT", "palette" + QByteArray::number(i) + QByteArray(1, '\0') + '\x08' + entries));
     }
     return pngFile(l);
 }
@@ -66,25 +68,39 @@ TEST_F(PngMemoryShellTest, AShortFileClaimingAHugePictureIsRefusedWithoutItsMemo
     claim.imageDataChunks = 1;
     const QByteArray tiny = pngFile(claim);
     ASSERT_EQ(tiny.size(), 69);
-    WriteFile(Picture("big.png"), tiny);
-    QStringList errors;
-    QList<QImage> drawings;
-    QElapsedTimer timer;
-    timer.start();
-    const std::optional<qint64> growth = testsupport::peakMemoryGrowth([&] {
-        errors = ErrorLines(Compile());
+    // The same picture with image data one byte short of what could hold it: every line but the
+    // last few is there.
+    claim.imageDataChunks = 3;
+    const qint64 inflated = testsupport::pngImageData([&] {
+                                PngLayout blank = claim;
+                                blank.blank = true;
+                                return blank;
+                            }())
+                                .size();
+    claim.imageData = testsupport::tightestZeros(inflated).left((inflated + 1031) / 1032 - 1);
+    const QByteArray nearlyEnough = pngFile(claim);
+    for (const QByteArray &file : {tiny, nearlyEnough}) {
+        SCOPED_TRACE(file.size());
+        WriteFile(Picture("big.png"), file);
+        QStringList errors;
+        QList<QImage> drawings;
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<qint64> growth = testsupport::peakMemoryGrowth([&] {
+            errors = ErrorLines(Compile());
+            for (int i = 0; i < 3; ++i)
+                drawings << EditorDrawing(view, *record, "big.png");
+            drawings << PreviewDrawing(*record, "big.png");
+        });
+        std::cout << "compile, three drawings and a preview: " << timer.elapsed() << " ms, peak +"
+                  << (growth ? *growth >> 20 : -1) << " MiB\n";
+        EXPECT_EQ(errors, refused);
         for (int i = 0; i < 3; ++i)
-            drawings << EditorDrawing(view, *record, "big.png");
-        drawings << PreviewDrawing(*record, "big.png");
-    });
-    std::cout << "compile, three drawings and a preview: " << timer.elapsed() << " ms, peak +"
-              << (growth ? *growth >> 20 : -1) << " MiB\n";
-    EXPECT_EQ(errors, refused);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(drawings[i], notDrawn);
-    EXPECT_EQ(drawings[3], notPreviewed);
-    if (growth)
-        EXPECT_LT(*growth, qint64(32) << 20); // the picture would take 125 MB
+            EXPECT_EQ(drawings[i], notDrawn);
+        EXPECT_EQ(drawings[3], notPreviewed);
+        if (growth)
+            EXPECT_LT(*growth, qint64(32) << 20); // the picture would take 125 MB
+    }
 }
 
 TEST_F(PngMemoryShellTest, SuggestedPalettesAreNeitherHeldNorDrawn)

@@ -325,6 +325,54 @@ QByteArray pngImageData(const PngLayout &l)
     return raw;
 }
 
+QByteArray tightestZeros(qint64 n)
+{
+    QByteArray out("\x78\xDA", 2);
+    quint32 bits = 0;
+    int count = 0;
+    auto put = [&](quint32 value, int width) { // fields go least significant bit first
+        bits |= value << count;
+        count += width;
+        for (; count >= 8; count -= 8, bits >>= 8)
+            out.append(char(bits & 0xFF));
+    };
+    auto code = [&](quint32 value, int width) { // codes go most significant bit first
+        for (int i = width - 1; i >= 0; --i)
+            put((value >> i) & 1, 1);
+    };
+    put(1, 1);                // the last block,
+    put(2, 2);                // with codes of its own:
+    put(286 - 257, 5);        // 286 literal/length codes,
+    put(0, 5);                // one distance code,
+    put(18 - 4, 4);           // 18 code-length codes, in their order 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1
+    for (int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1})
+        put(symbol == 18 ? 1 : symbol == 1 || symbol == 2 ? 2 : 0, 3);
+    // The code lengths, coded 18 -> 0, 1 -> 10, 2 -> 11: literal 0 two bits, literals 1 to 255
+    // none, the end two bits, lengths 257 to 284 none, length 258 (285) one bit, distance 1 one.
+    auto length = [&](int bitsLong) { code(bitsLong == 1 ? 0b10 : 0b11, 2); };
+    auto none = [&](int run) { code(0, 1), put(quint32(run - 11), 7); };
+    length(2);
+    none(138);
+    none(117);
+    length(2);
+    none(28);
+    length(1);
+    length(1);
+    // Literal 0 -> 10, end -> 11, length 258 -> 0; distance 1 -> 0.
+    code(0b10, 2);
+    for (qint64 i = 0; i < (n - 1) / 258; ++i)
+        code(0, 2);
+    for (qint64 i = 0; i < (n - 1) % 258; ++i)
+        code(0b10, 2);
+    code(0b11, 2);
+    if (count > 0)
+        put(0, 8 - count);
+    // Adler-32 of n zeros: sum 1, sum of sums n.
+    QByteArray adler(4, '\0');
+    qToBigEndian(quint32((n % 65521) << 16 | 1), adler.data());
+    return out + adler;
+}
+
 QByteArray pngFile(const PngLayout &l)
 {
     QByteArray header(13, '\0');

@@ -108,6 +108,11 @@ struct PngLayout {
     int imageDataChunks = 3;             // the image data chunks the stream is split into
 };
 QByteArray pngFile(const PngLayout &layout);
+// The shortest zlib stream of n zero bytes (n >= 1), at deflate's greatest ratio: one block with
+// codes of its own in which a copy of 258 bytes at distance 1 takes two bits (a one-bit length
+// code and a one-bit distance code); a literal zero first, then the copies, then literal zeros
+// for the rest.
+QByteArray tightestZeros(qint64 n);
 // The inflated image data of a file laid out by pngFile: each line's filter type and samples.
 QByteArray pngImageData(const PngLayout &layout);
 // Pictures to size: 24-bit bitmaps the program decodes that a reader of their headers alone sizes
