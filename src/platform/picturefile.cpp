@@ -5,8 +5,6 @@
 #include "platform/jpegdecoder.h"
 #include "platform/pngdecoder.h"
 
-#include <QBuffer>
-#include <QFileInfo>
 #include <QImageReader>
 
 namespace platform {
@@ -70,9 +68,9 @@ std::optional<PictureExtent> pictureDecodeExtent(const QByteArray &data)
         return jpegExtent(data);
     if (isPng(data)) {
         // The header chunk's width and height are the decode's; 16-bit samples decode to 64-bit
-        // pixels. Besides the picture, a file with text is copied without it before it is read,
-        // and a colour profile is inflated by the PNG library (up to its limit of 8,000,000 bytes
-        // for a chunk's data) and copied by Qt's reader. A chunk's type stands in the file as its
+        // pixels. Besides the picture, a file with text or suggested palettes is copied without
+        // them before it is read, and a colour profile is inflated by the PNG library (up to its
+        // limit of 8,000,000 bytes for a chunk's data) and copied by Qt's reader. A chunk's type stands in the file as its
         // four letters, so a file in which they do not occur holds no such chunk; where they occur
         // by chance in other data the reckoning only errs high.
         const std::optional<PngHeader> header = pngHeader(data);
@@ -80,7 +78,7 @@ std::optional<PictureExtent> pictureDecodeExtent(const QByteArray &data)
             return std::nullopt;
         constexpr qint64 kLargestProfile = 8'000'000;
         PictureExtent extent{header->size, header->bitDepth == 16 ? 8 : 4};
-        if (data.contains("tEXt") || data.contains("zTXt") || data.contains("iTXt"))
+        if (data.contains("tEXt") || data.contains("zTXt") || data.contains("iTXt") || data.contains("sPLT"))
             extent.workingBytes += data.size();
         if (data.contains("iCCP"))
             extent.workingBytes += 2 * kLargestProfile;
@@ -89,7 +87,7 @@ std::optional<PictureExtent> pictureDecodeExtent(const QByteArray &data)
     return std::nullopt;
 }
 
-QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixels, int fill)
+QImage decodePicture(const QByteArray &data, const QString & /*name*/, qint64 maxPixels, int fill)
 {
     if (isBitmap(data))
         return decodeBitmap(data, maxPixels, fill);
@@ -97,29 +95,10 @@ QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixe
         return decodeJpeg(data, maxPixels, fill);
     if (isPng(data))
         return decodePng(data, maxPixels, fill);
-    QBuffer buffer;
-    buffer.setData(data);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return {};
-    // The contents decide the format as they do when a file is read by its path; the suffix
-    // serves formats that carry no signature.
-    QByteArray format = QImageReader::imageFormat(&buffer);
-    buffer.seek(0);
-    if (format.isEmpty())
-        format = QFileInfo(name).suffix().toLower().toLatin1();
-    if (format == "bmp" || format == "jpeg" || format == "jpg" || format == "png")
-        return {}; // their readers above take every file of theirs that can be decoded
-    QImageReader reader(&buffer, format);
-    reader.setAutoTransform(false);
-    if (maxPixels > 0) {
-        const QSize claimed = reader.size();
-        if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > maxPixels)
-            return {};
-    }
-    QImage image = reader.read();
-    if (!pixelsWithinColourTable(image))
-        return {};
-    return image;
+    // Every other format (an icon, a GIF, the portable maps, X pixmaps and bitmaps...) is refused
+    // unread: Qt's readers for them decode into pictures of their own allocation, and some leave
+    // pixels of a damaged file as the memory held them.
+    return {};
 }
 
 qsizetype pictureFileMaxBytes()

@@ -1,6 +1,6 @@
 #pragma once
 // Picture files (BMP, JPEG, PNG) as the editor, the compiler, the preview and the art font maker
-// read them. Qt's readers hand back pictures that are partly made of whatever memory held: a
+// read them; a file of any other format counts as one that cannot be decoded. Qt's readers hand back pictures that are partly made of whatever memory held: a
 // bitmap whose file stops before its pixel data does (every depth, run-length streams included)
 // leaves rows unwritten, and an indexed picture may name colours its colour table does not hold.
 // Such a picture counts as one that cannot be decoded.
@@ -22,8 +22,8 @@ bool pixelsWithinColourTable(const QImage &image);
 // bitmap, a JPEG or a PNG decodes to exactly this size, at no more than this many bytes a pixel
 // (four, eight for a PNG of 16-bit samples), and its decoder holds workingBytes more while it
 // decodes (a JPEG's coefficients when its scans send them in steps or a component at a time; a
-// PNG's copy without its text and its colour profile).
-// nullopt for other formats, whose headers only claim a size, and for headers the decode refuses.
+// PNG's copy without its text and suggested palettes, and its colour profile).
+// nullopt for other formats, which the decode refuses, and for headers the decode refuses.
 struct PictureExtent {
     QSize size;
     int bytesPerPixel = 4;
@@ -46,12 +46,12 @@ qsizetype pictureFileMaxBytes();
 std::optional<QByteArray> readPictureFile(const QString &path);
 
 // The decoded picture, or a null image when the file cannot be read (readPictureFile) or decoded,
-// or is damaged as above. With maxPixels above 0, a file that claims more pixels than that is not
+// is damaged as above, or is not a bitmap, a JPEG or a PNG by its contents. With maxPixels above 0, a file that claims more pixels than that is not
 // decoded (null image).
 QImage readPicture(const QString &path, qint64 maxPixels = 0);
 
-// The same for the bytes of a picture file already read; the name's suffix tells the format of
-// data whose contents do not. fill as for decodeBitmap: tests decode with two fills to show that
+// The same for the bytes of a picture file already read; the contents alone tell the format, and
+// name (the file's) plays no part in it. fill as for decodeBitmap: tests decode with two fills to show that
 // every pixel comes from the file.
 QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixels = 0, int fill = -1);
 

@@ -7,6 +7,7 @@
 #include <QRgba64>
 #include <QtEndian>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -32,16 +33,21 @@ bool isType(const char *type, const char (&name)[5])
     return std::memcmp(type, name, 4) == 0;
 }
 
-bool isText(const char *type)
+// Chunks the PNG library would keep in memory, unbounded in number, for nothing the program uses:
+// text and suggested palettes.
+bool isLeftOut(const char *type)
 {
-    return isType(type, "tEXt") || isType(type, "zTXt") || isType(type, "iTXt");
+    return isType(type, "tEXt") || isType(type, "zTXt") || isType(type, "iTXt") || isType(type, "sPLT");
 }
 
-// The file as the reader is given it: without its text chunks, and for 16-bit truecolour without
-// its transparent-colour chunks, whose colour (key) the decode applies itself.
+// The file as the reader is given it: without its text and suggested-palette chunks, and for
+// 16-bit truecolour without its transparent-colour chunks, whose colour (key) the decode applies
+// itself; and the bytes of image data the file holds (those of every image data chunk before the
+// end chunk, as far as the file holds them).
 struct Chunks {
     QByteArray bytes;
     std::optional<std::array<quint16, 3>> key;
+    qint64 imageDataBytes = 0;
 };
 
 // One walk over the chunks, each step over one chunk: a length, a type, the data and a checksum.
@@ -50,7 +56,7 @@ struct Chunks {
 // end of the data: what follows stays as it is, for the reader to take or refuse as it would.
 // A chunk left out that runs past the end takes the rest of the file with it, which the reader
 // then finds ended, as it would have found the chunk.
-Chunks withoutText(const QByteArray &data, const PngHeader &header)
+Chunks forTheReader(const QByteArray &data, const PngHeader &header)
 {
     const char *p = data.constData();
     const qint64 size = data.size();
@@ -68,9 +74,11 @@ Chunks withoutText(const QByteArray &data, const PngHeader &header)
             break;
         const qint64 end = std::min(size, at + 12 + length);
         const bool transparency = deepTrueColour && isType(type, "tRNS");
-        if (isType(type, "IDAT"))
+        if (isType(type, "IDAT")) {
             imageData = true;
-        if (isText(type) || transparency) {
+            chunks.imageDataBytes += std::min(length, size - at - 8);
+        }
+        if (isLeftOut(type) || transparency) {
             // The reader takes the first transparent colour before the image data, when it is
             // one 16-bit sample for each of red, green and blue.
             if (transparency && !imageData && !keySeen) {
@@ -99,6 +107,31 @@ Chunks withoutText(const QByteArray &data, const PngHeader &header)
         chunks.bytes = data;
     return chunks;
 }
+
+// The bytes the image data inflate to: for each line of the picture, or of each of the seven
+// passes of an interlaced one that holds pixels, a filter byte and the line's samples.
+qint64 inflatedImageBytes(const PngHeader &header)
+{
+    static constexpr int kChannels[] = {1, 0, 3, 1, 2, 0, 4}; // by colour type
+    const qint64 pixelBits = qint64(header.bitDepth) * kChannels[header.colourType];
+    const qint64 width = header.size.width();
+    const qint64 height = header.size.height();
+    auto lines = [&](qint64 w, qint64 h) { return w > 0 && h > 0 ? h * (1 + (w * pixelBits + 7) / 8) : 0; };
+    if (!header.interlaced)
+        return lines(width, height);
+    // Adam7: each pass's first column and row, and its steps across and down.
+    static constexpr int kPass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    qint64 bytes = 0;
+    for (const auto &p : kPass)
+        bytes += lines((width - p[0] + p[2] - 1) / p[2], (height - p[1] + p[3] - 1) / p[3]);
+    return bytes;
+}
+
+// The most bytes a deflate stream inflates to for each of its bytes. No code of the stream is
+// shorter than a bit, and a copy (a length code and a distance code) gives at most 258 bytes, so
+// every two bits give at most 258 bytes: 1032 for each byte, headers and checksum left uncounted.
+constexpr qint64 kMostInflatedPerByte = 258 * 8 / 2;
 
 // Whether Qt's readers would refuse to allocate a picture of this size and format: their limit
 // counts megabytes, rounded to the nearest.
@@ -161,7 +194,7 @@ std::optional<PngHeader> pngHeader(const QByteArray &data)
     }
     if (!depthTaken || f[10] != 0 || f[11] != 0 || uchar(f[12]) > 1)
         return std::nullopt;
-    return PngHeader{QSize(int(width), int(height)), depth, colourType};
+    return PngHeader{QSize(int(width), int(height)), depth, colourType, f[12] == 1};
 }
 
 QImage decodePng(const QByteArray &data, qint64 maxPixels, int fill)
@@ -169,7 +202,11 @@ QImage decodePng(const QByteArray &data, qint64 maxPixels, int fill)
     const std::optional<PngHeader> header = pngHeader(data);
     if (!header || (maxPixels > 0 && qint64(header->size.width()) * header->size.height() > maxPixels))
         return {};
-    const Chunks chunks = withoutText(data, *header);
+    const Chunks chunks = forTheReader(data, *header);
+    // Image data too short to hold the picture even at deflate's greatest ratio cannot be decoded
+    // whole: it is refused before anything of the picture's size is allocated.
+    if (inflatedImageBytes(*header) > chunks.imageDataBytes * kMostInflatedPerByte)
+        return {};
     QBuffer buffer;
     buffer.setData(chunks.bytes);
     if (!buffer.open(QIODevice::ReadOnly))

@@ -50,22 +50,6 @@ QByteArray pngWithPrivateChunk(const QImage &image, qsizetype extra, const char 
     return png;
 }
 
-// An icon file of one entry that claims side x side and holds png.
-QByteArray iconAround(const QByteArray &png, int side)
-{
-    QByteArray ico(6 + 16, '\0');
-    auto *p = reinterpret_cast<uchar *>(ico.data());
-    qToLittleEndian(quint16(1), p + 2); // an icon
-    qToLittleEndian(quint16(1), p + 4); // one entry
-    p[6] = uchar(side);
-    p[7] = uchar(side);
-    qToLittleEndian(quint16(1), p + 10);  // planes
-    qToLittleEndian(quint16(32), p + 12); // bits per pixel
-    qToLittleEndian(quint32(png.size()), p + 14);
-    qToLittleEndian(quint32(6 + 16), p + 18);
-    return ico + png;
-}
-
 // A CMYK JPEG of side x side in one flat colour, every component at full resolution;
 // progressive in libjpeg's usual progression of scans.
 QByteArray cmykJpeg(int side, bool progressive)
@@ -99,9 +83,9 @@ protected:
 
 // Four pictures in boxes of 16 x 16 under a bound of 1 MiB with four threads: at their boxes'
 // size all four would fit at once. Pictures that hold that little go four at a time; a file of
-// 2 MiB, a decode of 4 MB, a decode of 16-bit samples and an icon that claims 16 x 16 around a
-// picture of 400 x 400 each go alone, and the bytes counted are at least those the file and its
-// decode hold. A PNG with text is copied without it before it is read, and one with a colour profile
+// 2 MiB, a decode of 4 MB and a decode of 16-bit samples each go alone, and the bytes counted are
+// at least those the file and its decode hold. A PNG with text or suggested palettes is copied
+// without them before it is read, and one with a colour profile
 // has it inflated and copied: those bytes are counted too. A progressive CMYK JPEG holds 8 bytes a pixel of coefficients besides its decode
 // until its last scan is read: it goes alone where its baseline twin goes three at a time. The
 // image is the one pictures converted one at a time make. A file is read ahead only when its
@@ -123,6 +107,8 @@ TEST_F(PictureAheadTest, WhatAPictureHoldsIsReckonedFromItsFile)
         // once.
         {"300 KB of text around 16 x 16 pixels", pngWithPrivateChunk(filled(16, 16, qRgb(4, 5, 6)), 300'000, "tEXt"),
          1, 2 * 300'000},
+        {"300 KB of suggested palettes around 16 x 16 pixels",
+         pngWithPrivateChunk(filled(16, 16, qRgb(4, 5, 7)), 300'000, "sPLT"), 1, 2 * 300'000},
         // A colour profile (here one the PNG library finds damaged and drops) may inflate to
         // 8,000,000 bytes, which Qt's reader copies.
         {"a colour profile around 16 x 16 pixels", pngWithPrivateChunk(filled(16, 16, qRgb(7, 5, 3)), 40, "iCCP"), 1,
@@ -131,8 +117,6 @@ TEST_F(PictureAheadTest, WhatAPictureHoldsIsReckonedFromItsFile)
         // Eight bytes a pixel: two would fit at four.
         {"a PNG of 16-bit samples, 250 x 200",
          pngOf(filled(250, 200, qRgb(7, 8, 9)).convertToFormat(QImage::Format_RGBX64)), 1, 250 * 200 * 8},
-        {"an icon claiming 16 x 16 around 400 x 400", iconAround(pngOf(filled(400, 400, qRgb(0, 90, 90))), 16), 1,
-         400 * 400 * 4},
         {"a baseline CMYK JPEG, 180 x 180", cmykJpeg(180, false), 3, 180 * 180 * 4},
         // 23 x 23 blocks of 64 two-byte coefficients for each of the four components.
         {"a progressive CMYK JPEG, 180 x 180", cmykJpeg(180, true), 1, 180 * 180 * 4 + 4 * 23 * 23 * 128},

@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ using testsupport::pngChunk;
 using testsupport::pngFile;
 using testsupport::PngLayout;
 using testsupport::samePicture;
+using testsupport::tightestZeros;
 
 namespace {
 
@@ -94,6 +96,35 @@ std::vector<Variant> variants(int width, int height)
     return list;
 }
 
+// The bytes of image data in a PNG file: the data of its image data chunks.
+qint64 imageDataBytes(const QByteArray &file)
+{
+    qint64 bytes = 0;
+    for (qsizetype at = 8; at + 12 <= file.size();) {
+        const qsizetype length = qFromBigEndian<quint32>(file.constData() + at);
+        if (file.mid(at + 4, 4) == "IDAT")
+            bytes += length;
+        at += 12 + length;
+    }
+    return bytes;
+}
+
+// The picture decoded over memory the fill has written, or null; and how far the peak resident
+// memory rose while it was decoded.
+struct Measured {
+    QImage image;
+    qint64 peakGrowth = 0;
+};
+std::optional<Measured> measuredDecode(const QByteArray &file, int fill = -1)
+{
+    Measured m;
+    const std::optional<qint64> growth = testsupport::peakMemoryGrowth([&] { m.image = decodePng(file, 0, fill); });
+    if (!growth)
+        return std::nullopt;
+    m.peakGrowth = *growth;
+    return m;
+}
+
 bool deepTrueColourWithKey(const PngLayout &l)
 {
     return l.colourType == 2 && l.bitDepth == 16 && !l.transparency.isEmpty();
@@ -154,22 +185,25 @@ TEST(PngDecoder, EveryTakenPictureIsQtsAndTheSameWhateverTheMemoryHeld)
 // where the colour is the transparent one, full elsewhere.
 TEST(PngDecoder, SixteenBitTrueColourWithATransparentColourIsItsTwinWithAlpha)
 {
-    // Two 16-bit samples of each pixel's red, green and blue; pixel 1 and 4 are the key's colour.
+    // Two lines of five pixels, each a 16-bit sample of red, green and blue; pixel 1 of each line
+    // is the key's colour, and three pixels differ from it in one sample only: red, green or blue.
     const QByteArray key = QByteArray::fromHex("123456789ABC");
-    const QByteArray pixels[] = {QByteArray::fromHex("000000000000") + key + QByteArray::fromHex("FFFF00010002"),
-                                 QByteArray::fromHex("123456789ABD") + key + QByteArray::fromHex("FFFFFFFFFFFF")};
+    const QByteArray pixels[] = {QByteArray::fromHex("000000000000") + key + QByteArray::fromHex("FFFF00010002")
+                                     + QByteArray::fromHex("133456789ABC") + QByteArray::fromHex("123457789ABC"),
+                                 QByteArray::fromHex("123456789ABD") + key + QByteArray::fromHex("FFFFFFFFFFFF")
+                                     + QByteArray::fromHex("023456789ABC") + QByteArray::fromHex("12345678DABC")};
     QByteArray opaque;
     QByteArray alpha;
     for (const QByteArray &line : pixels) {
         opaque.append('\0').append(line);
         alpha.append('\0');
-        for (int x = 0; x < 3; ++x)
+        for (int x = 0; x < 5; ++x)
             alpha.append(line.mid(6 * x, 6)).append(line.mid(6 * x, 6) == key ? QByteArray(2, '\0')
                                                                              : QByteArray(2, '\xFF'));
     }
     auto file = [](int colourType, const QByteArray &raw, const QByteArray &transparency) {
         QByteArray header(13, '\0');
-        qToBigEndian(quint32(3), header.data());
+        qToBigEndian(quint32(5), header.data());
         qToBigEndian(quint32(2), header.data() + 4);
         header[8] = 16;
         header[9] = char(colourType);
@@ -185,7 +219,9 @@ TEST(PngDecoder, SixteenBitTrueColourWithATransparentColourIsItsTwinWithAlpha)
     EXPECT_TRUE(samePicture(ours, twin));
     EXPECT_EQ(ours.pixelColor(1, 0).alpha(), 0);
     EXPECT_EQ(ours.pixelColor(1, 1).alpha(), 0);
-    EXPECT_EQ(ours.pixelColor(0, 1).alpha(), 255);
+    for (int y = 0; y < 2; ++y)
+        for (int x : {0, 2, 3, 4})
+            EXPECT_EQ(ours.pixelColor(x, y).alpha(), 255) << x << ", " << y;
     EXPECT_TRUE(sameWhateverTheMemory(keyed));
     // Without the transparency chunk it is Qt's picture, opaque.
     EXPECT_TRUE(samePicture(decodePng(file(2, opaque, {})), qtRead(file(2, opaque, {}))));
@@ -363,4 +399,164 @@ TEST(PngDecoder, TheHeaderTellsTheSizeTheReaderTakes)
     big.colourType = 0;
     EXPECT_EQ(decodePng(pngFile(big)).size(), QSize(800, 800));
     QImageReader::setAllocationLimit(limit);
+}
+
+// The most compressible image data there is, whole: blank pictures (every sample 0) of every
+// colour type, at several depths and sizes, plain and interlaced, compressed by zlib at its
+// highest level, by deflate's greatest ratio (two bits for every 258 bytes) and written by Qt's
+// PNG writer at its highest compression. Each is taken, and is Qt's picture of it.
+TEST(PngDecoder, TheMostCompressibleImageDataIsTaken)
+{
+    struct Shape {
+        int colourType;
+        int depth;
+        int width;
+        int height;
+    };
+    const Shape shapes[] = {{0, 1, 1, 1},      {0, 1, 4000, 2000}, {0, 8, 1, 300},   {0, 16, 1000, 1000},
+                            {2, 8, 1000, 1000}, {2, 16, 800, 600},  {3, 1, 3000, 2000}, {3, 8, 1, 1},
+                            {4, 8, 1000, 900},  {6, 8, 1000, 1000}, {6, 16, 700, 600},  {6, 16, 7, 5}};
+    double highestRatio = 0;
+    for (const Shape &shape : shapes)
+        for (bool interlaced : {false, true})
+            for (bool tightest : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "colour type " << shape.colourType << ", depth " << shape.depth
+                                                << ", " << shape.width << " x " << shape.height
+                                                << (interlaced ? ", interlaced" : "")
+                                                << (tightest ? ", greatest ratio" : ", zlib level 9"));
+                PngLayout l;
+                l.width = shape.width;
+                l.height = shape.height;
+                l.bitDepth = shape.depth;
+                l.colourType = shape.colourType;
+                l.interlaced = interlaced;
+                l.blank = true;
+                l.zlibLevel = 9;
+                const qint64 inflated = testsupport::pngImageData(l).size();
+                if (tightest)
+                    l.imageData = tightestZeros(inflated);
+                const QByteArray file = pngFile(l);
+                highestRatio = std::max(highestRatio, double(inflated) / double(imageDataBytes(file)));
+                const QImage ours = decodePng(file);
+                ASSERT_FALSE(ours.isNull());
+                EXPECT_TRUE(samePicture(ours, qtRead(file)));
+            }
+    // Qt's writer, at its highest compression, of blank pictures in each format it writes
+    // differently.
+    const QImage::Format formats[] = {QImage::Format_Mono,  QImage::Format_Indexed8, QImage::Format_Grayscale8,
+                                      QImage::Format_Grayscale16, QImage::Format_RGB32, QImage::Format_ARGB32,
+                                      QImage::Format_RGBA64};
+    for (const QImage::Format format : formats)
+        for (const QSize size : {QSize(1, 1), QSize(1500, 1000)}) {
+            SCOPED_TRACE(testing::Message() << "Qt's writer, format " << format << ", " << size.width());
+            QImage blank(size, format);
+            if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono)
+                blank.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+            blank.fill(0);
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            writer.setCompression(9);
+            ASSERT_TRUE(writer.write(blank));
+            const QImage ours = decodePng(buffer.data());
+            ASSERT_FALSE(ours.isNull());
+            EXPECT_TRUE(samePicture(ours, qtRead(buffer.data())));
+        }
+    // Deflate's greatest ratio was reached within a few per cent.
+    EXPECT_GT(highestRatio, 1000);
+}
+
+// Image data that cannot hold the picture even at deflate's greatest ratio: the picture is
+// refused before anything of its size is allocated. 69 bytes claiming 5600 x 5600 in colour
+// (125 MB decoded) take no memory; pictures whose image data is one byte short of the ratio
+// take none, and one byte more lets the reader have them (it allocates the picture, decodes
+// what the data holds, and refuses it, as the data was cut short).
+TEST(PngDecoder, ImageDataTooShortForThePictureIsRefusedBeforeItIsAllocated)
+{
+    constexpr qint64 kNothingOfItsSize = qint64(8) << 20;
+    PngLayout claim;
+    claim.width = 5600;
+    claim.height = 5600;
+    claim.colourType = 6;
+    claim.imageData = qCompress(QByteArray(4, '\0'), 9).mid(4); // 12 bytes
+    claim.imageDataChunks = 1;
+    const QByteArray tiny = pngFile(claim);
+    ASSERT_EQ(tiny.size(), 69);
+    const std::optional<Measured> refused = measuredDecode(tiny, 0x5A);
+    if (!refused)
+        GTEST_SKIP() << "no resettable peak memory here";
+    EXPECT_TRUE(refused->image.isNull());
+    EXPECT_LT(refused->peakGrowth, kNothingOfItsSize);
+
+    struct Case {
+        const char *what;
+        PngLayout layout;
+        qint64 decoded; // bytes of the picture decoded
+    };
+    auto layout = [](int width, int height, int depth, int colourType, bool interlaced) {
+        PngLayout l;
+        l.width = width;
+        l.height = height;
+        l.bitDepth = depth;
+        l.colourType = colourType;
+        l.interlaced = interlaced;
+        l.blank = true;
+        return l;
+    };
+    const Case cases[] = {
+        {"grey, 8 bits", layout(8255, 5000, 8, 0, false), qint64(8256) * 5000},
+        {"colour and alpha, 16 bits, interlaced", layout(2001, 2999, 16, 6, true), qint64(2001) * 8 * 2999},
+        {"palette, 4 bits, interlaced", layout(7003, 6001, 4, 3, true), qint64(7004) * 6001},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 inflated = testsupport::pngImageData(c.layout).size();
+        const qint64 leastData = (inflated + 1031) / 1032; // the least data that could hold it
+        const QByteArray stream = tightestZeros(inflated);
+        ASSERT_GT(stream.size(), leastData);
+        for (const qint64 data : {leastData - 1, leastData}) {
+            SCOPED_TRACE(data);
+            PngLayout l = c.layout;
+            l.imageData = stream.left(data);
+            const QByteArray file = pngFile(l);
+            ASSERT_EQ(imageDataBytes(file), data);
+            const std::optional<Measured> m = measuredDecode(file);
+            ASSERT_TRUE(m);
+            EXPECT_TRUE(m->image.isNull());
+            if (data < leastData)
+                EXPECT_LT(m->peakGrowth, kNothingOfItsSize);
+            else
+                EXPECT_GT(m->peakGrowth, c.decoded * 3 / 4);
+        }
+    }
+}
+
+// Suggested-palette chunks never reach the reader, which would keep every one: a picture with
+// 47 MB of them decodes as its twin without them, and the decode's peak memory stays far below
+// their size.
+TEST(PngDecoder, SuggestedPalettesNeverReachTheReader)
+{
+    PngLayout l;
+    l.width = 64;
+    l.height = 64;
+    l.colourType = 6;
+    const QImage plain = decodePng(pngFile(l));
+    ASSERT_FALSE(plain.isNull());
+    // Six palettes of 8-bit samples, each of 1,300,000 entries (red, green, blue, alpha and a
+    // 16-bit frequency: 7.8 MB a chunk, within what the PNG library takes of one).
+    for (int i = 0; i < 6; ++i) {
+        QByteArray entries(1300000 * 6, '\0');
+        for (qsizetype e = 0; e < entries.size(); e += 6)
+            entries[e] = char(e / 6);
+        l.before.append(pngChunk("sPLT", "palette" + QByteArray::number(i) + QByteArray(1, '\0') + '\x08' + entries));
+    }
+    const QByteArray file = pngFile(l);
+    ASSERT_GT(file.size(), 46'000'000);
+    const std::optional<Measured> m = measuredDecode(file);
+    ASSERT_TRUE(m.has_value() || !testsupport::peakMemoryGrowth([] {}));
+    const QImage palettes = m ? m->image : decodePng(file);
+    EXPECT_TRUE(samePicture(palettes, plain));
+    if (m)
+        EXPECT_LT(m->peakGrowth, qint64(8) << 20);
+    EXPECT_TRUE(samePicture(platform::decodePicture(file, "p.png"), plain));
 }

@@ -1,6 +1,7 @@
 #include "support/damagedpictures.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QtEndian>
 
@@ -235,6 +236,36 @@ ImageAllocationLimit::~ImageAllocationLimit()
     QImageReader::setAllocationLimit(m_before);
 }
 
+namespace {
+
+// A field of /proc/self/status in bytes (its value is in kB), or -1.
+qint64 statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qsizetype(std::strlen(field))).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+} // namespace
+
+std::optional<qint64> peakMemoryGrowth(const std::function<void()> &f)
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    const qint64 before = statusBytes("VmRSS:");
+    if (before < 0 || !clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        return std::nullopt;
+    clear.close();
+    f();
+    const qint64 peak = statusBytes("VmHWM:");
+    if (peak < 0)
+        return std::nullopt;
+    return peak - before;
+}
+
 } // namespace testsupport
 
 namespace testsupport {
@@ -261,6 +292,87 @@ QByteArray pngChunk(const char *type, const QByteArray &data)
     return chunk + crc;
 }
 
+QByteArray pngImageData(const PngLayout &l)
+{
+    const int samples = l.colourType == 2 ? 3 : l.colourType == 4 ? 2 : l.colourType == 6 ? 4 : 1;
+    // The lines of each pass: the whole picture, or the seven passes of Adam7.
+    QList<QSize> passes;
+    if (l.interlaced) {
+        const int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
+        const int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
+        for (int p = 0; p < 7; ++p)
+            passes.append(QSize((l.width - x0[p] + dx[p] - 1) / dx[p], (l.height - y0[p] + dy[p] - 1) / dy[p]));
+    } else {
+        passes.append(QSize(l.width, l.height));
+    }
+    QByteArray raw;
+    int line = 0;
+    int sample = 0;
+    for (const QSize &pass : passes) {
+        if (pass.isEmpty())
+            continue;
+        const int bytes = (pass.width() * samples * l.bitDepth + 7) / 8;
+        for (int y = 0; y < pass.height(); ++y, ++line) {
+            if (l.blank) {
+                raw.append(QByteArray(1 + bytes, '\0'));
+                continue;
+            }
+            raw.append(char(line % 5));
+            for (int i = 0; i < bytes; ++i, ++sample)
+                raw.append(char((sample * 37 + 11) & 0xFF)); // as pattern() gives them
+        }
+    }
+    return raw;
+}
+
+QByteArray tightestZeros(qint64 n)
+{
+    QByteArray out("\x78\xDA", 2);
+    quint32 bits = 0;
+    int count = 0;
+    auto put = [&](quint32 value, int width) { // fields go least significant bit first
+        bits |= value << count;
+        count += width;
+        for (; count >= 8; count -= 8, bits >>= 8)
+            out.append(char(bits & 0xFF));
+    };
+    auto code = [&](quint32 value, int width) { // codes go most significant bit first
+        for (int i = width - 1; i >= 0; --i)
+            put((value >> i) & 1, 1);
+    };
+    put(1, 1);                // the last block,
+    put(2, 2);                // with codes of its own:
+    put(286 - 257, 5);        // 286 literal/length codes,
+    put(0, 5);                // one distance code,
+    put(18 - 4, 4);           // 18 code-length codes, in their order 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1
+    for (int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1})
+        put(symbol == 18 ? 1 : symbol == 1 || symbol == 2 ? 2 : 0, 3);
+    // The code lengths, coded 18 -> 0, 1 -> 10, 2 -> 11: literal 0 two bits, literals 1 to 255
+    // none, the end two bits, lengths 257 to 284 none, length 258 (285) one bit, distance 1 one.
+    auto length = [&](int bitsLong) { code(bitsLong == 1 ? 0b10 : 0b11, 2); };
+    auto none = [&](int run) { code(0, 1), put(quint32(run - 11), 7); };
+    length(2);
+    none(138);
+    none(117);
+    length(2);
+    none(28);
+    length(1);
+    length(1);
+    // Literal 0 -> 10, end -> 11, length 258 -> 0; distance 1 -> 0.
+    code(0b10, 2);
+    for (qint64 i = 0; i < (n - 1) / 258; ++i)
+        code(0, 2);
+    for (qint64 i = 0; i < (n - 1) % 258; ++i)
+        code(0b10, 2);
+    code(0b11, 2);
+    if (count > 0)
+        put(0, 8 - count);
+    // Adler-32 of n zeros: sum 1, sum of sums n.
+    QByteArray adler(4, '\0');
+    qToBigEndian(quint32((n % 65521) << 16 | 1), adler.data());
+    return out + adler;
+}
+
 QByteArray pngFile(const PngLayout &l)
 {
     QByteArray header(13, '\0');
@@ -282,32 +394,9 @@ QByteArray pngFile(const PngLayout &l)
     for (const QByteArray &chunk : l.before)
         file += chunk;
 
-    const int samples = l.colourType == 2 ? 3 : l.colourType == 4 ? 2 : l.colourType == 6 ? 4 : 1;
-    // The lines of each pass: the whole picture, or the seven passes of Adam7.
-    QList<QSize> passes;
-    if (l.interlaced) {
-        const int x0[] = {0, 4, 0, 2, 0, 1, 0}, y0[] = {0, 0, 4, 0, 2, 0, 1};
-        const int dx[] = {8, 8, 4, 4, 2, 2, 1}, dy[] = {8, 8, 8, 4, 4, 2, 2};
-        for (int p = 0; p < 7; ++p)
-            passes.append(QSize((l.width - x0[p] + dx[p] - 1) / dx[p], (l.height - y0[p] + dy[p] - 1) / dy[p]));
-    } else {
-        passes.append(QSize(l.width, l.height));
-    }
-    QByteArray raw;
-    int line = 0;
-    int sample = 0;
-    for (const QSize &pass : passes) {
-        if (pass.isEmpty())
-            continue;
-        const int bytes = (pass.width() * samples * l.bitDepth + 7) / 8;
-        for (int y = 0; y < pass.height(); ++y, ++line) {
-            raw.append(char(line % 5));
-            for (int i = 0; i < bytes; ++i, ++sample)
-                raw.append(char((sample * 37 + 11) & 0xFF)); // as pattern() gives them
-        }
-    }
-    const QByteArray stream = qCompress(raw).mid(4); // the zlib stream without Qt's length prefix
-    const qsizetype part = (stream.size() + 2) / 3;
+    // The zlib stream without Qt's length prefix.
+    const QByteArray stream = l.imageData ? *l.imageData : qCompress(pngImageData(l), l.zlibLevel).mid(4);
+    const qsizetype part = std::max<qsizetype>(1, (stream.size() + l.imageDataChunks - 1) / l.imageDataChunks);
     for (qsizetype at = 0; at < stream.size(); at += part)
         file += pngChunk("IDAT", stream.mid(at, part));
     for (const QByteArray &chunk : l.after)

@@ -102,8 +102,19 @@ struct PngLayout {
     QByteArray transparency; // the tRNS chunk's data; none when empty
     QList<QByteArray> before;
     QList<QByteArray> after;
+    bool blank = false;                  // every filter type and sample 0
+    int zlibLevel = -1;                  // the compression level of the image data (zlib's default)
+    std::optional<QByteArray> imageData; // the zlib stream of the image data instead
+    int imageDataChunks = 3;             // the image data chunks the stream is split into
 };
 QByteArray pngFile(const PngLayout &layout);
+// The shortest zlib stream of n zero bytes (n >= 1), at deflate's greatest ratio: one block with
+// codes of its own in which a copy of 258 bytes at distance 1 takes two bits (a one-bit length
+// code and a one-bit distance code); a literal zero first, then the copies, then literal zeros
+// for the rest.
+QByteArray tightestZeros(qint64 n);
+// The inflated image data of a file laid out by pngFile: each line's filter type and samples.
+QByteArray pngImageData(const PngLayout &layout);
 // Pictures to size: 24-bit bitmaps the program decodes that a reader of their headers alone sizes
 // wrongly or not at all (rows stored top-down, information headers of 16, 52 and 56 bytes), each
 // followed by a file the program refuses (width and height 0) though its headers give a size,
@@ -115,6 +126,12 @@ struct PictureToSize {
     int height;
 };
 QList<PictureToSize> picturesToSize();
+
+// How far the process's peak resident memory rose, while f ran, above what it held when f
+// started, in bytes; nullopt where the system keeps no peak that can be reset (on Linux, through
+// /proc/self/clear_refs). Allocations larger than the C library's largest mapping threshold
+// (32 MiB) take fresh memory and always count.
+std::optional<qint64> peakMemoryGrowth(const std::function<void()> &f);
 
 // Sets Qt's image allocation limit (in MiB) for as long as it lives, and then puts back the one
 // that was set.
