@@ -344,8 +344,11 @@ TEST_F(FatPictureTest, APaintAfterAPictureChangedShowsItAsItIsNow)
         CopyOver(Picture(QString::fromLatin1(name)), kRed);
         record->SetNameSlot(0, name);
         view->OnDraw();
-        ASSERT_EQ(Shown(view), kRed);
         c.before();
+        // The paints asked for so far are done: the one that follows the replacement is the one
+        // its case brings.
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Shown(view), kRed);
         const auto stamp = FatStamp(Picture(QString::fromLatin1(name)));
         CopyOver(Picture(QString::fromLatin1(name)), kBlue);
         ASSERT_EQ(FatStamp(Picture(QString::fromLatin1(name))), stamp);
