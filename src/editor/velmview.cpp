@@ -15,11 +15,13 @@
 #include "editor/kindregistry.h"
 #include "editor/staticshapes.h"
 #include "platform/gdi.h"
+#include "platform/picturefile.h"
 #include "platform/ui.h"
 
 #include <QColor>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
@@ -121,6 +123,13 @@ CVELMView::CVELMView(QWidget *parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::StrongFocus);
     UpdateScrollSizes();
     RegisterCommands();
+    // Back from another program, the pictures are compared at the next drawing (the main frame
+    // asks the picture cache for that): the page is painted again, so that it shows them as
+    // they are now even where the window system keeps the window's old pixels.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            viewport()->update();
+    });
 }
 
 void CVELMView::RegisterCommands()
@@ -257,6 +266,15 @@ void CVELMView::OnDraw()
 {
     if (!m_pDocument)
         return;
+    DrawCanvas();
+    viewport()->update();
+}
+
+void CVELMView::DrawCanvas()
+{
+    // Taken before the pictures are looked up: a notice read during the drawing (after one of
+    // them was drawn) leaves the canvas one change behind, and the next paint draws it again.
+    m_pictureChanges = platform::PictureCache::Changes();
     const auto page = PageRecord();
     if (page)
         m_clrBackground = page->m_pColor[0];
@@ -289,7 +307,6 @@ void CVELMView::OnDraw()
             DrawSelectionHandles(&dc);
         }
     }
-    viewport()->update();
 }
 
 void CVELMView::DrawSelectionHandles(Dc *dc)
@@ -336,6 +353,12 @@ void CVELMView::DrawSelectionHandles(Dc *dc)
 
 void CVELMView::paintEvent(QPaintEvent *event)
 {
+    // The canvas is copied as last drawn unless a picture may have changed since (a change notice
+    // came, or the application was activated, which has the pictures compared): then the page is
+    // drawn again first, whatever caused the paint (activation, a resize, a scroll, the page's
+    // tab brought forward). With nothing changed the paint reads no picture.
+    if (m_pDocument && !m_canvas.isNull() && platform::PictureCache::Changes() != m_pictureChanges)
+        DrawCanvas();
     QPainter p(viewport());
     p.fillRect(event->rect(), palette().color(QPalette::Dark));
     if (!m_canvas.isNull())

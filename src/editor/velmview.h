@@ -167,6 +167,8 @@ class CVELMView : public QAbstractScrollArea, public PageViewData, public platfo
 
   private:
     void UpdateScrollSizes();
+    // Draws the whole page into the canvas (OnDraw without showing it).
+    void DrawCanvas();
     QPoint ToLogical(QPoint point) const { return point - PageOrigin(); }
     QPoint ClampUpper(QPoint p) const;
     QPoint ClampBoth(QPoint p) const;
@@ -176,4 +178,6 @@ class CVELMView : public QAbstractScrollArea, public PageViewData, public platfo
 
     CVELMDoc *m_pDocument = nullptr;
     QImage m_canvas;
+    // The picture cache's count of changes when the canvas was last drawn.
+    quint64 m_pictureChanges = 0;
 };

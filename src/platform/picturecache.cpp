@@ -127,8 +127,9 @@ public:
         auto it = m_names.find(path);
         return it != m_names.end() && it->intact;
     }
-    // Reads the notices that wait and marks every name they concern.
-    void drain();
+    // Reads the notices that wait and marks every name they concern; how many of them concerned
+    // a watched name.
+    quint64 drain();
     void markAll()
     {
         for (Name &n : m_names)
@@ -150,11 +151,16 @@ private:
         QHash<QString, QSet<QString>> entries;
         QSet<QString> pictures;
     };
-    void mark(const QSet<QString> &pictures)
+    // Marks the pictures; whether any of them is watched.
+    bool mark(const QSet<QString> &pictures)
     {
+        bool touched = false;
         for (const QString &p : pictures)
-            if (auto it = m_names.find(p); it != m_names.end())
+            if (auto it = m_names.find(p); it != m_names.end()) {
                 it->intact = false;
+                touched = true;
+            }
+        return touched;
     }
 
     QHash<QString, Name> m_names;
@@ -300,22 +306,24 @@ bool NameWatcher::watch(const QString &path)
     return true;
 }
 
-void NameWatcher::drain()
+quint64 NameWatcher::drain()
 {
+    quint64 touched = 0;
     if (m_fd < 0)
-        return;
+        return touched;
     alignas(inotify_event) char buffer[16 * 1024];
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return;
+            return touched;
         for (const char *p = buffer; p + sizeof(inotify_event) <= buffer + n;) {
             const auto *e = reinterpret_cast<const inotify_event *>(p);
             p += sizeof(inotify_event) + e->len;
             if (e->mask & IN_Q_OVERFLOW) {
                 markAll();
+                ++touched;
                 continue;
             }
             auto folder = m_folders.find(e->wd);
@@ -324,9 +332,9 @@ void NameWatcher::drain()
             const QByteArray entry(e->name, qsizetype(::strnlen(e->name, e->len)));
             if (entry.isEmpty()) {
                 // The folder itself was moved, removed, unmounted or changed.
-                mark(folder->pictures);
+                touched += mark(folder->pictures);
             } else if (auto it = folder->entries.find(entryKey(entry)); it != folder->entries.end()) {
-                mark(*it);
+                touched += mark(*it);
             }
             if (e->mask & IN_IGNORED)
                 m_folders.erase(folder); // the watch is gone
@@ -372,7 +380,10 @@ bool NameWatcher::watch(const QString &path)
     Q_UNUSED(path);
     return false;
 }
-void NameWatcher::drain() {}
+quint64 NameWatcher::drain()
+{
+    return 0;
+}
 void NameWatcher::release(const QString &path)
 {
     m_names.remove(path);
@@ -395,6 +406,11 @@ struct CacheState {
     NameWatcher watcher;
     bool notices = true;
     std::atomic<quint64> reads = 0;
+    // Moves with each notice that touched a watched name and each request to compare the
+    // pictures at the next draw (see PictureCache::Changes).
+    quint64 changes = 0;
+
+    void drainNotices() { changes += watcher.drain(); }
 
     // Lets the entry go; its name stays watched for the decode that replaces it.
     void replace(QHash<QString, CachedEntry>::iterator it)
@@ -482,7 +498,7 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
     const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
     if (stamp) {
         QMutexLocker lock(&s.mutex);
-        s.watcher.drain();
+        s.drainNotices();
         // Drawing a page looks its pictures up at every paint: an unchanged stamp spares reading
         // the file again when it is trusted, or when nothing the name depends on has changed
         // since the bytes were last compared. A stamp that changed reads the file either way.
@@ -502,17 +518,28 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
     // A stamp is only had for a file; without one the file system is asked.
     const bool isFile = stamp || QFileInfo(path).isFile();
     const auto data = isFile ? readPictureFile(path) : std::nullopt;
-    if (!data) {
-        QMutexLocker lock(&s.mutex);
-        s.drop(path);
-        return {};
-    }
     CachedEntry e;
-    e.content = {data->size(), contentHash(*data)};
     if (stamp) {
         e.stamp = *stamp;
         e.stampTrusted = stampTellsRewrites(*stamp) && stampSettled(*stamp, nowNs, settleMs);
     }
+    if (!data) {
+        QMutexLocker lock(&s.mutex);
+        if (!stamp) {
+            s.drop(path);
+            return {};
+        }
+        // A file that could not be read (one larger than a picture can be, one whose reads fail,
+        // one that reads on past what it reports) is remembered as such with its stamp, its name
+        // still watched: it is read again only once its stamp or its name changes, never at each
+        // drawing of the page. Its content matches no bytes a read gives.
+        if (auto it = s.entries.find(path); it != s.entries.end())
+            s.replace(it);
+        e.lastUse = ++s.clock;
+        s.entries.insert(path, e);
+        return {};
+    }
+    e.content = {data->size(), contentHash(*data)};
     {
         QMutexLocker lock(&s.mutex);
         if (CachedEntry *held = s.fresh(path, e.content)) {
@@ -569,6 +596,15 @@ void PictureCache::CompareAtNextDraw()
     CacheState &s = cacheState();
     QMutexLocker lock(&s.mutex);
     s.watcher.markAll();
+    ++s.changes;
+}
+
+quint64 PictureCache::Changes()
+{
+    CacheState &s = cacheState();
+    QMutexLocker lock(&s.mutex);
+    s.drainNotices();
+    return s.changes;
 }
 
 void PictureCache::SetChangeNotices(bool on)

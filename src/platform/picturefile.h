@@ -72,8 +72,11 @@ QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixe
 // the held decode while the stamp is the same and no notice touched the name; otherwise it
 // compares the bytes. A change another program made where no notice reaches (a file system shared
 // over a network) is found when the application is activated again: the next draw compares the
-// bytes of every picture whose stamp cannot be trusted. What is kept is bounded by its bytes; the
-// least recently drawn go first.
+// bytes of every picture whose stamp cannot be trusted. A file that cannot be read or decoded is
+// remembered as such in the same way: a draw reads it again only when its stamp changed or, where
+// the stamp cannot be trusted, a notice touched its name or the application was activated, never
+// at each drawing of its page. What is kept is bounded by its bytes; the least recently drawn go
+// first.
 class PictureCache {
 public:
     // What the file system says of a regular file: where it lives, its size, and its modification
@@ -102,6 +105,12 @@ public:
     // Makes the next draw of each picture whose stamp is not trusted compare its bytes: the user
     // comes back from another program, which may have changed files no notice tells of.
     static void CompareAtNextDraw();
+    // A count that moves whenever a picture drawn before may draw otherwise now: a change notice
+    // touched the name of a picture drawn, or CompareAtNextDraw was called. It reads the notices
+    // that wait, without blocking, and no picture file. While the count stands where it stood when
+    // a page was drawn, neither a notice nor an activation has told of a change since, and a
+    // repaint can copy that drawing.
+    static quint64 Changes();
     // Whether draws watch the names they compared (on unless set off, and where the platform
     // gives change notices); off, a draw compares the bytes wherever the stamp is not trusted.
     static void SetChangeNotices(bool on);

@@ -8,12 +8,16 @@
 
 #include "platform/bmp.h"
 #include "platform/picturefile.h"
+#include "support/damagedpictures.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -87,8 +91,35 @@ protected:
     }
     using Drawn = std::pair<QRgb, quint64>;
     static constexpr QRgb kRed = qRgb(255, 0, 0), kBlue = qRgb(0, 0, 255);
+    // The page's colour at the middle of the box at (10, 10) as the window shows it: a paint of
+    // the page, the one a screenshot asks for.
+    static QRgb Shown(CVELMView *view)
+    {
+        const QImage shown = view->viewport()->grab().toImage();
+        return shown.pixel(view->PageOrigin() + QPoint(26, 26));
+    }
+    // Lets the event loop run until the page's canvas holds the colour at the middle of the box
+    // at (10, 10): the paints the window system asks for are the only drawings meanwhile.
+    static bool CanvasTurns(CVELMView *view, QRgb colour)
+    {
+        QDeadlineTimer deadline(10'000);
+        while (view->Canvas().pixel(26, 26) != colour && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        return view->Canvas().pixel(26, 26) == colour;
+    }
+    // A click of the left button on the page at a viewport point, as the window system sends it.
+    static void Click(CVELMView *view, QPoint at)
+    {
+        QWidget *vp = view->viewport();
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, QPointF(at), vp->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(vp, &e);
+        }
+    }
     void TearDown() override
     {
+        platform::PictureCache::SetChangeNotices(true);
         platform::PictureCache::SetStampReader({});
         platform::PictureCache::Clear();
         PictureShellTest::TearDown();
@@ -263,4 +294,137 @@ TEST_F(FatPictureTest, ActivationMakesTheNextRepaintCompareThePictures)
     emit qGuiApp->applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(Repaint(view), Drawn(kRed, 2));
     EXPECT_EQ(Repaint(view), Drawn(kRed, 0));
+}
+
+// The page shows its picture red and is painted; the picture is replaced by a blue one of the
+// same size and FAT stamp; then the window system asks for a paint, with no pointer over the
+// page: after the activation that has the pictures compared where no change notice reaches (a
+// network share), and after a resize, a scroll or the page's tab brought forward again once a
+// notice told of the change. That paint shows blue, and paints while nothing changes read nothing.
+TEST_F(FatPictureTest, APaintAfterAPictureChangedShowsItAsItIsNow)
+{
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    CChildFrame *page = Frames()[0];
+    // Smaller than the page, which scrolls.
+    frame->resize(360, 300);
+    auto record = StaticPicture({10, 10, 32, 32}, "p.bmp");
+    view->m_arrGraph.append(record);
+    page->GetDocument()->SetModifiedFlag(true);
+    QueuePage(1u, QStringLiteral("Other"));
+    frame->m_pCommands->Execute(ID_NEW_PAGE);
+    ASSERT_EQ(Frames().size(), 2);
+    frame->MDIActivate(page);
+    QSize size = frame->size();
+    const struct {
+        const char *what;
+        bool notices;
+        std::function<void()> before, paint; // around the replacement; then a paint comes
+    } cases[] = {
+        {"the application activated, no notice reaching", false, [] {},
+         [] { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); }},
+        {"the window resized", true, [] {},
+         [&] {
+             size += QSize(20, 10);
+             frame->resize(size);
+         }},
+        {"the page scrolled", true, [&] { view->horizontalScrollBar()->setValue(0); },
+         [&] {
+             ASSERT_GE(view->horizontalScrollBar()->maximum(), 8);
+             view->horizontalScrollBar()->setValue(8);
+         }},
+        {"the page's tab brought forward again", true, [&] { frame->MDIActivate(Frames()[1]); },
+         [&] { frame->MDIActivate(page); }},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::PictureCache::SetChangeNotices(c.notices);
+        const QByteArray name = "p" + QByteArray::number(n++) + ".bmp";
+        CopyOver(Picture(QString::fromLatin1(name)), kRed);
+        record->SetNameSlot(0, name);
+        view->OnDraw();
+        c.before();
+        // The paints asked for so far are done: the one that follows the replacement is the one
+        // its case brings.
+        QCoreApplication::processEvents();
+        ASSERT_EQ(Shown(view), kRed);
+        const auto stamp = FatStamp(Picture(QString::fromLatin1(name)));
+        CopyOver(Picture(QString::fromLatin1(name)), kBlue);
+        ASSERT_EQ(FatStamp(Picture(QString::fromLatin1(name))), stamp);
+        c.paint();
+        EXPECT_TRUE(CanvasTurns(view, kBlue));
+        EXPECT_EQ(Shown(view), kBlue);
+        if (c.notices) {
+            const quint64 reads = platform::PictureCache::DrawReads();
+            EXPECT_EQ(Shown(view), kBlue);
+            view->viewport()->repaint();
+            EXPECT_EQ(platform::PictureCache::DrawReads(), reads);
+        }
+    }
+}
+
+// A picture file that cannot be read (a link to a file that reports size 0 and reads on, a file
+// larger than a picture file can be) or decoded is read once, however often the page is clicked
+// and painted; rewritten, it is read once more. Under a lowered decode limit a picture file holds
+// at most 18 MiB.
+TEST_F(FatPictureTest, APictureThatFailsIsNotReadAgainAtEachClick)
+{
+    testsupport::ImageAllocationLimit limit(1);
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    auto large = [](const QString &path, qint64 size) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(f.resize(size));
+    };
+    const bool pageMap = QFile(QStringLiteral("/proc/self/pagemap")).open(QIODevice::ReadOnly);
+    if (pageMap)
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), Picture("map.bmp")));
+    else
+        large(Picture("map.bmp"), qint64(20) << 20); // where the page map cannot be read
+    large(Picture("large.bmp"), (qint64(18) << 20) + 1);
+    WriteFile(Picture("text.bmp"), "no picture");
+    view->m_arrGraph.append(StaticPicture({10, 10, 32, 32}, "map.bmp"));
+    view->m_arrGraph.append(StaticPicture({50, 10, 32, 32}, "large.bmp"));
+    view->m_arrGraph.append(StaticPicture({90, 10, 32, 32}, "text.bmp"));
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    auto clicks = [&] {
+        const quint64 reads = platform::PictureCache::DrawReads();
+        for (int i = 0; i < 4; ++i) {
+            Click(view, view->PageOrigin() + QPoint(200 + i, 200));
+            view->viewport()->repaint();
+        }
+        return platform::PictureCache::DrawReads() - reads;
+    };
+    EXPECT_EQ(clicks(), 3u);
+    EXPECT_EQ(clicks(), 0u);
+    large(Picture("large.bmp"), qint64(19) << 20);
+    WriteFile(Picture("text.bmp"), "still no picture");
+    EXPECT_EQ(clicks(), 2u);
+    EXPECT_EQ(clicks(), 0u);
+}
+
+// Two pictures on the page: a.bmp a link to a file in the project's folder, b.bmp a file in the
+// picture folder below it. Drawing b watches the project's folder for being moved; a's watch on
+// its entries must stay: a.bmp rewritten with its old FAT stamp is drawn anew.
+TEST_F(FatPictureTest, APictureInTheFolderAboveIsStillWatchedOnceOneBelowIsDrawn)
+{
+    CVELMView *view = OpenPage();
+    ASSERT_NE(view, nullptr);
+    const QString above = theApp().m_strProjectDir + QStringLiteral("/a.bmp");
+    CopyOver(above, kRed);
+    ASSERT_TRUE(QFile::link(QStringLiteral("../a.bmp"), Picture("a.bmp")));
+    ASSERT_EQ(QFileInfo(Picture("a.bmp")).canonicalFilePath(), QFileInfo(above).canonicalFilePath());
+    CopyOver(Picture("b.bmp"), kBlue);
+    view->m_arrGraph.append(StaticPicture({10, 10, 32, 32}, "a.bmp"));
+    view->m_arrGraph.append(StaticPicture({50, 10, 32, 32}, "b.bmp"));
+    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    ASSERT_EQ(Repaint(view), Drawn(kRed, 2));
+    ASSERT_EQ(Repaint(view), Drawn(kRed, 0));
+    const auto stamp = FatStamp(above);
+    CopyOver(above, kBlue);
+    ASSERT_EQ(FatStamp(above), stamp);
+    EXPECT_EQ(Repaint(view), Drawn(kBlue, 1));
+    EXPECT_EQ(Repaint(view), Drawn(kBlue, 0));
 }

@@ -88,7 +88,7 @@ protected:
 // without them before it is read, and one with a colour profile
 // has it inflated and copied: those bytes are counted too. A progressive CMYK JPEG holds 8 bytes a pixel of coefficients besides its decode
 // until its last scan is read: it goes alone where its baseline twin goes three at a time. The
-// image is the one pictures converted one at a time make. A file is read ahead only when its
+// image is the one pictures converted one at a time make. A file is read ahead only when its own
 // bytes fit beside those in flight: the bytes counted stay within the bound, or within what one
 // picture holds alone when that is more.
 TEST_F(PictureAheadTest, WhatAPictureHoldsIsReckonedFromItsFile)
@@ -105,6 +105,10 @@ TEST_F(PictureAheadTest, WhatAPictureHoldsIsReckonedFromItsFile)
          (2 << 20) + 16 * 16 * 4},
         // Copied without its text before it is read: twice its bytes, where three would fit at
         // once.
+        // 600 KB each: one in flight fits, and so would a second file's bytes beside the first
+        // picture's were its own size not counted; two would pass the bound.
+        {"600 KB of chunks around 16 x 16 pixels", pngWithPrivateChunk(filled(16, 16, qRgb(3, 2, 1)), 600'000), 1,
+         600'000 + 16 * 16 * 4},
         {"300 KB of text around 16 x 16 pixels", pngWithPrivateChunk(filled(16, 16, qRgb(4, 5, 6)), 300'000, "tEXt"),
          1, 2 * 300'000},
         {"300 KB of suggested palettes around 16 x 16 pixels",

@@ -1,6 +1,7 @@
 #include "platform/picturefile.h"
 
 #include "platform/bmp.h"
+#include "support/damagedpictures.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -698,4 +699,165 @@ TEST_F(PictureNoticeTest, NoticesLostToAFullQueueMakeEveryDrawCompare)
     Bmp(path, kBlue);
     EXPECT_EQ(Draw(path), Drawn(kBlue, 1));
     EXPECT_EQ(Draw(path), Drawn(kBlue, 0));
+}
+
+// Two pictures whose names depend on the same folder in different ways: the file of one lies in
+// it, the name of the other only passes through it on the way to its own folder. Drawing the
+// second watches that folder for being moved, and must keep the watch for the entries the first
+// depends on: a rewrite of the first is still drawn.
+TEST_F(PictureNoticeTest, APictureDrawnLaterKeepsTheWatchOfOneDrawnBefore)
+{
+    const QDir root(dir.path());
+    auto link = [](const QString &target, const QString &name) { ASSERT_TRUE(QFile::link(target, name)); };
+    const struct {
+        const char *what;
+        QString first, second;  // the names drawn, in this order
+        QString firstFile;      // what the first name leads to
+        std::function<void()> setUp;
+    } cases[] = {
+        {"a link to a file in the folder above, then a picture in the folder", root.filePath("up/pics/a.bmp"),
+         root.filePath("up/pics/b.bmp"), root.filePath("up/a.bmp"),
+         [&] {
+             root.mkpath("up/pics");
+             Bmp(root.filePath("up/a.bmp"), kRed);
+             Bmp(root.filePath("up/pics/b.bmp"), kBlue);
+             link("../a.bmp", root.filePath("up/pics/a.bmp"));
+         }},
+        {"links to a file in a folder and to one in its subfolder", root.filePath("art/pics/a.bmp"),
+         root.filePath("art/pics/b.bmp"), root.filePath("art/set/a.bmp"),
+         [&] {
+             root.mkpath("art/pics");
+             root.mkpath("art/set/sub");
+             Bmp(root.filePath("art/set/a.bmp"), kRed);
+             Bmp(root.filePath("art/set/sub/b.bmp"), kBlue);
+             link(root.filePath("art/set/a.bmp"), root.filePath("art/pics/a.bmp"));
+             link(root.filePath("art/set/sub/b.bmp"), root.filePath("art/pics/b.bmp"));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.setUp();
+        ASSERT_EQ(Draw(c.first), Drawn(kRed, 1));
+        ASSERT_EQ(Draw(c.second), Drawn(kBlue, 1));
+        ASSERT_EQ(Draw(c.first), Drawn(kRed, 0));
+        Bmp(c.firstFile, kBlue);
+        EXPECT_EQ(Draw(c.first), Drawn(kBlue, 1));
+        EXPECT_EQ(Draw(c.second), Drawn(kBlue, 0));
+    }
+}
+
+// FAT and exFAT find a file under any case of its name, and a change notice names the entry in
+// the case of the call that made it: a program that rewrites p.bmp as P.BMP there is told of as
+// P.BMP. Such a notice must count as one for p.bmp. This file system tells the cases apart, so
+// here the file written under the other case stands beside the picture, and the draw that
+// follows compares the picture's bytes (a read) where on FAT it finds the rewrite.
+TEST_F(PictureNoticeTest, ANoticeUnderAnotherCaseOfTheNameCountsForThePicture)
+{
+    const QDir root(dir.path());
+    const QString path = root.filePath("p.bmp");
+    Bmp(path, kRed);
+    ASSERT_EQ(Draw(path), Drawn(kRed, 1));
+    ASSERT_EQ(Draw(path), Drawn(kRed, 0));
+    for (const char *name : {"P.BMP", "p.BMP", "P.bmp"}) {
+        SCOPED_TRACE(name);
+        Bmp(root.filePath(QString::fromLatin1(name)), kBlue);
+        EXPECT_EQ(Draw(path), Drawn(kRed, 1));
+        EXPECT_EQ(Draw(path), Drawn(kRed, 0));
+    }
+}
+
+// A picture that cannot be read or decoded is looked up at every drawing of its page; it is read
+// once, and again only after it changed (its stamp, or a notice for its name), never at each
+// draw. Under a lowered decode limit a file of more than 18 MiB is larger than a picture file can
+// be; a link to the system's page map reports size 0 and reads on past that bound.
+TEST_F(PictureCacheTest, APictureThatFailsIsReadAgainOnlyOnceItChanged)
+{
+    testsupport::ImageAllocationLimit limit(1);
+    ASSERT_EQ(platform::pictureFileMaxBytes(), qsizetype(18) << 20);
+    const QDir root(dir.path());
+    const bool pageMap = QFile(QStringLiteral("/proc/self/pagemap")).open(QIODevice::ReadOnly);
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    auto large = [](const QString &path, qint64 size) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(f.resize(size)); // sparse: nothing written
+    };
+    const struct {
+        const char *what;
+        QString path;
+        std::function<void()> setUp, change; // failing, then changed and failing still
+        bool needsPageMap = false;
+    } cases[] = {
+        {"no picture", root.filePath("text.bmp"), [&] { write(root.filePath("text.bmp"), "no picture"); },
+         [&] { write(root.filePath("text.bmp"), "still no picture"); }},
+        {"a bitmap cut short", root.filePath("cut.bmp"),
+         [&] { write(root.filePath("cut.bmp"), testsupport::bitmapFile(24, 50, 40, 0, QByteArray(6000, '\x40')).left(200)); },
+         [&] { write(root.filePath("cut.bmp"), testsupport::bitmapFile(24, 50, 40, 0, QByteArray(6000, '\x40')).left(300)); }},
+        {"larger than a picture file can be", root.filePath("large.bmp"),
+         [&] { large(root.filePath("large.bmp"), (qint64(18) << 20) + 1); },
+         [&] { large(root.filePath("large.bmp"), qint64(19) << 20); }},
+        {"a link to a file that reads on past its size", root.filePath("map.bmp"),
+         [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/proc/self/pagemap"), root.filePath("map.bmp"))); },
+         [&] {
+             large(root.filePath("large.map"), qint64(19) << 20);
+             ASSERT_TRUE(QFile::link(root.filePath("large.map"), root.filePath("map.new")));
+             ASSERT_EQ(::rename(QFile::encodeName(root.filePath("map.new")).constData(),
+                                QFile::encodeName(root.filePath("map.bmp")).constData()), 0);
+         },
+         true},
+    };
+    auto draws = [](const QString &path) {
+        const quint64 before = PictureCache::DrawReads();
+        for (int i = 0; i < 5; ++i)
+            EXPECT_TRUE(PictureCache::Get(path, 0).isNull());
+        return PictureCache::DrawReads() - before;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsPageMap && !pageMap) {
+            std::fprintf(stderr, "skipped: /proc/self/pagemap cannot be read here\n");
+            continue;
+        }
+        c.setUp();
+        EXPECT_EQ(draws(c.path), 1u);
+        c.change();
+        EXPECT_EQ(draws(c.path), 1u);
+        // Made a picture, it is drawn at once.
+        ASSERT_TRUE(QFile::remove(c.path));
+        rewriteBmp(c.path, 16, qRgb(255, 0, 0));
+        EXPECT_EQ(PictureCache::Get(c.path, 0).pixel(3, 3), qRgb(255, 0, 0));
+    }
+}
+
+// The count a page's paint compares with the one its canvas was drawn at: it stays while draws
+// read and take held decodes and while files beside the pictures change, and it moves with a
+// notice for a drawn picture's name and with each request to compare at the next draw. Asking
+// reads no picture.
+TEST_F(PictureNoticeTest, TheCountOfChangesMovesOnlyWhenAPictureMayDrawOtherwise)
+{
+    const QDir root(dir.path());
+    const QString path = root.filePath("p.bmp");
+    Bmp(path, kRed);
+    const quint64 start = PictureCache::Changes();
+    ASSERT_EQ(Draw(path), Drawn(kRed, 1));
+    ASSERT_EQ(Draw(path), Drawn(kRed, 0));
+    const quint64 reads = PictureCache::DrawReads();
+    EXPECT_EQ(PictureCache::Changes(), start);
+    Bmp(root.filePath("other.bmp"), kBlue);
+    EXPECT_EQ(PictureCache::Changes(), start);
+    EXPECT_EQ(PictureCache::DrawReads(), reads);
+
+    Bmp(path, kBlue);
+    const quint64 noticed = PictureCache::Changes();
+    EXPECT_GT(noticed, start);
+    EXPECT_EQ(PictureCache::DrawReads(), reads);
+    EXPECT_EQ(Draw(path), Drawn(kBlue, 1));
+    EXPECT_EQ(PictureCache::Changes(), noticed);
+
+    PictureCache::CompareAtNextDraw();
+    EXPECT_GT(PictureCache::Changes(), noticed);
 }
