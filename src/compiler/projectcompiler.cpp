@@ -143,10 +143,9 @@ PictureAheadLimits &aheadLimits()
 // headers tell exactly for bitmaps, JPEGs and PNGs (four bytes a pixel, eight for a PNG of 16-bit
 // samples), and what its decoder holds besides (a progressive JPEG's coefficients); a 32-bit
 // working copy of the decode when it is scaled to its box; the canvas at the
-// registered size; and the converted data in a buffer of at least `storage` bytes. Other formats
-// (an icon, a GIF...) only claim a size until they are decoded, and an icon's entry may claim 16 x
-// 16 around a picture of thousands of pixels a side: such a picture counts as the whole bound
-// (`whole`), so it is converted with no other picture in flight.
+// registered size; and the converted data in a buffer of at least `storage` bytes. A file whose
+// headers tell no size is no picture the decoders take; it counts as the whole bound (`whole`), so
+// it is tried with no other picture in flight.
 qint64 aheadBytes(const QByteArray &data, PixelMode mode, unsigned w, unsigned h, qint64 storage, qint64 whole)
 {
     const qint64 canvas = qint64(w) * h * 4;
