@@ -96,14 +96,14 @@ TEST_P(SaveAllThroughLinks, TheEndOfTheChainDecides)
     EXPECT_TRUE(QFileInfo(varPath).isSymLink());
     EXPECT_TRUE(QFileInfo(QDir(config).filePath(QStringLiteral("hop.hex"))).isSymLink());
 
-    // Refused when the file is read (its end missing) or when it is written, where the page is
-    // named as not saved first.
+    // Refused when the file is read (its end missing) or when it is written: the page is named
+    // as not saved first.
     const QString refusal = platform::binio::writeFailedMessage(varPath, QString());
     const QString notSaved =
         QStringLiteral("保存文档失败。\n画面文件 %1 未保存。\n").arg(QDir::toNativeSeparators(pagePath)) + refusal;
     bool refused = false;
     for (const QString &text : ui.messageTexts())
-        refused = refused || text.startsWith(refusal) || text.startsWith(notSaved);
+        refused = refused || text.startsWith(notSaved);
     if (c.endInside) {
         // Page 0's empty block follows whatever the file held.
         const QByteArray block = QByteArray::fromHex("0000" "0000" "3200");
@@ -171,10 +171,11 @@ TEST_P(SaveAllThroughLongChains, FortyLinksAreFollowedFortyOneAreNot)
     for (const QString &link : chain)
         EXPECT_TRUE(QFileInfo(link).isSymLink()) << link.toStdString();
 
+    // The refusal stands in the save's box, after the page named as not saved.
     const QString refusal = platform::binio::writeFailedMessage(varPath, QString());
     bool refused = false;
     for (const QString &text : ui.messageTexts())
-        refused = refused || text.startsWith(refusal);
+        refused = refused || (text.startsWith(QStringLiteral("保存文档失败。\n")) && text.contains(refusal));
     const std::string shown = ui.messageTexts().join(QLatin1Char('|')).toStdString();
     if (links <= 40) {
         EXPECT_EQ(ReadAll(end), old + QByteArray::fromHex("0000" "0000" "3200"));

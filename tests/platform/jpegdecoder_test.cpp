@@ -6,6 +6,7 @@
 
 #include "platform/jpegdecoder.h"
 #include "platform/picturefile.h"
+#include "support/damagedpictures.h"
 #include "support/jpegfiles.h"
 
 #include <QBuffer>
@@ -794,23 +795,6 @@ TEST(JpegDecoder, AFileTooShortForItsBlocksTakesNoPictureMemory)
 
 namespace {
 
-// A figure of /proc/self/status ("VmRSS", "VmHWM"), in bytes; -1 when it cannot be read.
-qint64 statusBytes(const char *name)
-{
-    const int fd = ::open("/proc/self/status", O_RDONLY);
-    if (fd < 0)
-        return -1;
-    char text[8192];
-    const ssize_t n = ::read(fd, text, sizeof text - 1);
-    ::close(fd);
-    if (n <= 0)
-        return -1;
-    text[n] = '\0';
-    const std::string key = std::string("\n") + name + ":";
-    const char *at = std::strstr(text, key.c_str());
-    return at ? std::atoll(at + key.size()) * 1024 : -1;
-}
-
 struct ChildRun {
     qint64 peakBytes = -1; // the growth of the child's peak resident memory while it ran
     qint64 result = -1;    // what it returned
@@ -834,17 +818,8 @@ ChildRun inChild(F f)
         // allocates is mapped afresh: no allocation lands on pages already resident.
         ::malloc_trim(0);
         ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-        const int clear = ::open("/proc/self/clear_refs", O_WRONLY);
-        const bool reset = clear >= 0 && ::write(clear, "5", 1) == 1;
-        if (clear >= 0)
-            ::close(clear);
-        const qint64 before = statusBytes("VmRSS");
-        if (reset && before > 0) {
-            run.result = f();
-            const qint64 peak = statusBytes("VmHWM");
-            if (peak > 0)
-                run.peakBytes = peak - before;
-        }
+        if (const auto growth = testsupport::peakMemoryGrowth([&] { run.result = f(); }))
+            run.peakBytes = *growth;
         [[maybe_unused]] const ssize_t written = ::write(fds[1], &run, sizeof run);
         ::_exit(0);
     }
