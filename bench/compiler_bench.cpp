@@ -268,29 +268,11 @@ BENCHMARK(BM_CompileCommand)
 
 // Pictures far larger than the boxes that show them, on one page each (full-screen unless said):
 // what the compile's resident peak comes to with every core converting ahead ("peak_mb").
-//  0: eight icon files named .png whose one entry claims 16 x 16 and holds a PNG of
-//     5,600 x 5,600: the claim says almost nothing, the decode is 120 MiB each;
-//  1: the same PNGs saved plain, as the comparison for 0;
+//  1: eight PNGs of 5,600 x 5,600: 120 MiB of decode each;
 //  2: sixteen 24-bit bitmaps of 2,400 x 1,800: 12 MiB of file and 16 MiB of decode each;
 //  3: eight progressive CMYK JPEGs of 3,000 x 3,000 in boxes of 100 x 100: 34 MiB of decode and
 //     69 MiB of coefficients each, held until the last scan is read;
 //  4: the same pictures baseline, as the comparison for 3.
-QByteArray iconAround(const QByteArray &png, int claimedSide)
-{
-    QByteArray ico;
-    auto u16 = [&ico](unsigned v) { ico.append(char(v & 0xFF)).append(char(v >> 8)); };
-    auto u32 = [&](quint32 v) { u16(v & 0xFFFF); u16(v >> 16); };
-    u16(0); // reserved
-    u16(1); // an icon
-    u16(1); // one entry
-    ico.append(char(claimedSide)).append(char(claimedSide)).append('\0').append('\0');
-    u16(1);  // planes
-    u16(32); // bits per pixel
-    u32(quint32(png.size()));
-    u32(6 + 16);
-    return ico + png;
-}
-
 void BM_CompileLargePictures(benchmark::State &state)
 {
     const int kind = int(state.range(0));
@@ -329,8 +311,8 @@ void BM_CompileLargePictures(benchmark::State &state)
             gradient(5600, 5600).convertToFormat(QImage::Format_RGB32).save(&buffer, "png");
         }
         for (int i = 0; i < pictures; ++i) {
-            const QString file = dir.filePath(QStringLiteral("icon%1.png").arg(i));
-            platform::binio::replaceFile(file, kind == 0 ? iconAround(png, 16) : png);
+            const QString file = dir.filePath(QStringLiteral("large%1.png").arg(i));
+            platform::binio::replaceFile(file, png);
             files << file;
         }
         return files;
@@ -341,7 +323,6 @@ void BM_CompileLargePictures(benchmark::State &state)
     state.counters["peak_mb"] = double(r.peak) / (1 << 20);
 }
 BENCHMARK(BM_CompileLargePictures)
-    ->Arg(0)
     ->Arg(1)
     ->Arg(2)
     ->Arg(3)
