@@ -22,11 +22,6 @@ namespace {
 // Far above what these commands read of a small project, far below what a misreporting file gave.
 constexpr qint64 kReadsAtMost = qint64(4) << 20;
 
-QStringList ErrorLines(const QStringList &lines)
-{
-    return lines.filter(QStringLiteral("error"));
-}
-
 // The files of this system that misreport their size, with a label.
 QList<std::pair<const char *, QString>> MisreportingFiles()
 {
@@ -63,9 +58,7 @@ TEST_F(MisreportedSizeTest, APictureFailsTheCompileAtOnce)
 {
     CVELMView *view = OpenPage();
     ASSERT_NE(view, nullptr);
-    auto record = StaticPicture({0, 0, 40, 40}, "pic_a.bmp");
-    view->m_arrGraph.append(record);
-    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    auto record = AddPicture(view, "pic_a.bmp");
     // The lines of a picture file that cannot be taken.
     WriteFile(Picture("pic_a.bmp"), "no picture");
     const QStringList refused = ErrorLines(Compile());

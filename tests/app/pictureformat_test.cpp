@@ -58,9 +58,7 @@ TEST_F(PictureFormatShellTest, OtherFormatsThanBmpJpegAndPngAreRefusedAsNoPictur
 {
     CVELMView *view = OpenPage();
     ASSERT_NE(view, nullptr);
-    auto record = StaticPicture({0, 0, 40, 40}, "pic_a.bmp");
-    view->m_arrGraph.append(record);
-    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    auto record = AddPicture(view, "pic_a.bmp");
 
     struct Format {
         const char *what;

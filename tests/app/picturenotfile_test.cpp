@@ -18,11 +18,6 @@ namespace {
 // Far above what a compile of one small page reads, far below the gigabyte a device gave.
 constexpr qint64 kCompileReadsAtMost = qint64(64) << 20;
 
-QStringList ErrorLines(const QStringList &lines)
-{
-    return lines.filter(QStringLiteral("error"));
-}
-
 using NotAFileShellTest = PictureShellTest;
 
 } // namespace
@@ -31,9 +26,7 @@ TEST_F(NotAFileShellTest, CompilePageAndPreviewTakeNoFileAsAMissingPicture)
 {
     CVELMView *view = OpenPage();
     ASSERT_NE(view, nullptr);
-    auto record = StaticPicture({0, 0, 40, 40}, "pic_a.bmp");
-    view->m_arrGraph.append(record);
-    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    auto record = AddPicture(view, "pic_a.bmp");
 
     // A picture compiles and draws; a missing one fails and draws nothing.
     QImage red(40, 40, QImage::Format_RGB32);
@@ -84,9 +77,7 @@ TEST_F(NotAFileShellTest, AFileLargerThanAnyPictureIsRefusedUnread)
     const testsupport::ImageAllocationLimit limit(1);
     CVELMView *view = OpenPage();
     ASSERT_NE(view, nullptr);
-    auto record = StaticPicture({0, 0, 40, 40}, "pic_a.bmp");
-    view->m_arrGraph.append(record);
-    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    auto record = AddPicture(view, "pic_a.bmp");
 
     WriteFile(Picture("pic_a.bmp"), "no picture");
     const QStringList refused = ErrorLines(Compile());

@@ -26,6 +26,12 @@ inline std::shared_ptr<CDrawTypeGraph> StaticPicture(QRect box, const QByteArray
     return r;
 }
 
+// The error lines among the Build lines.
+inline QStringList ErrorLines(const QStringList &lines)
+{
+    return lines.filter(QStringLiteral("error"));
+}
+
 inline void WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -43,6 +49,14 @@ protected:
         frame->m_pCommands->Execute(platform::cmd::ID_NEW_PAGE);
         EXPECT_EQ(Frames().size(), 1);
         return Frames().isEmpty() ? nullptr : dynamic_cast<CVELMView *>(Frames()[0]->GetDocument()->GetView());
+    }
+    // A 40 x 40 static picture record named `name` put on the page in the view's window, unsaved.
+    std::shared_ptr<CDrawTypeGraph> AddPicture(CVELMView *view, const QByteArray &name)
+    {
+        auto record = StaticPicture({0, 0, 40, 40}, name);
+        view->m_arrGraph.append(record);
+        Frames()[0]->GetDocument()->SetModifiedFlag(true);
+        return record;
     }
     QString Picture(const QString &name) const { return theApp().PictureDir() + QLatin1Char('/') + name; }
     QString ImagePath() const { return theApp().m_strProjectDir + QStringLiteral("/HuamianBianyi.byp"); }

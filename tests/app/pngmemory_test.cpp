@@ -21,11 +21,6 @@ namespace
 
 using PngMemoryShellTest = PictureShellTest;
 
-QStringList ErrorLines(const QStringList &lines)
-{
-    return lines.filter(QStringLiteral("error"));
-}
-
 // A 64 x 64 picture with alpha; with palettes, six suggested palettes before its image data, each
 // of 1,300,000 entries of 8-bit samples (7.8 MB a chunk).
 QByteArray Picture64(bool palettes)
@@ -50,9 +45,7 @@ TEST_F(PngMemoryShellTest, AShortFileClaimingAHugePictureIsRefusedWithoutItsMemo
 {
     CVELMView *view = OpenPage();
     ASSERT_NE(view, nullptr);
-    auto record = StaticPicture({0, 0, 40, 40}, "big.png");
-    view->m_arrGraph.append(record);
-    Frames()[0]->GetDocument()->SetModifiedFlag(true);
+    auto record = AddPicture(view, "big.png");
 
     WriteFile(Picture("big.png"), "no picture");
     const QStringList refused = ErrorLines(Compile());
