@@ -238,7 +238,7 @@ FontNotices ArtFontMaker::OnMakeArtFont(const QString &widthText, const QString 
             if (!isSameFile(g.m_strPath, copy) && !platform::binio::replaceFile(copy, *bytes))
                 return fail(msg(kMsgCannotOpen) + copy);
             if (blockHasPixels) {
-                const QImage picture = platform::decodePicture(*bytes, g.m_strPath);
+                const QImage picture = platform::decodePicture(*bytes);
                 const bool keepAlpha = g.m_strPath.endsWith(QLatin1String("png"));
                 const QImage glyph = artGlyphImage(picture, keepAlpha, m_nWidth, m_nHeight);
                 if (glyph.isNull())

@@ -549,7 +549,7 @@ QImage PictureCache::Get(const QString &path, qint64 maxPixels)
             return held->image;
         }
     }
-    e.image = decodePicture(*data, path, maxPixels);
+    e.image = decodePicture(*data, maxPixels);
     const qint64 size = e.image.sizeInBytes();
     QMutexLocker lock(&s.mutex);
     // The least recently drawn pictures make room; one picture larger than the bound is drawn
@@ -588,7 +588,7 @@ QImage PictureCache::Find(const QString &path, const QByteArray &data, qint64 ma
                 return e->image;
         }
     }
-    return decodePicture(data, path, maxPixels);
+    return decodePicture(data, maxPixels);
 }
 
 void PictureCache::CompareAtNextDraw()

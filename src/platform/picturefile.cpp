@@ -70,9 +70,9 @@ std::optional<PictureExtent> pictureDecodeExtent(const QByteArray &data)
         // The header chunk's width and height are the decode's; 16-bit samples decode to 64-bit
         // pixels. Besides the picture, a file with text or suggested palettes is copied without
         // them before it is read, and a colour profile is inflated by the PNG library (up to its
-        // limit of 8,000,000 bytes for a chunk's data) and copied by Qt's reader. A chunk's type stands in the file as its
-        // four letters, so a file in which they do not occur holds no such chunk; where they occur
-        // by chance in other data the reckoning only errs high.
+        // limit of 8,000,000 bytes for a chunk's data) and copied by Qt's reader. A chunk's type
+        // stands in the file as its four letters, so a file in which they do not occur holds no
+        // such chunk; where they occur by chance in other data the reckoning only errs high.
         const std::optional<PngHeader> header = pngHeader(data);
         if (!header)
             return std::nullopt;
@@ -87,7 +87,7 @@ std::optional<PictureExtent> pictureDecodeExtent(const QByteArray &data)
     return std::nullopt;
 }
 
-QImage decodePicture(const QByteArray &data, const QString & /*name*/, qint64 maxPixels, int fill)
+QImage decodePicture(const QByteArray &data, qint64 maxPixels, int fill)
 {
     if (isBitmap(data))
         return decodeBitmap(data, maxPixels, fill);
@@ -119,7 +119,7 @@ QImage readPicture(const QString &path, qint64 maxPixels)
     const auto data = readPictureFile(path);
     if (!data)
         return {};
-    return decodePicture(*data, path, maxPixels);
+    return decodePicture(*data, maxPixels);
 }
 
 } // namespace platform

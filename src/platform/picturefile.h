@@ -50,10 +50,9 @@ std::optional<QByteArray> readPictureFile(const QString &path);
 // decoded (null image).
 QImage readPicture(const QString &path, qint64 maxPixels = 0);
 
-// The same for the bytes of a picture file already read; the contents alone tell the format, and
-// name (the file's) plays no part in it. fill as for decodeBitmap: tests decode with two fills to show that
-// every pixel comes from the file.
-QImage decodePicture(const QByteArray &data, const QString &name, qint64 maxPixels = 0, int fill = -1);
+// The same for the bytes of a picture file already read; the contents alone tell the format. fill
+// as for decodeBitmap: tests decode with two fills to show that every pixel comes from the file.
+QImage decodePicture(const QByteArray &data, qint64 maxPixels = 0, int fill = -1);
 
 // Pictures decoded once and kept while their files hold the same bytes: the editor draws from
 // here, and a compile takes what the editor's drawing already decoded instead of decoding it

@@ -173,7 +173,7 @@ TEST(JpegDecoder, WholeFilesDecodeAsQtReadsThem)
             expectSameAsQt(decodeJpeg(longer, 0, 0xAA), qtRead(longer));
         }
         // The picture reader routes the file here whatever its name.
-        EXPECT_TRUE(platform::decodePicture(c.data, QStringLiteral("p.png")) == ours);
+        EXPECT_TRUE(platform::decodePicture(c.data) == ours);
     }
 }
 
@@ -223,7 +223,7 @@ TEST(JpegDecoder, CutShortIsRefusedAtEveryLength)
             if (n >= scanData)
                 ASSERT_EQ(jpegSize(part), std::optional<QSize>(QSize(40, 40))) << n;
         }
-        EXPECT_TRUE(platform::decodePicture(cut, QStringLiteral("p.jpg")).isNull());
+        EXPECT_TRUE(platform::decodePicture(cut).isNull());
     }
     QLoggingCategory::setFilterRules(QString());
 }
@@ -500,7 +500,7 @@ TEST(JpegDecoder, AFileLackingOnlyItsEndMarkerIsDecodedWhole)
             if (complete) {
                 EXPECT_TRUE(zeros == whole) << cut;
                 EXPECT_TRUE(decodeJpeg(part, 0, 0xFF) == whole) << cut;
-                expectSameAsQt(platform::decodePicture(part, QStringLiteral("p.jpg")), qtRead(c.data));
+                expectSameAsQt(platform::decodePicture(part), qtRead(c.data));
             }
         }
     }

@@ -79,15 +79,15 @@ TEST(PictureFile, BitmapsCutShortAreRefusedAtEveryLength)
 {
     for (const Case &c : cases()) {
         SCOPED_TRACE(c.what);
-        const QImage whole = decodePicture(c.file, QStringLiteral("p.bmp"));
+        const QImage whole = decodePicture(c.file);
         ASSERT_EQ(whole.size(), c.size);
         // The contents tell a bitmap, whatever the name says.
-        EXPECT_EQ(decodePicture(c.file, QStringLiteral("p.png")).size(), c.size);
+        EXPECT_EQ(decodePicture(c.file).size(), c.size);
         for (qsizetype n = 0; n < c.file.size(); ++n) {
             const QByteArray cut = c.file.left(n);
-            EXPECT_EQ(decodePicture(cut, QStringLiteral("p.bmp")).isNull(), n < c.completeFrom) << n;
+            EXPECT_EQ(decodePicture(cut).isNull(), n < c.completeFrom) << n;
             if (n < c.completeFrom)
-                EXPECT_TRUE(decodePicture(cut, QStringLiteral("p.png")).isNull()) << n;
+                EXPECT_TRUE(decodePicture(cut).isNull()) << n;
         }
     }
 }
@@ -95,11 +95,11 @@ TEST(PictureFile, BitmapsCutShortAreRefusedAtEveryLength)
 TEST(PictureFile, WholeBitmapsKeepTheirPixels)
 {
     // Bottom-up rows: the top line is the last stored one, bytes 112.. of the pattern.
-    EXPECT_EQ(decodePicture(uncompressed(24), "p.bmp").pixel(0, 0), qRgb(133, 96, 59));
-    EXPECT_EQ(decodePicture(uncompressed(24, -5), "p.bmp").pixel(0, 0), qRgb(85, 48, 11));
+    EXPECT_EQ(decodePicture(uncompressed(24)).pixel(0, 0), qRgb(133, 96, 59));
+    EXPECT_EQ(decodePicture(uncompressed(24, -5)).pixel(0, 0), qRgb(85, 48, 11));
     // Colour entry i is red 7 i, green 255 - i, blue i.
-    EXPECT_EQ(decodePicture(bitmapFile(8, 9, 3, 1, kRle8, 256), "p.bmp").pixel(0, 0), qRgb(28, 251, 4));
-    const QImage rle4 = decodePicture(bitmapFile(4, 9, 3, 2, kRle4, 16), "p.bmp");
+    EXPECT_EQ(decodePicture(bitmapFile(8, 9, 3, 1, kRle8, 256)).pixel(0, 0), qRgb(28, 251, 4));
+    const QImage rle4 = decodePicture(bitmapFile(4, 9, 3, 2, kRle4, 16));
     EXPECT_EQ(rle4.pixel(0, 0), qRgb(63, 246, 9));
     EXPECT_EQ(rle4.pixel(1, 0), qRgb(70, 245, 10));
     EXPECT_EQ(rle4.pixel(0, 1), qRgb(21, 252, 3));
@@ -129,7 +129,7 @@ TEST(PictureFile, RunLengthStreamsThatLeavePixelsUnwrittenAreRefused)
     for (const Stream &s : streams) {
         SCOPED_TRACE(s.what);
         const QByteArray file = bitmapFile(s.bits, 9, 3, s.bits == 8 ? 1 : 2, QByteArray::fromHex(s.hex), 1 << s.bits);
-        EXPECT_EQ(decodePicture(file, "p.bmp").isNull(), !s.taken);
+        EXPECT_EQ(decodePicture(file).isNull(), !s.taken);
     }
 }
 
@@ -200,7 +200,7 @@ TEST(PictureFile, NoiseTakesAtMostTwiceItsDecode)
         writer.setQuality(100);
         writer.setCompression(0);
         ASSERT_TRUE(writer.write(c.image));
-        const QImage decoded = decodePicture(buffer.data(), QStringLiteral("n.") + c.format);
+        const QImage decoded = decodePicture(buffer.data());
         ASSERT_FALSE(decoded.isNull());
         EXPECT_LE(buffer.data().size(), 2 * decoded.sizeInBytes() + (64 << 10));
     }
@@ -212,7 +212,7 @@ TEST(PictureFile, NoiseTakesAtMostTwiceItsDecode)
         runs.append(y == 7 ? QByteArray::fromHex("0001") : QByteArray::fromHex("0000"));
     }
     const QByteArray rle = bitmapFile(8, 64, 8, 1, runs, 256);
-    const QImage decoded = decodePicture(rle, "r.bmp");
+    const QImage decoded = decodePicture(rle);
     ASSERT_FALSE(decoded.isNull());
     EXPECT_LE(runs.size(), 2 * decoded.sizeInBytes() + 2 * 8);
 }

@@ -244,7 +244,7 @@ TEST(PngDecoder, TextChunksNeverReachTheReader)
     const QImage texts = decodePng(pngFile(l));
     EXPECT_TRUE(samePicture(texts, plain));
     EXPECT_TRUE(texts.textKeys().isEmpty());
-    EXPECT_TRUE(platform::decodePicture(pngFile(l), "p.png").textKeys().isEmpty());
+    EXPECT_TRUE(platform::decodePicture(pngFile(l)).textKeys().isEmpty());
 
     l.before = {plainText("Comment", QByteArray(8000001, 'z'))};
     l.after.clear();
@@ -558,5 +558,5 @@ TEST(PngDecoder, SuggestedPalettesNeverReachTheReader)
     EXPECT_TRUE(samePicture(palettes, plain));
     if (m)
         EXPECT_LT(m->peakGrowth, qint64(8) << 20);
-    EXPECT_TRUE(samePicture(platform::decodePicture(file, "p.png"), plain));
+    EXPECT_TRUE(samePicture(platform::decodePicture(file), plain));
 }

@@ -119,7 +119,7 @@ void CJingtaiTuPianDlg::OnOpenPicture()
     m_editPicture->setText(name);
     // Sized by the decode the page's drawing and the compile make of the same bytes: a picture the
     // program cannot decode is sized 0 x 0, as a file that is no picture.
-    const QImage picture = bytes ? platform::decodePicture(*bytes, destination) : QImage();
+    const QImage picture = bytes ? platform::decodePicture(*bytes) : QImage();
     m_nWidth = picture.isNull() ? 0 : unsigned(picture.width());
     m_nHeight = picture.isNull() ? 0 : unsigned(picture.height());
     m_editWidth->setText(QString::number(m_nWidth));
